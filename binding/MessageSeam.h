@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+
+#include <memory>
+
+class QDialog;
+class QWidget;
+
+// The one place where message boxes, modal windows and the beep are shown.
+// Tests install their own seam to read messages and answer modal windows
+// without entering a modal loop.
+class MessageSeam
+{
+public:
+    virtual ~MessageSeam() = default;
+
+    // Shows a message box with an OK button; title and text exactly as given.
+    virtual void showMessage(QWidget* parent, QMessageBox::Icon icon, const QString& title,
+                             const QString& text);
+    // Asks a question; returns the button pressed.
+    virtual QMessageBox::StandardButton ask(QWidget* parent, QMessageBox::Icon icon,
+                                            const QString& title, const QString& text,
+                                            QMessageBox::StandardButtons buttons,
+                                            QMessageBox::StandardButton defaultButton);
+    // Runs a modal window and returns its result code.
+    virtual int execModal(QDialog* dialog);
+    // A short beep.
+    virtual void beep();
+
+    // The seam in force (a plain one until a test installs another).
+    static MessageSeam& current();
+    // Installs a replacement and returns the previous one (null for the built-in).
+    static std::unique_ptr<MessageSeam> install(std::unique_ptr<MessageSeam> seam);
+
+    // Shortcuts through the current seam.
+    static void warning(QWidget* parent, const QString& title, const QString& text)
+    {
+        current().showMessage(parent, QMessageBox::Warning, title, text);
+    }
+    static void error(QWidget* parent, const QString& title, const QString& text)
+    {
+        current().showMessage(parent, QMessageBox::Critical, title, text);
+    }
+    static void information(QWidget* parent, const QString& title, const QString& text)
+    {
+        current().showMessage(parent, QMessageBox::Information, title, text);
+    }
+};

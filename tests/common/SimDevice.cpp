@@ -1,0 +1,89 @@
+#include "common/SimDevice.h"
+
+#include <QDeadlineTimer>
+#include <QRegularExpression>
+
+SimDevice::SimDevice() = default;
+
+SimDevice::~SimDevice()
+{
+    stop();
+}
+
+QString SimDevice::program()
+{
+    return qEnvironmentVariable("TARVO_APSIM", QStringLiteral("tarvo-apsim"));
+}
+
+QString SimDevice::statePath() const
+{
+    return m_dir.filePath(QStringLiteral("apsim.state"));
+}
+
+bool SimDevice::start(const QStringList& extraArgs)
+{
+    stop();
+    m_process = std::make_unique<QProcess>();
+    m_process->setProcessChannelMode(QProcess::SeparateChannels);
+    QStringList args{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--state"),
+                     statePath()};
+    args += extraArgs;
+    m_process->start(program(), args);
+    if (!m_process->waitForStarted(5000)) {
+        m_error = QStringLiteral("cannot start %1: %2").arg(program(), m_process->errorString());
+        return false;
+    }
+    // The first line of standard output is "listening on 127.0.0.1:PORT".
+    const QDeadlineTimer deadline(10000);
+    while (!m_process->canReadLine() && !deadline.hasExpired()) {
+        if (m_process->state() != QProcess::Running)
+            break;
+        m_process->waitForReadyRead(200);
+    }
+    if (!m_process->canReadLine()) {
+        m_error = QStringLiteral("simulator did not report its port: %1")
+                      .arg(QString::fromLocal8Bit(m_process->readAllStandardError()));
+        return false;
+    }
+    m_firstLine = QString::fromLocal8Bit(m_process->readLine()).trimmed();
+    static const QRegularExpression re(QStringLiteral("^listening on 127\\.0\\.0\\.1:(\\d+)$"));
+    const auto match = re.match(m_firstLine);
+    if (!match.hasMatch()) {
+        m_error = QStringLiteral("unexpected first line: %1").arg(m_firstLine);
+        return false;
+    }
+    m_port = static_cast<quint16>(match.captured(1).toUInt());
+    return m_port != 0;
+}
+
+void SimDevice::stop()
+{
+    if (!m_process)
+        return;
+    if (m_process->state() != QProcess::NotRunning) {
+        m_process->terminate();
+        if (!m_process->waitForFinished(5000)) {
+            m_process->kill();
+            m_process->waitForFinished(2000);
+        }
+    }
+    m_process.reset();
+    m_port = 0;
+}
+
+QString SimDevice::output() const
+{
+    if (!m_process)
+        return {};
+    return QString::fromLocal8Bit(m_process->readAllStandardOutput()) +
+           QString::fromLocal8Bit(m_process->readAllStandardError());
+}
+
+QString SimDevice::dumpState() const
+{
+    QProcess dump;
+    dump.start(program(), {QStringLiteral("--dump-state"), statePath()});
+    if (!dump.waitForFinished(10000))
+        return {};
+    return QString::fromUtf8(dump.readAllStandardOutput());
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// Starts the simulated access point (tarvo-apsim) on a free UDP port of 127.0.0.1
+// for one test and stops it again. The state file lives in a private temporary folder.
+class SimDevice
+{
+public:
+    SimDevice();
+    ~SimDevice();
+
+    // Starts the simulator with extra command-line arguments (profile, users, faults).
+    // Returns false (and fills error()) when it did not report its port in time.
+    bool start(const QStringList& extraArgs = {});
+    void stop();
+
+    quint16 port() const { return m_port; }
+    QString address() const { return QStringLiteral("127.0.0.1"); }
+    QString statePath() const;
+    QString workDir() const { return m_dir.path(); }
+    QString error() const { return m_error; }
+    QString output() const;
+
+    // Reads the state file back through `tarvo-apsim --dump-state`.
+    QString dumpState() const;
+
+    // Path of the simulator program, from the TARVO_APSIM environment variable.
+    static QString program();
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<QProcess> m_process;
+    quint16 m_port = 0;
+    QString m_error;
+    QString m_firstLine;
+};
