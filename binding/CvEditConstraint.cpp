@@ -1,0 +1,487 @@
+#include "binding/CvEditConstraint.h"
+
+#include "binding/MessageSeam.h"
+#include "snmp/DeRAVAException.h"
+#include "snmp/ErrorCatalog.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QLocale>
+#include <QTimer>
+#include <cfloat>
+#include <cmath>
+
+namespace {
+
+const QString kNotDone = QStringLiteral("(NOTDONE)");
+const QString kNull = QStringLiteral("(NULL)");
+
+[[noreturn]] void badSpecifier()
+{
+    throw DeRAVAException(-2, MessageOf(-2));
+}
+
+QString programName()
+{
+    return QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+}
+
+QString shortest(double value)
+{
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+QString whole(double value)
+{
+    return QString::number(static_cast<long long>(std::trunc(value)));
+}
+
+// Reads a run of characters accepted by `accept` from text at pos.
+template <typename Accept> QString readRun(const QString& text, qsizetype& pos, Accept accept)
+{
+    const qsizetype start = pos;
+    while (pos < text.size() && accept(text.at(pos)))
+        ++pos;
+    return text.mid(start, pos - start);
+}
+
+bool isHex(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+// Index of the first character that the rule does not allow, or -1.
+qsizetype firstBadCharacter(const CvEditConstraint::Rule& rule, const QString& text)
+{
+    bool seenDot = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const bool digit = c >= u'0' && c <= u'9';
+        bool ok = false;
+        switch (rule.Kind.unicode()) {
+        case 's':
+            ok = true;
+            break;
+        case 'h':
+            ok = isHex(c);
+            break;
+        case 'u':
+            ok = digit;
+            break;
+        case 'i':
+            ok = digit || (c == u'-' && i == 0);
+            break;
+        case 'f':
+            if (c == u'.' && !seenDot) {
+                seenDot = true;
+                ok = true;
+            } else {
+                ok = digit || (c == u'-' && i == 0);
+            }
+            break;
+        case 'n':
+            ok = digit || (c == rule.Delimiter && i > 0 && text.at(i - 1) != rule.Delimiter);
+            break;
+        default:
+            break;
+        }
+        if (!ok)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+CvEditConstraint::CvEditConstraint(QWidget* form, bool keepValidText, QObject* parent)
+    : QObject(parent), m_form(form), m_keepValidText(keepValidText)
+{
+}
+
+CvEditConstraint::~CvEditConstraint()
+{
+    for (auto& entry : m_rules)
+        detach(*entry);
+}
+
+CvEditConstraint::Rule CvEditConstraint::ParseSpecifier(const QString& piece)
+{
+    if (piece.size() < 2 || piece.at(0) != u'%')
+        badSpecifier();
+    Rule rule;
+    rule.Kind = piece.at(1);
+    switch (rule.Kind.unicode()) {
+    case 'i':
+        rule.Min = -2147483648.0;
+        rule.Max = 2147483647.0;
+        break;
+    case 'u':
+    case 'n':
+        rule.Min = 0;
+        rule.Max = 4294967295.0;
+        break;
+    case 's':
+    case 'h':
+    case 'f':
+        rule.Min = DBL_MIN;
+        rule.Max = DBL_MAX;
+        break;
+    default:
+        badSpecifier();
+    }
+    qsizetype pos = 2;
+    if (rule.Kind == u'n') {
+        if (piece.size() < 3)
+            badSpecifier();
+        rule.Delimiter = piece.at(2);
+        pos = 3;
+    }
+    if (pos == piece.size())
+        return rule;
+    if (piece.at(pos) != u'{' || !piece.endsWith(u'}') || piece.size() - pos < 2)
+        badSpecifier();
+    const QString options = piece.mid(pos + 1, piece.size() - pos - 2);
+    const auto isNumberChar = [](QChar c) { return c.isDigit() || c == u'-' || c == u'.'; };
+    const auto isDigit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    qsizetype at = 0;
+    while (at < options.size()) {
+        const QChar option = options.at(at++);
+        switch (option.unicode()) {
+        case 'n':
+        case 'x': {
+            const QString number = readRun(options, at, isNumberChar);
+            bool ok = false;
+            const double value = number.toDouble(&ok);
+            if (!ok)
+                badSpecifier();
+            (option == u'n' ? rule.Min : rule.Max) = value;
+            break;
+        }
+        case 'l': {
+            const QString digits = readRun(options, at, isDigit);
+            bool ok = false;
+            rule.MaxLength = digits.toInt(&ok);
+            if (!ok)
+                badSpecifier();
+            for (int letters = 0; letters < 3 && at < options.size(); ++letters) {
+                const QChar flag = options.at(at);
+                if (flag == u'a')
+                    rule.LengthFlags += AdvanceWhenFull;
+                else if (flag == u'f')
+                    rule.LengthFlags += ExactLength;
+                else if (flag == u'n')
+                    rule.LengthFlags += NotEmpty;
+                else
+                    break;
+                ++at;
+            }
+            break;
+        }
+        case 'w': {
+            const QString digits = readRun(options, at, isDigit);
+            bool ok = false;
+            rule.Width = digits.toInt(&ok);
+            if (!ok)
+                badSpecifier();
+            break;
+        }
+        case 'e':
+            if (at >= options.size())
+                badSpecifier();
+            rule.AdvanceChar = options.at(at++);
+            break;
+        default:
+            badSpecifier();
+        }
+    }
+    return rule;
+}
+
+void CvEditConstraint::AddRules(const QString& format, const QList<QLineEdit*>& edits)
+{
+    QStringList pieces;
+    qsizetype start = 0;
+    for (qsizetype i = 1; i <= format.size(); ++i) {
+        if (i == format.size() || format.at(i) == u'%') {
+            pieces.push_back(format.mid(start, i - start));
+            start = i;
+        }
+    }
+    std::vector<Rule> rules;
+    for (qsizetype k = 0; k < edits.size() && k < pieces.size(); ++k)
+        rules.push_back(ParseSpecifier(pieces.at(k)));
+    for (size_t k = 0; k < rules.size(); ++k)
+        install(std::move(rules[k]), edits.at(qsizetype(k)));
+}
+
+void CvEditConstraint::AddRule(const QString& piece, QLineEdit* edit)
+{
+    install(ParseSpecifier(piece), edit);
+}
+
+void CvEditConstraint::install(Rule rule, QLineEdit* edit)
+{
+    if (!edit)
+        return;
+    RemoveRule(edit);
+    rule.Edit = edit;
+    // A number list counts items, not characters: its limit is not a character limit.
+    if (rule.MaxLength > 0 && rule.Kind != u'n')
+        edit->setMaxLength(rule.MaxLength);
+    if (rule.Width > 0)
+        edit->setFixedWidth(rule.Width);
+    auto entry = std::make_unique<Entry>();
+    entry->rule = std::move(rule);
+    entry->edited =
+        connect(edit, &QLineEdit::textEdited, this, [this, edit] { CheckTyping(edit); });
+    entry->destroyed = connect(edit, &QObject::destroyed, this, [this, edit] {
+        std::erase_if(m_rules, [edit](const auto& e) {
+            return e->rule.Edit.isNull() || e->rule.Edit == edit;
+        });
+    });
+    edit->installEventFilter(this);
+    m_rules.push_back(std::move(entry));
+}
+
+void CvEditConstraint::detach(Entry& entry)
+{
+    disconnect(entry.edited);
+    disconnect(entry.destroyed);
+    if (entry.rule.Edit)
+        entry.rule.Edit->removeEventFilter(this);
+}
+
+void CvEditConstraint::RemoveRule(QLineEdit* edit)
+{
+    for (auto it = m_rules.begin(); it != m_rules.end(); ++it) {
+        if ((*it)->rule.Edit == edit) {
+            detach(**it);
+            m_rules.erase(it);
+            return;
+        }
+    }
+}
+
+void CvEditConstraint::SaveText(QLineEdit* edit)
+{
+    if (Entry* entry = find(edit))
+        entry->rule.LastValidText = edit->text();
+}
+
+void CvEditConstraint::SetForm(QWidget* form)
+{
+    m_form = form;
+}
+
+void CvEditConstraint::SetOwnHandlers(QLineEdit* edit, ChangeHandler change, ExitHandler exit)
+{
+    if (Entry* entry = find(edit)) {
+        entry->rule.OwnChange = std::move(change);
+        entry->rule.OwnExit = std::move(exit);
+    }
+}
+
+const CvEditConstraint::Rule* CvEditConstraint::RuleOf(const QLineEdit* edit) const
+{
+    const Entry* entry = find(edit);
+    return entry ? &entry->rule : nullptr;
+}
+
+CvEditConstraint::Entry* CvEditConstraint::find(const QLineEdit* edit)
+{
+    for (auto& entry : m_rules)
+        if (entry->rule.Edit == edit)
+            return entry.get();
+    return nullptr;
+}
+
+const CvEditConstraint::Entry* CvEditConstraint::find(const QLineEdit* edit) const
+{
+    for (const auto& entry : m_rules)
+        if (entry->rule.Edit == edit)
+            return entry.get();
+    return nullptr;
+}
+
+void CvEditConstraint::CheckTyping(QLineEdit* edit)
+{
+    Entry* entry = find(edit);
+    if (!entry)
+        return;
+    Rule& rule = entry->rule;
+    QString text = edit->text();
+    if (text.isEmpty() || text == kNotDone || text == kNull)
+        return;
+
+    const auto replaceText = [edit](const QString& newText, int cursor) {
+        edit->setText(newText);
+        edit->setCursorPosition(cursor);
+        edit->setModified(true); // setText clears it; this text still comes from the user
+    };
+
+    if (!rule.AdvanceChar.isNull()) {
+        const qsizetype at = text.indexOf(rule.AdvanceChar);
+        if (at >= 0) {
+            text.remove(at, 1);
+            replaceText(text, int(at));
+            moveFocusFrom(edit);
+            return;
+        }
+    }
+
+    // Remove every character the rule refuses (a paste may bring several), one beep.
+    const int cursor = edit->cursorPosition();
+    int removedBeforeCursor = 0;
+    bool removed = false;
+    for (qsizetype bad = firstBadCharacter(rule, text); bad >= 0;
+         bad = firstBadCharacter(rule, text)) {
+        if (bad < cursor)
+            ++removedBeforeCursor;
+        text.remove(bad, 1);
+        removed = true;
+    }
+    if (removed) {
+        replaceText(text, qMax(0, cursor - removedBeforeCursor));
+        MessageSeam::current().beep();
+        return;
+    }
+
+    if (rule.OwnChange && !rule.OwnChange(edit))
+        return;
+    if ((rule.LengthFlags & AdvanceWhenFull) && rule.MaxLength > 0 &&
+        edit->text().size() == rule.MaxLength)
+        moveFocusFrom(edit);
+}
+
+bool CvEditConstraint::CheckExit(QLineEdit* edit)
+{
+    Entry* entry = find(edit);
+    if (!entry)
+        return true;
+    Rule& rule = entry->rule;
+    const QString text = edit->text();
+    if (text == kNotDone || text == kNull)
+        return true;
+    // Only what the user typed is checked; device values shown by code pass untouched.
+    if (!edit->isModified())
+        return true;
+
+    if (text.isEmpty()) {
+        if (rule.LengthFlags & NotEmpty) {
+            refuse(rule, -3, MessageOf(-3));
+            return false;
+        }
+        edit->setModified(false);
+        return true;
+    }
+
+    const QChar kind = rule.Kind;
+    if (kind == u'i' || kind == u'u' || kind == u'f') {
+        bool ok = false;
+        const double value = text.toDouble(&ok);
+        if (!ok || value < rule.Min || value > rule.Max) {
+            refuse(rule, -8,
+                   MessageOf(-8, {{QStringLiteral("[MIN]"), shortest(rule.Min)},
+                                  {QStringLiteral("[MAX]"), shortest(rule.Max)}}));
+            return false;
+        }
+    } else if ((kind == u's' || kind == u'h') && rule.MaxLength > 0) {
+        const QString length = QString::number(rule.MaxLength);
+        if (rule.LengthFlags & ExactLength) {
+            if (text.size() != rule.MaxLength) {
+                const int code = kind == u's' ? -5 : -7;
+                refuse(rule, code, MessageOf(code, {{QStringLiteral("[LEN]"), length}}));
+                return false;
+            }
+        } else if (text.size() > rule.MaxLength) {
+            const int code = kind == u's' ? -4 : -6;
+            refuse(rule, code, MessageOf(code, {{QStringLiteral("[MAXLEN]"), length}}));
+            return false;
+        }
+    } else if (kind == u'n') {
+        const QString delimiter(rule.Delimiter);
+        const QStringList items = text.split(rule.Delimiter);
+        const int count = int(items.size());
+        if (rule.MaxLength > 0) {
+            if ((rule.LengthFlags & ExactLength) && count != rule.MaxLength) {
+                refuse(
+                    rule, -10,
+                    MessageOf(-10, {{QStringLiteral("[DELIMITER]"), delimiter},
+                                    {QStringLiteral("[COUNT]"), QString::number(rule.MaxLength)}}));
+                return false;
+            }
+            if (!(rule.LengthFlags & ExactLength) && count > rule.MaxLength) {
+                refuse(rule, -9,
+                       MessageOf(
+                           -9, {{QStringLiteral("[DELIMITER]"), delimiter},
+                                {QStringLiteral("[MAXCOUNT]"), QString::number(rule.MaxLength)}}));
+                return false;
+            }
+        }
+        const long long low = static_cast<long long>(std::trunc(rule.Min));
+        const long long high = static_cast<long long>(std::trunc(rule.Max));
+        for (const QString& item : items) {
+            bool ok = false;
+            const long long value = item.toLongLong(&ok);
+            if (!ok || value < low || value > high) {
+                refuse(rule, -11,
+                       MessageOf(-11, {{QStringLiteral("[DELIMITER]"), delimiter},
+                                       {QStringLiteral("[MIN]"), whole(rule.Min)},
+                                       {QStringLiteral("[MAX]"), whole(rule.Max)}}));
+                return false;
+            }
+        }
+    }
+
+    if (rule.OwnExit && !rule.OwnExit(edit)) {
+        edit->setText(rule.LastValidText);
+        return true;
+    }
+    if (m_keepValidText)
+        rule.LastValidText = text;
+    edit->setModified(false);
+    return true;
+}
+
+void CvEditConstraint::refuse(Rule& rule, int code, const QString& message)
+{
+    Q_UNUSED(code);
+    QLineEdit* edit = rule.Edit;
+    const QString fallback = rule.LastValidText;
+    m_refusing = true;
+    MessageSeam::warning(m_form, programName(), message);
+    m_refusing = false;
+    if (!edit)
+        return;
+    edit->setText(fallback);
+    // The focus goes back once the focus change that triggered the check is over.
+    QTimer::singleShot(0, edit, [edit] { edit->setFocus(Qt::OtherFocusReason); });
+}
+
+void CvEditConstraint::moveFocusFrom(QLineEdit* edit)
+{
+    QWidget* window = edit->window();
+    for (QWidget* next = edit->nextInFocusChain(); next && next != edit;
+         next = next->nextInFocusChain()) {
+        if (next->window() == window && next->isEnabled() && next->isVisibleTo(window) &&
+            (next->focusPolicy() & Qt::TabFocus)) {
+            next->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
+bool CvEditConstraint::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut && !m_refusing) {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        // A popup menu or another window taking the focus is not leaving the edit.
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
+            if (auto* edit = qobject_cast<QLineEdit*>(watched))
+                CheckExit(edit);
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
