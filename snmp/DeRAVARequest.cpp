@@ -1,0 +1,643 @@
+#include "snmp/DeRAVARequest.h"
+
+#include "snmp/CvNumList.h"
+#include "snmp/CvOptionList.h"
+#include "snmp/DeRAVAException.h"
+#include "snmp/ErrorCatalog.h"
+#include "snmp/SnmpEngine.h"
+#include "snmp/SnmpEventProcessor.h"
+#include "snmp/ValueText.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
+#include <algorithm>
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <sys/socket.h>
+
+// Ties asynchronous completions to their request. The request clears it when it goes away,
+// so that an answer arriving later is dropped instead of touching freed memory.
+class RequestLink
+{
+public:
+    explicit RequestLink(DeRAVARequest* request) : request(request) {}
+    DeRAVARequest* request;
+};
+
+struct DeRAVARequest::Prepared
+{
+    SnmpTarget target;
+    SnmpCommand command = SnmpCommand::Get;
+    QVector<SnmpVarBind> bindings;
+    int failure = 0; // a failure found while preparing (nothing is sent)
+};
+
+namespace {
+
+[[noreturn]] void raise(int code)
+{
+    throw DeRAVAException(code, MessageOf(code));
+}
+
+const QString& notDoneText()
+{
+    static const QString text = QStringLiteral("(NOTDONE)");
+    return text;
+}
+
+// Dotted IPv4 text of an address or DNS name; empty when it cannot be used.
+QString resolveAddress(const QString& address)
+{
+    const QByteArray text = address.trimmed().toLatin1();
+    if (text.isEmpty())
+        return {};
+    in_addr parsed{};
+    if (::inet_pton(AF_INET, text.constData(), &parsed) == 1)
+        return QString::fromLatin1(text);
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_DGRAM;
+    addrinfo* found = nullptr;
+    if (::getaddrinfo(text.constData(), nullptr, &hints, &found) != 0 || !found)
+        return {};
+    char buffer[INET_ADDRSTRLEN] = {};
+    const auto* in = reinterpret_cast<const sockaddr_in*>(found->ai_addr);
+    ::inet_ntop(AF_INET, &in->sin_addr, buffer, sizeof buffer);
+    ::freeaddrinfo(found);
+    return QString::fromLatin1(buffer);
+}
+
+// Sub-identifiers of a dotted OID text; false when it is not one.
+bool oidNumbers(const QString& text, QVector<quint32>& out)
+{
+    out.clear();
+    const QStringList parts = text.split(QLatin1Char('.'), Qt::SkipEmptyParts);
+    for (const QString& part : parts) {
+        bool ok = false;
+        const uint n = part.toUInt(&ok);
+        if (!ok)
+            return false;
+        out.push_back(n);
+    }
+    return true;
+}
+
+// Whether returned is lexicographically greater than asked (both dotted OIDs).
+bool oidGreater(const QString& returned, const QString& asked)
+{
+    QVector<quint32> a;
+    QVector<quint32> b;
+    if (!oidNumbers(returned, a) || !oidNumbers(asked, b))
+        return true;
+    return std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end());
+}
+
+bool withinColumn(const QString& baseOid, const QString& returnedOid)
+{
+    return returnedOid.size() > baseOid.size() + 1 && returnedOid.startsWith(baseOid) &&
+           returnedOid.at(baseOid.size()) == QLatin1Char('.');
+}
+
+} // namespace
+
+DeRAVARequest::DeRAVARequest()
+    : Timeout(DefaultTimeout), Device(DefaultDevice), Scope(DefaultScope),
+      Security(DefaultSecurity), m_link(std::make_shared<RequestLink>(this))
+{
+}
+
+DeRAVARequest::~DeRAVARequest()
+{
+    Enabled = 0;
+    if (PendingCount > 0) {
+        // Let outstanding answers and timeouts complete, dispatching events meanwhile.
+        const QDeadlineTimer deadline(6000);
+        const bool onUiThread = QCoreApplication::instance() &&
+                                QThread::currentThread() == QCoreApplication::instance()->thread();
+        // The tick bounds each blocking wait; completions wake the loop at once.
+        QTimer tick;
+        if (onUiThread)
+            tick.start(20);
+        while (PendingCount > 0 && !deadline.hasExpired()) {
+            if (onUiThread)
+                QCoreApplication::processEvents(QEventLoop::AllEvents |
+                                                QEventLoop::WaitForMoreEvents);
+            else
+                QThread::msleep(5);
+        }
+    }
+    m_link->request = nullptr;
+}
+
+// ----- virtual operations -------------------------------------------------------------
+
+QString DeRAVARequest::Substitute(const QString& expression, bool quoteTexts, QChar marker)
+{
+    // Marker plus digits (none: 0) is replaced by that variable's value text, repeatedly
+    // from the start of the text.
+    QString text = expression;
+    for (int guard = 0; guard < 10000; ++guard) {
+        const int at = text.indexOf(marker);
+        if (at < 0)
+            break;
+        int end = at + 1;
+        while (end < text.size() && text.at(end).isDigit())
+            ++end;
+        const int index = end > at + 1 ? text.mid(at + 1, end - at - 1).toInt() : 0;
+        if (index < 0 || index >= VarList.Count())
+            raise(-12);
+        const SnmpVar& var = VarList.Item(index);
+        QString value = var.Options ? var.Options->LabelToValue(var.Value) : var.Value;
+        if (ValueText::isNull(value))
+            raise(-512);
+        QString inserted;
+        switch (var.Syntax) {
+        case 1:
+        case 193:
+        case 196:
+            inserted = value == QLatin1String("true") ? QStringLiteral("1") : QStringLiteral("0");
+            break;
+        case 2:
+        case 65:
+        case 66:
+        case 70:
+        case 71:
+        case 72:
+        case 194:
+        case 195:
+        case 197:
+        case 198:
+            inserted = value;
+            break;
+        case 67: {
+            quint32 hundredths = 0;
+            ValueText::parseTimeTicks(value, &hundredths);
+            inserted = QString::number(hundredths);
+            break;
+        }
+        case 75: {
+            double days = 0;
+            ValueText::parseDateTimeDays(value, &days);
+            inserted = ValueText::shortestDecimal(days);
+            break;
+        }
+        default:
+            if (!quoteTexts)
+                raise(-513);
+            inserted = QLatin1Char('"') + value + QLatin1Char('"');
+            break;
+        }
+        text.replace(at, end - at, inserted);
+    }
+    return text;
+}
+
+QString DeRAVARequest::DecodeIndexColumn(int i, const QString& indexText)
+{
+    SnmpVar& var = VarList.Item(i);
+    QString value;
+    const QString rest =
+        ValueText::decodeIndex(indexText, var.Syntax, VarList.IsImplied(i), &value);
+    var.Value = var.Options ? var.Options->ValueToLabel(value) : value;
+    return rest;
+}
+
+QString DeRAVARequest::EncodeIndexColumn(int i)
+{
+    const SnmpVar& var = VarList.Item(i);
+    const QString value = var.Options ? var.Options->LabelToValue(var.Value) : var.Value;
+    return ValueText::encodeIndex(value, var.Syntax, VarList.IsImplied(i));
+}
+
+void DeRAVARequest::StoreVb(int i, const SnmpVarBind& vb)
+{
+    SnmpVar& var = VarList.Item(i);
+    const QString text = ValueText::fromVarBind(vb, var.Syntax);
+    var.Value = var.Options ? var.Options->ValueToLabel(text) : text;
+}
+
+void DeRAVARequest::LoadVb(int i, SnmpVarBind& vb)
+{
+    const SnmpVar& var = VarList.Item(i);
+    const QString text = var.Options ? var.Options->LabelToValue(var.Value) : var.Value;
+    vb = ValueText::toVarBind(vb.oid, text, var.Syntax);
+}
+
+void DeRAVARequest::Compute(int i, bool afterGet)
+{
+    const SnmpVar& var = VarList.Item(i);
+    const QString& expression = afterGet ? var.GetExpression : var.SetExpression;
+    if (expression.isEmpty())
+        return;
+    // No table of this module carries expressions; evaluating one is not supported here.
+    raise(-513);
+}
+
+bool DeRAVARequest::RowAccepted(const QString& filter)
+{
+    if (filter.isEmpty())
+        return true;
+    raise(-1);
+}
+
+bool DeRAVARequest::IsColumnEnd(const QString& baseOid, const QString& lastOid,
+                                const QString& returnedOid)
+{
+    if (!VarList.IsTable())
+        return false;
+    // Within the column means below "base." (a whole sub-identifier prefix, so that column
+    // 1 does not run into column 10).
+    if (!withinColumn(baseOid, returnedOid))
+        return true;
+    return returnedOid == lastOid;
+}
+
+// ----- reporting ------------------------------------------------------------------------
+
+void DeRAVARequest::ReportFailure(int code, DeRAVAError* error)
+{
+    DeRAVAError local;
+    DeRAVAError* report = error ? error : &local;
+    ++ErrorCount;
+    report->Code = code;
+    report->Message = MessageOf(code);
+    report->ErrorNumber = ErrorCount;
+    if (OnStatus)
+        OnStatus(report);
+}
+
+void DeRAVARequest::FillSuccess(DeRAVAError* error)
+{
+    error->Code = 0;
+    error->Message = MessageOf(0);
+    error->ErrorNumber = ~quint64(0);
+}
+
+// ----- building -------------------------------------------------------------------------
+
+SnmpTarget DeRAVARequest::makeTarget() const
+{
+    SnmpTarget target;
+    target.address = resolveAddress(Device.Address);
+    if (target.address.isEmpty())
+        raise(-509);
+    target.port = Device.Port;
+    target.version = Security.Version;
+    target.timeoutCs = Timeout;
+    target.retries = Retries;
+    if (Security.Version == 3) {
+        target.securityName = Security.SecurityName.toUtf8();
+        target.securityLevel = Security.SecurityLevel;
+        target.authProtocol = Security.AuthProtocol;
+        target.privProtocol = Security.PrivProtocol;
+        target.authPassword = Security.AuthPassword.toUtf8();
+        target.privPassword = Security.PrivPassword.toUtf8();
+    }
+    target.contextName = Scope.ContextName.toUtf8();
+    target.contextEngineId = Scope.ContextEngineID.toUtf8();
+    return target;
+}
+
+QString DeRAVARequest::rowIndexFromKeys()
+{
+    QStringList parts;
+    for (int i = 0; i < VarList.KeyCount && i < VarList.Count(); ++i) {
+        const QString part = EncodeIndexColumn(i);
+        if (!part.isEmpty())
+            parts << part;
+    }
+    return parts.join(QLatin1Char('.'));
+}
+
+bool DeRAVARequest::prepare(Operation op, bool readBack, const QString& selection,
+                            const QStringList& values, Prepared& out)
+{
+    Q_UNUSED(readBack);
+    const quint8 kind = VarList.ListKind;
+    if (kind > 3) {
+        out.failure = -515;
+        return false;
+    }
+    const bool table = VarList.IsTable();
+    out.bindings.clear();
+
+    if (op != Operation::Set) {
+        if (op == Operation::WalkStep && !table)
+            raise(-510);
+        out.target = makeTarget();
+        out.target.community = Security.ReadCommunity.toUtf8();
+        out.command = table                       ? SnmpCommand::GetNext
+                      : (kind == 1 && UseGetNext) ? SnmpCommand::GetNext
+                                                  : SnmpCommand::Get;
+        for (int i = 0; i < VarList.Count(); ++i) {
+            if (!VarList.IsReadable(i))
+                continue;
+            SnmpVar& var = VarList.Item(i);
+            SnmpVarBind vb;
+            if (op == Operation::Get) {
+                var.LastOid.clear();
+                vb.oid = VarList.BaseOid(i);
+                if (kind == 0)
+                    vb.oid += QLatin1String(".0");
+            } else {
+                vb.oid = var.LastOid;
+            }
+            out.bindings.push_back(std::move(vb));
+        }
+        return true;
+    }
+
+    // Set: selection and values last for this PDU only.
+    out.target = makeTarget();
+    out.target.community = Security.WriteCommunity.toUtf8();
+    out.command = SnmpCommand::Set;
+    const DeRAVAVarList saved(VarList);
+    struct Restore
+    {
+        DeRAVAVarList& list;
+        const DeRAVAVarList& saved;
+        ~Restore() { list.Assign(saved); }
+    } restore{VarList, saved};
+
+    if (!selection.trimmed().isEmpty()) {
+        CvNumList<int> picked(QLatin1Char(','));
+        picked.Parse(selection);
+        for (int i = 0; i < VarList.Count(); ++i) {
+            SnmpVar& var = VarList.Item(i);
+            const int position = picked.IndexOf(i);
+            if (position < 0) {
+                var.Access |= SnmpAccess::Off;
+            } else {
+                var.Access &= ~SnmpAccess::Off;
+                if (position < values.size())
+                    var.Value = values.at(position);
+            }
+        }
+    }
+    for (int i = 0; i < VarList.Count(); ++i)
+        Compute(i, false);
+
+    QString rowIndex;
+    if (table)
+        rowIndex = rowIndexFromKeys();
+    for (int i = 0; i < VarList.Count(); ++i) {
+        if (!VarList.IsSettable(i) || (table && i < VarList.KeyCount))
+            continue;
+        const SnmpVar& var = VarList.Item(i);
+        // No value is never sent: "(NULL)", or an empty number, address or OID text.
+        if (!ValueText::isKnownSyntax(var.Syntax))
+            raise(-511);
+        const QString text = var.Options ? var.Options->LabelToValue(var.Value) : var.Value;
+        if (!ValueText::isSendable(text, var.Syntax))
+            continue;
+        SnmpVarBind vb;
+        vb.oid = VarList.BaseOid(i);
+        if (kind == 0)
+            vb.oid += QLatin1String(".0");
+        else if (table)
+            vb.oid += QLatin1Char('.') + rowIndex;
+        LoadVb(i, vb);
+        out.bindings.push_back(std::move(vb));
+    }
+    return true;
+}
+
+// ----- answers --------------------------------------------------------------------------
+
+void DeRAVARequest::decodeRowIndex(const QString& rowIndex)
+{
+    QString remaining = rowIndex;
+    for (int i = 0; i < VarList.KeyCount && i < VarList.Count(); ++i) {
+        if (remaining.isEmpty())
+            raise(-514);
+        if (!VarList.IsReadable(i))
+            VarList.Item(i).LastOid = VarList.BaseOid(i) + QLatin1Char('.') + rowIndex;
+        remaining = DecodeIndexColumn(i, remaining);
+    }
+}
+
+bool DeRAVARequest::processAnswer(int& code, const QVector<SnmpVarBind>& bindings, bool walk,
+                                  bool async, bool& done)
+{
+    done = false;
+    QVector<int> readable;
+    for (int i = 0; i < VarList.Count(); ++i) {
+        if (VarList.IsReadable(i))
+            readable.push_back(i);
+    }
+    const bool tableWalk = walk && VarList.IsTable();
+
+    if (bindings.size() != readable.size()) {
+        // An answer that does not pair up with the variables asked is not used.
+        for (int i : readable)
+            StoreVb(i, SnmpVarBind{});
+        code = -528;
+        done = true;
+        if (!async)
+            ReportFailure(code);
+        return false;
+    }
+
+    // Row index of the previous row, from the key values held before this answer; a
+    // finished column stays positioned there.
+    QString previousRowIndex;
+    if (tableWalk) {
+        try {
+            previousRowIndex = rowIndexFromKeys();
+        } catch (const DeRAVAException&) {
+            previousRowIndex.clear();
+        }
+    }
+    QString rowIndex;
+    bool haveRowIndex = false;
+    bool allFinished = true;
+    bool reportedNoSuchName = false;
+    for (int k = 0; k < readable.size(); ++k) {
+        const int i = readable[k];
+        SnmpVar& var = VarList.Item(i);
+        const SnmpVarBind& vb = bindings[k];
+        const QString base = VarList.BaseOid(i);
+
+        if (code == -102 && tableWalk) {
+            if (async) {
+                // The first readable variable ends the walk; echoing its last OID is the
+                // SNMPv1 end of the MIB, a normal end.
+                if (vb.oid == var.LastOid)
+                    code = 0;
+                done = true;
+                return false;
+            }
+            if (vb.oid == var.LastOid) {
+                code = 0;
+                done = true;
+                return false;
+            }
+            if (!reportedNoSuchName) {
+                ReportFailure(code);
+                reportedNoSuchName = true;
+            }
+        }
+
+        // A walk step whose answer inside the column does not move forward would loop.
+        if (tableWalk && code == 0 && !var.LastOid.isEmpty() && withinColumn(base, vb.oid) &&
+            !oidGreater(vb.oid, var.LastOid)) {
+            code = -528;
+            done = true;
+            if (!async)
+                ReportFailure(code);
+            return false;
+        }
+
+        if (IsColumnEnd(base, var.LastOid, vb.oid)) {
+            var.Value = notDoneText();
+            var.LastOid =
+                previousRowIndex.isEmpty() ? base : base + QLatin1Char('.') + previousRowIndex;
+        } else {
+            StoreVb(i, vb);
+            var.LastOid = vb.oid;
+            allFinished = false;
+        }
+        if (!haveRowIndex && VarList.IsTable() && withinColumn(base, vb.oid)) {
+            rowIndex = vb.oid.mid(base.size() + 1);
+            haveRowIndex = true;
+        }
+    }
+
+    if (allFinished) {
+        done = true;
+        return false;
+    }
+    if (VarList.IsTable() && walk)
+        decodeRowIndex(rowIndex);
+    for (int i = 0; i < VarList.Count(); ++i)
+        Compute(i, true);
+    if (VarList.IsTable() && walk)
+        return true;
+    done = true;
+    return false;
+}
+
+// ----- operations -----------------------------------------------------------------------
+
+bool DeRAVARequest::runSync(Operation op, bool& ok, bool readBack, const QString& selection,
+                            const QStringList& values)
+{
+    if (!Enabled) {
+        ok = false;
+        return false;
+    }
+    Prepared prepared;
+    if (!prepare(op, readBack, selection, values, prepared)) {
+        ok = false;
+        ReportFailure(prepared.failure);
+        return false;
+    }
+    SnmpReply reply =
+        SnmpEngine::instance().execute(prepared.target, prepared.command, prepared.bindings);
+    const bool isSet = op == Operation::Set;
+    int code = reply.code;
+    const bool walk = !isSet && VarList.IsTable();
+    if (code != 0 && !(code == -102 && walk)) {
+        ok = false;
+        ReportFailure(code);
+    }
+    if (isSet && !readBack)
+        return false;
+    bool done = false;
+    const int before = code;
+    const bool more = processAnswer(code, reply.bindings, true, false, done);
+    if (code != 0 && code != before)
+        ok = false; // a failure found in the answer itself (reported there)
+    if (before == -102 && walk && code == -102)
+        ok = false; // noSuchName that was not the end of the MIB
+    return more;
+}
+
+bool DeRAVARequest::Get(bool& ok, bool first)
+{
+    return runSync(first ? Operation::Get : Operation::WalkStep, ok, false, {}, {});
+}
+
+bool DeRAVARequest::Set(bool& ok, bool readBack, const QString& selection,
+                        const QStringList& values)
+{
+    return runSync(Operation::Set, ok, readBack, selection, values);
+}
+
+void DeRAVARequest::GetAsync(DeRAVACompletion completion, void* user, bool first)
+{
+    runAsync(first ? Operation::Get : Operation::WalkStep, std::move(completion), user, false, {},
+             {});
+}
+
+void DeRAVARequest::SetAsync(DeRAVACompletion completion, void* user, bool readBack,
+                             const QString& selection, const QStringList& values)
+{
+    runAsync(Operation::Set, std::move(completion), user, readBack, selection, values);
+}
+
+void DeRAVARequest::runAsync(Operation op, DeRAVACompletion completion, void* user, bool readBack,
+                             const QString& selection, const QStringList& values)
+{
+    if (!Enabled)
+        return;
+    Prepared prepared;
+    if (!prepare(op, readBack, selection, values, prepared)) {
+        ReportFailure(prepared.failure);
+        return;
+    }
+    const bool isSet = op == Operation::Set;
+    const bool processAsGet = !isSet || readBack;
+    const bool walk = !isSet && VarList.IsTable();
+    SnmpEventProcessor& processor = SnmpEventProcessor::instance();
+    ++PendingCount;
+    std::weak_ptr<RequestLink> weak = m_link;
+    SnmpEngine::instance().submit(
+        prepared.target, prepared.command, prepared.bindings,
+        [weak, &processor, processAsGet, walk, completion = std::move(completion),
+         user](SnmpReply&& reply) mutable {
+            processor.post([weak, processAsGet, walk, completion = std::move(completion), user,
+                            reply = std::move(reply)] {
+                const std::shared_ptr<RequestLink> link = weak.lock();
+                if (!link || !link->request)
+                    return; // the request is gone: a late answer is dropped
+                link->request->completeAsync(reply, processAsGet, walk, completion, user);
+            });
+        });
+}
+
+void DeRAVARequest::completeAsync(const SnmpReply& reply, bool processAsGet, bool walk,
+                                  const DeRAVACompletion& completion, void* user)
+{
+    DeRAVAError error;
+    error.ErrorIndex = reply.errorIndex;
+    error.AgentAddress = reply.agentAddress;
+    error.AgentPort = reply.agentPort;
+    int code = reply.code;
+    bool done = true;
+    if ((code == 0 && processAsGet) || (code == -102 && walk)) {
+        try {
+            processAnswer(code, reply.bindings, true, true, done);
+        } catch (const DeRAVAException& e) {
+            code = e.code();
+            done = true;
+        }
+    }
+    error.Done = done;
+    if (code == 0) {
+        FillSuccess(&error);
+    } else {
+        ++ErrorCount;
+        error.Code = code;
+        error.Message = MessageOf(code);
+        error.ErrorNumber = ErrorCount;
+    }
+    // Counted down before the completion runs: it may start the next step or destroy the
+    // request, after which nothing here touches it.
+    --PendingCount;
+    if (completion)
+        completion(user, &error, &VarList);
+}
