@@ -1,0 +1,37 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+class DeRAVARequest;
+class TMainForm;
+
+// Reads the device's capability objects into the main window's cells: rows 1 to 19 once at
+// start, rows 1 to 16 again at every re-read, row 20 when the Status menu opens. A failed
+// read leaves its cell as it was and is not reported.
+class CapabilityProbe
+{
+public:
+    explicit CapabilityProbe(TMainForm& form);
+    ~CapabilityProbe();
+    CapabilityProbe(const CapabilityProbe&) = delete;
+    CapabilityProbe& operator=(const CapabilityProbe&) = delete;
+
+    // Creates the requests of rows 1 to 19 and sends each right after it is set up.
+    void Start();
+    // Sends the reads of rows 1 to 16 again, in row order.
+    void RefreshPeriodic();
+    // Reads row 20 synchronously with a new request into "Ifclientinfosupported"; true when
+    // the device answered.
+    bool ReadClientInfoSupport();
+
+    static constexpr int PeriodicRows = 16;
+
+private:
+    struct Row;
+    void refresh(Row& row);
+
+    TMainForm& m_form;
+    std::vector<std::unique_ptr<Row>> m_rows;
+    std::vector<std::unique_ptr<DeRAVARequest>> m_clientInfoReads;
+};

@@ -1,0 +1,141 @@
+#include "shell/TFM_Waiting.h"
+
+#include "shell/TMainForm.h"
+#include "snmp/CvOptionList.h"
+#include "snmp/DeRAVAException.h"
+#include "snmp/DeRAVARequest.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QTimer>
+
+namespace {
+const CvOptionDesc UpgradeCommandOptions[] = {
+    {1, "Firmwareupdate"}, {2, "Configsetting"}, {3, "Configsave"}, {4, "Reboot"},
+    {5, "Factoryreset"},   {6, "Nothing"},       {0, nullptr}};
+
+CvOptionList& upgradeCommandOptions()
+{
+    static CvOptionList options(UpgradeCommandOptions);
+    return options;
+}
+
+const SnmpVarDesc UpgradeCommand[] = {{"1.3.6.1.4.1.32473.11.37.4.3.3.5", "upgradesettingcommand",
+                                       2, SnmpAccess::ReadWrite, &upgradeCommandOptions()},
+                                      {nullptr}};
+} // namespace
+
+TFM_Waiting::TFM_Waiting(TMainForm& mainForm, QWidget* parent)
+    : TFM_Waiting([form = &mainForm] { return form->lanLampGreen(); }, parent ? parent : &mainForm)
+{
+}
+
+TFM_Waiting::TFM_Waiting(std::function<bool()> deviceAnswers, QWidget* parent)
+    : QDialog(parent), m_deviceAnswers(std::move(deviceAnswers))
+{
+    build();
+}
+
+TFM_Waiting::~TFM_Waiting() = default;
+
+void TFM_Waiting::build()
+{
+    setObjectName(QStringLiteral("FM_Waiting"));
+    setWindowTitle(QStringLiteral("Please wait"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::CustomizeWindowHint);
+    setFixedSize(249, 70);
+
+    const auto label = [this](const char* name, const QString& text, const QRect& geometry) {
+        auto* l = new QLabel(text, this);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setGeometry(geometry);
+        return l;
+    };
+    Label2 = label("Label2", QStringLiteral("Settings saved."), QRect(12, 6, 230, 16));
+    Label3 = label("Label3", QStringLiteral("The device is restarting."), QRect(12, 25, 230, 16));
+    Label1 = label("Label1", QStringLiteral("Please waiting for"), QRect(12, 46, 110, 16));
+    La_Time = label("La_Time", QString(), QRect(124, 46, 28, 16));
+    La_Time->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    seconds = label("seconds", QStringLiteral("seconds"), QRect(156, 46, 60, 16));
+
+    m_timer = new QTimer(this);
+    m_timer->setInterval(TickInterval);
+    connect(m_timer, &QTimer::timeout, this, &TFM_Waiting::tick);
+}
+
+void TFM_Waiting::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (parentWidget()) {
+        const QRect owner = parentWidget()->window()->frameGeometry();
+        move(owner.center() - rect().center());
+    }
+    if (!m_finished)
+        m_timer->start();
+}
+
+void TFM_Waiting::tick()
+{
+    if (m_finished)
+        return;
+    const bool answers = m_deviceAnswers && m_deviceAnswers();
+    if (countdown != 1 || answers) {
+        --countdown;
+        La_Time->setText(QString::number(countdown));
+    } else {
+        ++m_stalls;
+    }
+    --restartDelay;
+
+    if ((countdown <= 0 && answers) || m_stalls >= 6) {
+        done(QDialog::Accepted);
+        if (m_finished)
+            return;
+    }
+
+    if (m_restartPending && restartDelay <= 0) {
+        if (ownRestartRequest)
+            sendRestart();
+        m_restartPending = false;
+    }
+}
+
+void TFM_Waiting::sendRestart()
+{
+    try {
+        m_restart = std::make_unique<DeRAVARequest>();
+        m_restart->VarList.Assign(DeRAVAVarList(UpgradeCommand, SnmpListKind::Scalars, 0));
+        // The hidden edit's text "reboot" goes out through the option list as its number.
+        m_restart->VarList.Item(0).Value =
+            upgradeCommandOptions().LabelToValue(QStringLiteral("reboot"));
+        m_restart->SetAsync([](void*, DeRAVAError*, DeRAVAVarList*) {});
+    } catch (const DeRAVAException&) {
+        // The countdown goes on whether or not the command could be sent.
+    }
+}
+
+bool TFM_Waiting::mayClose()
+{
+    if (m_stalls > 2)
+        countdown = 0;
+    return countdown <= 0;
+}
+
+void TFM_Waiting::closeEvent(QCloseEvent* event)
+{
+    if (!mayClose()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void TFM_Waiting::done(int result)
+{
+    if (!mayClose())
+        return;
+    m_finished = true;
+    m_timer->stop();
+    QDialog::done(result);
+}

@@ -1,0 +1,675 @@
+#include "shell/TMainForm.h"
+
+#include "binding/MessageSeam.h"
+#include "shell/AddressCheck.h"
+#include "shell/CapabilityProbe.h"
+#include "shell/FrontPanelArt.h"
+#include "shell/LampShape.h"
+#include "shell/ModuleConstants.h"
+#include "shell/ModuleFolders.h"
+#include "shell/PageRegistry.h"
+#include "shell/PathUtil.h"
+#include "shell/SettingsStore.h"
+#include "shell/StartupParameters.h"
+#include "shell/TAboutForm.h"
+#include "snmp/DeRAVAException.h"
+#include "snmp/DeRAVARequest.h"
+#include "snmp/ErrorCatalog.h"
+#include "snmp/SnmpSession.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTime>
+#include <QTimer>
+
+namespace {
+constexpr int PictureWidth = FrontPanelArt::Width;
+constexpr int PictureHeight = FrontPanelArt::Height;
+constexpr int StatusBarHeight = 19;
+constexpr int TimeoutCode = -405;
+
+const QColor LampGreen(0, 255, 0);
+
+// The front-panel poll reads sysDescr.0.
+const SnmpVarDesc PollTable[] = {
+    {"1.3.6.1.2.1.1.1", "sysDescr", 76, SnmpAccess::Read},
+    {nullptr},
+};
+
+struct MenuItemDesc
+{
+    const char* name;
+    const char* caption;
+    bool hidden;
+};
+
+struct MenuDesc
+{
+    const char* name;
+    const char* caption;
+    std::initializer_list<MenuItemDesc> items;
+};
+
+const MenuDesc MenuTree[] = {
+    {"Home1",
+     "Home",
+     {{"Information1", "Information", false},
+      {"hWirelessBand1", "Wireless", false},
+      {"hLan1", "LAN", false}}},
+    {"advanced2",
+     "Advanced",
+     {{"adMode1", "Mode", false},
+      {"adPerformance1", "Performance", false},
+      {"adFilters2", "Filter", false},
+      {"adEncryption2", "Encryption", false},
+      {"adGrouping2", "Grouping", true},
+      {"adDHCPServer2", "DHCP Server", false},
+      {"Ad_MultiSSID", "Multi-SSID", true}}},
+    {"tools2",
+     "Tools",
+     {{"tAdmin2", "Admin", false},
+      {"tSystem2", "System", false},
+      {"Firmware1", "Firmware", false},
+      {"tUpdate2", "Configuration File", false},
+      {"tMisc1", "Miscellaneous", false}}},
+    {"status2",
+     "Status",
+     {{"stDeviceInfo2", "Device Info", false},
+      {"stStats1", "Stats", false},
+      {"Client1", "Client Info", false},
+      {"SystemLog", "Log", false}}},
+    {"Help", "Help", {{"About1", "About", false}}},
+};
+
+// Page opened by each command that always opens the same page.
+const QHash<QString, QString>& fixedPages()
+{
+    static const QHash<QString, QString> pages{
+        {QStringLiteral("Information1"), QStringLiteral("Information")},
+        {QStringLiteral("hWirelessBand1"), QStringLiteral("TFM_Wirless")},
+        {QStringLiteral("hLan1"), QStringLiteral("TFM_LanCfg")},
+        {QStringLiteral("adMode1"), QStringLiteral("TFM_ModeCFG")},
+        {QStringLiteral("adPerformance1"), QStringLiteral("TFM_Performace")},
+        {QStringLiteral("adFilters2"), QStringLiteral("TFM_Filter")},
+        {QStringLiteral("adEncryption2"), QStringLiteral("TFM_Encrypt")},
+        {QStringLiteral("adGrouping2"), QStringLiteral("TFM_Group")},
+        {QStringLiteral("adDHCPServer2"), QStringLiteral("TFM_DHCP")},
+        {QStringLiteral("tSystem2"), QStringLiteral("TFM_Sytem")},
+        {QStringLiteral("Firmware1"), QStringLiteral("TFM_Firmware")},
+        {QStringLiteral("tUpdate2"), QStringLiteral("TFM_CfgFile")},
+        {QStringLiteral("tMisc1"), QStringLiteral("TFM_Misc")},
+        {QStringLiteral("stDeviceInfo2"), QStringLiteral("TFM_DevInfo")},
+        {QStringLiteral("stStats1"), QStringLiteral("TFM_Static")},
+        {QStringLiteral("Client1"), QStringLiteral("TClientInformation")},
+        {QStringLiteral("SystemLog"), QStringLiteral("TLogForm")},
+    };
+    return pages;
+}
+
+// Loads the seven catalogs from one folder, in the given order of file names.
+void loadCatalogs(const QString& folder, std::initializer_list<const char*> fileNames)
+{
+    for (const char* fileName : fileNames) {
+        const QString name = QString::fromLatin1(fileName);
+        for (int t = 0; t < ErrorCatalog::TableCount; ++t) {
+            const auto table = static_cast<ErrorCatalog::Table>(t);
+            if (ErrorCatalog::catalogFileName(table).compare(name, Qt::CaseInsensitive) == 0)
+                LoadCatalog(table, NormalizeSeparators(JoinPath(folder, name)));
+        }
+    }
+}
+} // namespace
+
+TMainForm::Environment TMainForm::Environment::FromApplication()
+{
+    Environment environment;
+    environment.parameters = QCoreApplication::arguments().mid(1);
+    environment.settingsPath = SettingsStore::DefaultPath();
+    environment.programDirectory = QCoreApplication::applicationDirPath();
+    return environment;
+}
+
+TMainForm::TMainForm(const Environment& environment, QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(ModuleConstants::ModelName);
+    setWindowIcon(FrontPanelArt::RenderIcon(32));
+
+    // Timers run from the moment the window exists.
+    m_ledStatus = new QTimer(this);
+    m_ledStatus->setObjectName(QStringLiteral("LedStatus"));
+    m_ledStatus->setInterval(2000);
+    connect(m_ledStatus, &QTimer::timeout, this, &TMainForm::pollTick);
+    m_ledBlink = new QTimer(this);
+    m_ledBlink->setObjectName(QStringLiteral("LedBlink"));
+    m_ledBlink->setInterval(30);
+    connect(m_ledBlink, &QTimer::timeout, this, &TMainForm::blinkStep);
+    m_timer1 = new QTimer(this);
+    m_timer1->setObjectName(QStringLiteral("Timer1"));
+    m_timer1->setInterval(2000);
+    connect(m_timer1, &QTimer::timeout, this, &TMainForm::capabilityTick);
+    m_pollWatchdog = new QTimer(this);
+    m_pollWatchdog->setSingleShot(true);
+
+    buildFrontPanel();
+    buildMenus();
+    buildCells();
+
+    m_blinkTag = 0;
+    m_ledBlink->start();
+    m_timer1->start();
+
+    runStartup(environment);
+}
+
+TMainForm::~TMainForm()
+{
+    m_closing = true;
+    stopTimers();
+    if (m_poll)
+        m_poll->Enabled = 0;
+    // The probe and the poll wait for answers still on their way; nothing they deliver
+    // reaches the window any more.
+    m_probe.reset();
+    m_poll.reset();
+}
+
+void TMainForm::buildFrontPanel()
+{
+    auto* panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("FrontPanel"));
+    panel->setFixedSize(PictureWidth, PictureHeight);
+
+    m_image2 = new QLabel(panel);
+    m_image2->setObjectName(QStringLiteral("Image2"));
+    m_image2->setGeometry(0, 0, PictureWidth, PictureHeight);
+    m_image2->setScaledContents(true);
+    m_image2->setPixmap(FrontPanelArt::Render(ModuleConstants::ModelName));
+
+    m_image1 = new QWidget(panel);
+    m_image1->setObjectName(QStringLiteral("Image1"));
+    m_image1->setGeometry(0, 0, PictureWidth, PictureHeight);
+    m_image1->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    const auto makeLamp = [panel](const char* name, const QRect& geometry) {
+        auto* lamp = new LampShape(panel);
+        lamp->setObjectName(QString::fromLatin1(name));
+        lamp->setGeometry(geometry);
+        lamp->setColor(Qt::white);
+        lamp->raise();
+        return lamp;
+    };
+    m_ledPower = makeLamp("LED_Power", FrontPanelArt::PowerLamp);
+    m_ledLan = makeLamp("LED_Lan", FrontPanelArt::LanLamp);
+    m_ledWLan = makeLamp("LED_WLan", FrontPanelArt::WLanLamp);
+    setCentralWidget(panel);
+
+    auto* bar = new QStatusBar(this);
+    bar->setObjectName(QStringLiteral("MainStatusBar"));
+    bar->setSizeGripEnabled(false);
+    bar->setFixedHeight(StatusBarHeight);
+    auto* emptyPanel = new QLabel(bar);
+    emptyPanel->setObjectName(QStringLiteral("MainStatusPanel0"));
+    emptyPanel->setFixedWidth(50);
+    bar->addPermanentWidget(emptyPanel);
+    setStatusBar(bar);
+}
+
+void TMainForm::buildMenus()
+{
+    QMenuBar* bar = menuBar();
+    for (const MenuDesc& m : MenuTree) {
+        QMenu* menu = bar->addMenu(QString::fromLatin1(m.caption));
+        menu->setObjectName(QString::fromLatin1(m.name));
+        m_menus.insert(menu->objectName(), menu);
+        for (const MenuItemDesc& item : m.items) {
+            QAction* action = menu->addAction(QString::fromLatin1(item.caption));
+            const QString name = QString::fromLatin1(item.name);
+            action->setObjectName(name);
+            action->setVisible(!item.hidden);
+            m_items.insert(name, action);
+            connect(action, &QAction::triggered, this, [this, name] { runCommand(name); });
+        }
+    }
+    connect(m_menus.value(QStringLiteral("advanced2")), &QMenu::aboutToShow, this,
+            &TMainForm::gateAdvancedMenu);
+    connect(m_menus.value(QStringLiteral("tools2")), &QMenu::aboutToShow, this,
+            &TMainForm::gateToolsMenu);
+    connect(m_menus.value(QStringLiteral("status2")), &QMenu::aboutToShow, this,
+            &TMainForm::gateStatusMenu);
+
+    // Client area: the picture above the status bar, below the menu bar; fixed size, no
+    // maximize button.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(PictureWidth, bar->sizeHint().height() + PictureHeight + StatusBarHeight);
+}
+
+const QStringList& TMainForm::CellNames()
+{
+    static const QStringList names{
+        QStringLiteral("Ed_FwVer"),
+        QStringLiteral("Ed_Countrycode"),
+        QStringLiteral("ED_Turbomode"),
+        QStringLiteral("APModeSupport"),
+        QStringLiteral("ifMultiSSID_Edit"),
+        QStringLiteral("Ed_Rogue"),
+        QStringLiteral("IPAddressEdit"),
+        QStringLiteral("SubMaskEdit"),
+        QStringLiteral("NewMultiSupport"),
+        QStringLiteral("SyslogSupport"),
+        QStringLiteral("Ed_ClientAddSSID"),
+        QStringLiteral("Ed_KeyTypeSup"),
+        QStringLiteral("Ed_IfCluster"),
+        QStringLiteral("Ed_Green"),
+        QStringLiteral("Ed_DelFunction"),
+        QStringLiteral("Ed_SSIDBroadDisable"),
+        QStringLiteral("Ed_RptModeToSuper"),
+        QStringLiteral("ApmodeStringChangeSupport"),
+        QStringLiteral("repeaterWpasupport"),
+        QStringLiteral("mssidAndWdssupport"),
+        QStringLiteral("Ifclientinfosupported"),
+    };
+    return names;
+}
+
+void TMainForm::buildCells()
+{
+    for (const QString& name : CellNames()) {
+        auto* edit = new QLineEdit(this);
+        edit->setObjectName(name);
+        edit->setVisible(false);
+        m_cells.insert(name, edit);
+    }
+}
+
+QString TMainForm::cell(const QString& name) const
+{
+    const QLineEdit* edit = m_cells.value(name);
+    return edit ? edit->text() : QString();
+}
+
+int TMainForm::cellNumber(const QString& name) const
+{
+    bool ok = false;
+    const int value = cell(name).trimmed().toInt(&ok);
+    return ok ? value : 0;
+}
+
+QLineEdit* TMainForm::cellEdit(const QString& name) const
+{
+    return m_cells.value(name);
+}
+
+QString TMainForm::firmwareVersionNumber() const
+{
+    return cell(QStringLiteral("Ed_FwVer")).mid(1, 4);
+}
+
+std::optional<int> TMainForm::firmwareMajorDigit() const
+{
+    const QString text = cell(QStringLiteral("Ed_FwVer"));
+    if (text.size() < 2 || !text.at(1).isDigit())
+        return std::nullopt;
+    return text.at(1).digitValue();
+}
+
+void TMainForm::normalizeFirmwareCell()
+{
+    QLineEdit* edit = cellEdit(QStringLiteral("Ed_FwVer"));
+    if (!edit->text().startsWith(QLatin1Char('v')))
+        edit->setText(QLatin1Char('v') + edit->text());
+}
+
+// ---------------------------------------------------------------- start-up
+
+void TMainForm::runStartup(const Environment& environment)
+{
+    // Catalogs beside the program.
+    loadCatalogs(JoinPath(environment.programDirectory, QStringLiteral("errMSg/")),
+                 {"snmpclass.err", "snmp.err", "snmp.msg", "derava.err", "snmpv3.err",
+                  "snmpusm.err", "common.err"});
+
+    try {
+        InitSnmpSession(environment.bootsDirectory);
+    } catch (const DeRAVAException& e) {
+        stopTimers();
+        MessageSeam::error(this, QStringLiteral("Error"), e.message());
+        endModule(Outcome::Failed);
+        return;
+    }
+
+    const SettingsStore store(environment.settingsPath);
+    m_moduleDirectory = ModuleFolders::ModuleDirectory(store);
+    loadCatalogs(m_moduleDirectory,
+                 {"errmsg/common.err", "errmsg/snmp.err", "errmsg/snmpv3.err", "errmsg/snmpusm.err",
+                  "errmsg/snmpclass.err", "errmsg/derava.err", "errmsg/snmp.msg"});
+    m_profileDirectory = ModuleFolders::ProfileDirectory(store);
+
+    if (environment.parameters.isEmpty()) {
+        stopTimers();
+        MessageSeam::information(this, ModuleConstants::ModelName,
+                                 ModuleConstants::NoParameterMessage);
+        endModule(Outcome::NoParameter);
+        return;
+    }
+
+    StartupParameters parameters(DefaultDevice, DefaultScope, DefaultSecurity);
+    try {
+        parameters.Apply(environment.parameters, m_profileDirectory);
+    } catch (const StartupParameters::InvalidInteger& e) {
+        m_deviceAddress = parameters.deviceAddress();
+        m_profileVersionText = parameters.profileVersionText();
+        stopTimers();
+        MessageSeam::error(this, QStringLiteral("Error"), e.message());
+        endModule(Outcome::Failed);
+        return;
+    }
+    m_deviceAddress = parameters.deviceAddress();
+    m_profileVersionText = parameters.profileVersionText();
+
+    const QString caption = ModuleConstants::ModelName + QStringLiteral(" : ") + m_deviceAddress;
+    setWindowTitle(caption);
+
+    if (!m_lock.Acquire(caption)) {
+        stopTimers();
+        MessageSeam::warning(this, QStringLiteral("Warning"),
+                             ModuleConstants::SecondInstanceMessage);
+        endModule(Outcome::SecondInstance);
+        return;
+    }
+
+    try {
+        m_poll = std::make_unique<DeRAVARequest>();
+        m_poll->VarList.Assign(DeRAVAVarList(PollTable, SnmpListKind::Scalars, 0));
+        m_poll->OnStatus = [this](DeRAVAError* error) {
+            // A bare request reports here only a failure at sending; no completion follows.
+            if (m_pollInFlight && error)
+                onPollCompleted(m_pollSequence, error->Code, error->Message);
+        };
+        pollTick();
+        StartCapabilityProbe();
+    } catch (const DeRAVAException& e) {
+        stopTimers();
+        MessageSeam::error(this, QStringLiteral("Error"), e.message());
+        endModule(Outcome::Failed);
+    }
+}
+
+void TMainForm::endModule(Outcome outcome)
+{
+    m_outcome = outcome;
+    stopTimers();
+    close();
+}
+
+void TMainForm::stopTimers()
+{
+    m_ledStatus->stop();
+    m_ledBlink->stop();
+    m_timer1->stop();
+    m_pollWatchdog->stop();
+}
+
+// ---------------------------------------------------------------- front-panel poll
+
+bool TMainForm::lanLampGreen() const
+{
+    return m_ledLan->color() == LampGreen;
+}
+
+bool TMainForm::lastPollTimedOut() const
+{
+    return m_lastStatusCode == TimeoutCode ||
+           m_lastStatusText == QLatin1String("SNMP request timed out!");
+}
+
+void TMainForm::pollTick()
+{
+    m_ledStatus->stop();
+    if (!m_poll || m_closing || moduleEnded())
+        return;
+    const quint64 sequence = ++m_pollSequence;
+    m_pollInFlight = true;
+    // Guard against a completion that never comes: after every try has had its time, the
+    // poll counts as timed out and the next one is scheduled.
+    const int tries = std::max(1, m_poll->Retries + 1);
+    m_pollWatchdog->disconnect();
+    connect(m_pollWatchdog, &QTimer::timeout, this,
+            [this, sequence] { onPollCompleted(sequence, TimeoutCode, MessageOf(TimeoutCode)); });
+    m_pollWatchdog->start(std::max(0, m_poll->Timeout) * 10 * tries + 3000);
+    try {
+        m_poll->GetAsync(
+            [this, sequence](void*, DeRAVAError* error, DeRAVAVarList*) {
+                if (m_closing)
+                    return;
+                onPollCompleted(sequence, error ? error->Code : -528,
+                                error ? error->Message : MessageOf(-528));
+            },
+            nullptr, true);
+    } catch (const DeRAVAException& e) {
+        onPollCompleted(sequence, e.code(), e.message());
+    }
+}
+
+void TMainForm::onPollCompleted(quint64 sequence, int code, const QString& message)
+{
+    if (m_closing || !m_pollInFlight || sequence != m_pollSequence)
+        return; // late answer of a poll already given up
+    m_pollInFlight = false;
+    m_pollWatchdog->stop();
+
+    QString text;
+    if (code != 0) {
+        setLamps(Qt::black);
+        text = message;
+    } else {
+        text = successStatusText(message);
+        blinkStep();
+    }
+    setStatusText(text, code);
+    if (!moduleEnded())
+        m_ledStatus->start();
+    emit pollCompleted(code, text);
+}
+
+QString TMainForm::successStatusText(const QString& message) const
+{
+    QString text = ErrorCatalog::statusTemplate(false);
+    const QString error = QStringLiteral("[ERROR]");
+    const QString varList = QStringLiteral("[VARLIST]");
+    const qsizetype errorAt = text.indexOf(error);
+    const qsizetype varListAt = text.indexOf(varList);
+    if (errorAt >= 0 && varListAt >= errorAt + error.size()) {
+        const qsizetype from = errorAt + error.size();
+        text.remove(from, varListAt + varList.size() - from);
+    }
+    text.replace(error, message);
+    text.replace(QStringLiteral("[TIME]"),
+                 QLocale::c().toString(QTime::currentTime(), QStringLiteral("hh:mm:ss AP")));
+    return text;
+}
+
+void TMainForm::setStatusText(const QString& text, int code)
+{
+    m_lastStatusText = text;
+    m_lastStatusCode = code;
+    statusBar()->showMessage(text);
+}
+
+void TMainForm::setLamps(const QColor& color)
+{
+    m_ledPower->setColor(color);
+    m_ledLan->setColor(color);
+    m_ledWLan->setColor(color);
+}
+
+void TMainForm::blinkStep()
+{
+    if (!m_ledBlink->isActive()) {
+        m_blinkTag = 0;
+        m_ledBlink->start();
+    }
+    const auto toggle = [](LampShape* lamp) {
+        lamp->setColor(lamp->color() == QColor(Qt::black) ? LampGreen : QColor(Qt::black));
+    };
+    m_ledPower->setColor(LampGreen);
+    toggle(m_ledLan);
+    if (m_blinkTag % 4 == 0)
+        toggle(m_ledWLan);
+    ++m_blinkTag;
+    if (m_blinkTag > 23)
+        m_ledBlink->stop();
+}
+
+// ---------------------------------------------------------------- capability probe
+
+void TMainForm::StartCapabilityProbe()
+{
+    if (m_probe)
+        return;
+    m_probe = std::make_unique<CapabilityProbe>(*this);
+    m_probe->Start();
+}
+
+void TMainForm::capabilityTick()
+{
+    if (m_timer1Counter == 7) {
+        for (int i = 0; i < 17; ++i)
+            m_cells.value(CellNames().at(i))->clear();
+        m_timer1Counter = 0;
+    }
+    if (m_probe)
+        m_probe->RefreshPeriodic();
+    ++m_timer1Counter;
+}
+
+void TMainForm::gateAdvancedMenu()
+{
+    const QString version = firmwareVersionNumber();
+    const bool multiSsidFirmware = version == QLatin1String("2.10") ||
+                                   version == QLatin1String("2.20") ||
+                                   version == QLatin1String("2.11") ||
+                                   cell(QStringLiteral("ifMultiSSID_Edit")) == QLatin1String("1");
+    m_items.value(QStringLiteral("adMode1"))->setVisible(!multiSsidFirmware);
+    m_items.value(QStringLiteral("adEncryption2"))->setVisible(!multiSsidFirmware);
+    m_items.value(QStringLiteral("Ad_MultiSSID"))
+        ->setVisible(multiSsidFirmware && cellNumber(QStringLiteral("Ed_DelFunction")) != 1);
+    m_items.value(QStringLiteral("adGrouping2"))
+        ->setVisible(cellNumber(QStringLiteral("NewMultiSupport")) != 0);
+}
+
+void TMainForm::gateToolsMenu()
+{
+    m_items.value(QStringLiteral("tMisc1"))
+        ->setVisible(cellNumber(QStringLiteral("Ed_Green")) == 0);
+}
+
+void TMainForm::gateStatusMenu()
+{
+    QAction* clientInfo = m_items.value(QStringLiteral("Client1"));
+    QAction* log = m_items.value(QStringLiteral("SystemLog"));
+    if (lastPollTimedOut()) {
+        clientInfo->setVisible(false);
+        return;
+    }
+    bool readOk = false;
+    if (m_probe)
+        readOk = m_probe->ReadClientInfoSupport();
+    if (readOk) {
+        clientInfo->setVisible(cell(QStringLiteral("Ifclientinfosupported")) == QLatin1String("1"));
+    } else {
+        if (lastPollTimedOut()) {
+            clientInfo->setVisible(false);
+            return;
+        }
+        clientInfo->setVisible(firmwareMajorDigit() == 2);
+    }
+    const int syslog = cellNumber(QStringLiteral("SyslogSupport"));
+    if (syslog == 1)
+        log->setVisible(true);
+    else if (syslog == 0)
+        log->setVisible(false);
+}
+
+QString TMainForm::adminPageName() const
+{
+    return cellNumber(QStringLiteral("Ed_Green")) != 0 ? QStringLiteral("TFM_AdminNew")
+                                                       : QStringLiteral("TFM_Admin");
+}
+
+QString TMainForm::multiSsidPageName() const
+{
+    switch (cellNumber(QStringLiteral("NewMultiSupport"))) {
+    case 0:
+        return QStringLiteral("TFM_MultiSSIDForm");
+    case 1:
+        return QStringLiteral("TFM_MultiSSIDNewForm");
+    default:
+        return QString();
+    }
+}
+
+// ---------------------------------------------------------------- menus and pages
+
+QAction* TMainForm::menuItem(const QString& objectName) const
+{
+    return m_items.value(objectName);
+}
+
+QMenu* TMainForm::menu(const QString& objectName) const
+{
+    return m_menus.value(objectName);
+}
+
+void TMainForm::runCommand(const QString& itemName)
+{
+    if (itemName == QLatin1String("About1")) {
+        showAbout();
+        return;
+    }
+    QString page;
+    if (itemName == QLatin1String("tAdmin2"))
+        page = adminPageName();
+    else if (itemName == QLatin1String("Ad_MultiSSID"))
+        page = multiSsidPageName();
+    else
+        page = fixedPages().value(itemName);
+    if (!page.isEmpty())
+        openPage(page);
+}
+
+void TMainForm::openPage(const QString& pageName)
+{
+    if (m_currentPage)
+        return; // one page at a time
+    std::unique_ptr<QDialog> page = PageRegistry::instance().create(pageName, *this);
+    if (!page)
+        return;
+    m_currentPage = page.get();
+    MessageSeam::current().execModal(page.get());
+    page.reset();
+    m_currentPage = nullptr;
+}
+
+void TMainForm::showAbout()
+{
+    TAboutForm about(this);
+    MessageSeam::current().execModal(&about);
+}
+
+bool TMainForm::IsValidIPAddress(const QString& text)
+{
+    return AddressCheck::IsValidIPAddress(text);
+}
+
+bool TMainForm::IsValidSubnetMask(const QString& text)
+{
+    return AddressCheck::IsValidSubnetMask(text);
+}

@@ -1,0 +1,178 @@
+#pragma once
+
+#include "shell/InstanceLock.h"
+
+#include <QColor>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+class CapabilityProbe;
+class DeRAVARequest;
+class LampShape;
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QTimer;
+
+// The module's main window: the device's front panel with its three lamps, the status bar and
+// the menus. Creating it runs the module's start-up: message catalogs, the SNMP session, the
+// platform's folders, the command line and the device profile, the caption and the
+// one-module-per-device lock; then the front-panel poll and the capability probe start.
+class TMainForm : public QMainWindow
+{
+    Q_OBJECT
+public:
+    // What the start-up reads from outside the program.
+    struct Environment
+    {
+        QStringList parameters;   // command-line parameters, program name excluded
+        QString settingsPath;     // settings store (INI)
+        QString programDirectory; // folder of the program file ("errMSg/" is looked up here)
+        QString bootsDirectory;   // folder of the engine-boots file (empty: current folder)
+
+        // The running program's command line, the settings store named by TARVO_SETTINGS
+        // (or the system default) and the program's folder.
+        static Environment FromApplication();
+    };
+
+    enum class Outcome
+    {
+        Running,        // start-up complete, poll and probe running
+        NoParameter,    // started without a parameter; the module ends
+        SecondInstance, // another module serves this device; the module ends
+        Failed,         // a start-up step failed and its message was shown; the module ends
+    };
+
+    explicit TMainForm(const Environment& environment, QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    Outcome outcome() const { return m_outcome; }
+    // True when the start-up decided that the module ends (the window is not to be shown).
+    bool moduleEnded() const { return m_outcome != Outcome::Running; }
+
+    // --- start-up state ---
+    const QString& deviceAddress() const { return m_deviceAddress; }
+    const QString& profileVersionText() const { return m_profileVersionText; }
+    const QString& moduleDirectory() const { return m_moduleDirectory; }
+    const QString& profileDirectory() const { return m_profileDirectory; }
+
+    // --- capability cells ---
+    // Names of the cells, in the probe's row order (rows 1 to 20; row 7 holds two cells).
+    static const QStringList& CellNames();
+    // Text of a capability cell ("" for an unknown name).
+    QString cell(const QString& name) const;
+    // The cell as a number: 0 when it is empty or not a number.
+    int cellNumber(const QString& name) const;
+    // The hidden control that holds a cell (the probe binds its requests to it).
+    QLineEdit* cellEdit(const QString& name) const;
+    // Characters 2 to 5 of the firmware cell (v2.40 gives 2.40); shorter when the cell is.
+    QString firmwareVersionNumber() const;
+    // Character 2 of the firmware cell as a digit; none when there is no such digit.
+    std::optional<int> firmwareMajorDigit() const;
+    // Puts "v" in front of the firmware cell unless it begins with one.
+    void normalizeFirmwareCell();
+
+    // Creates and sends the probe requests (called once by the start-up).
+    void StartCapabilityProbe();
+
+    // --- menu gating, run when the menus open ---
+    void gateAdvancedMenu();
+    void gateToolsMenu();
+    void gateStatusMenu();
+    // Page the Admin and Multi-SSID commands open now (empty: none).
+    QString adminPageName() const;
+    QString multiSsidPageName() const;
+
+    // --- front panel ---
+    LampShape* powerLamp() const { return m_ledPower; }
+    LampShape* lanLamp() const { return m_ledLan; }
+    LampShape* wlanLamp() const { return m_ledWLan; }
+    bool lanLampGreen() const;
+    const QString& lastStatusText() const { return m_lastStatusText; }
+    // Code of the last poll (0 success, -405 time-out, ...); 0 before the first poll.
+    int lastStatusCode() const { return m_lastStatusCode; }
+    // True when the last poll ended in a time-out, whatever the catalog calls it.
+    bool lastPollTimedOut() const;
+    QTimer* ledStatusTimer() const { return m_ledStatus; }
+    QTimer* ledBlinkTimer() const { return m_ledBlink; }
+    QTimer* capabilityTimer() const { return m_timer1; }
+    int blinkTag() const { return m_blinkTag; }
+
+    // One front-panel poll (the LedStatus tick).
+    void pollTick();
+    // One blink step (the LedBlink tick).
+    void blinkStep();
+    // One capability re-read (the Timer1 tick).
+    void capabilityTick();
+
+    // --- menus and pages ---
+    QAction* menuItem(const QString& objectName) const;
+    QMenu* menu(const QString& objectName) const;
+    // Runs a menu command by the menu item's object name.
+    void runCommand(const QString& itemName);
+    // Opens a page by its registered name: creates it, shows it modally, destroys it.
+    void openPage(const QString& pageName);
+    // The page open now (null when none).
+    QDialog* currentPage() const { return m_currentPage; }
+    void showAbout();
+
+    // --- checks offered to the pages ---
+    static bool IsValidIPAddress(const QString& text);
+    static bool IsValidSubnetMask(const QString& text);
+
+signals:
+    // A front-panel poll ended (code 0: the device answered).
+    void pollCompleted(int code, const QString& statusText);
+
+private:
+    void buildFrontPanel();
+    void buildMenus();
+    void buildCells();
+    void runStartup(const Environment& environment);
+    void endModule(Outcome outcome);
+    void stopTimers();
+    void startPoll();
+    void onPollCompleted(quint64 sequence, int code, const QString& message);
+    void setLamps(const QColor& color);
+    void setStatusText(const QString& text, int code);
+    QString successStatusText(const QString& message) const;
+
+    Outcome m_outcome = Outcome::Running;
+    QString m_deviceAddress;
+    QString m_profileVersionText;
+    QString m_moduleDirectory;
+    QString m_profileDirectory;
+    InstanceLock m_lock;
+
+    QLabel* m_image2 = nullptr;
+    QWidget* m_image1 = nullptr;
+    LampShape* m_ledPower = nullptr;
+    LampShape* m_ledLan = nullptr;
+    LampShape* m_ledWLan = nullptr;
+    QTimer* m_ledStatus = nullptr;
+    QTimer* m_ledBlink = nullptr;
+    QTimer* m_timer1 = nullptr;
+    QTimer* m_pollWatchdog = nullptr;
+    int m_blinkTag = 0;
+    int m_timer1Counter = 0;
+
+    std::unique_ptr<DeRAVARequest> m_poll;
+    quint64 m_pollSequence = 0;
+    bool m_pollInFlight = false;
+    QString m_lastStatusText;
+    int m_lastStatusCode = 0;
+
+    QHash<QString, QLineEdit*> m_cells;
+    std::unique_ptr<CapabilityProbe> m_probe;
+    QHash<QString, QAction*> m_items;
+    QHash<QString, QMenu*> m_menus;
+    QPointer<QDialog> m_currentPage;
+    bool m_closing = false;
+};
