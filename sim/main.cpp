@@ -1,7 +1,77 @@
-#include <cstdio>
+// tarvo-apsim: a simulated Tarvo-600 access point for demos and tests.
+#include "Agent.h"
+#include "DeviceModel.h"
+#include "SimOptions.h"
 
-int main()
+#include <cstdio>
+#include <curl/curl.h>
+#include <fstream>
+#include <iostream>
+
+namespace {
+
+int dumpState(const std::string& path)
 {
-    std::puts("tarvo-apsim: not built yet");
-    return 1;
+    // The state's own profile decides the defaults of values the file lacks.
+    DeviceModel::Options options;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("profile = ", 0) == 0 && line.size() > 10)
+            options.profile = line[10];
+    DeviceModel model(options);
+    std::string error;
+    if (!model.load(path, &error)) {
+        std::cerr << "tarvo-apsim: " << error << std::endl;
+        return 1;
+    }
+    std::cout << model.stateText();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    SimOptions options;
+    if (const auto error = options.parse(argc, argv); !error.empty()) {
+        std::cerr << "tarvo-apsim: " << error << std::endl;
+        return 2;
+    }
+    if (options.help) {
+        std::cout << SimOptions::helpText();
+        return 0;
+    }
+    if (!options.dumpStatePath.empty())
+        return dumpState(options.dumpStatePath);
+
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    DeviceModel model(options.device);
+    if (!options.agent.statePath.empty()) {
+        std::ifstream probe(options.agent.statePath);
+        std::string error;
+        if (probe && !model.load(options.agent.statePath, &error)) {
+            std::cerr << "tarvo-apsim: " << error << std::endl;
+            return 1;
+        }
+    }
+    if (const auto error = model.applyOverrides(); !error.empty()) {
+        std::cerr << "tarvo-apsim: " << error << std::endl;
+        return 2;
+    }
+
+    int status = 0;
+    {
+        Agent agent(model, options.agent);
+        std::string error;
+        if (!agent.start(&error)) {
+            std::cerr << "tarvo-apsim: " << error << std::endl;
+            return 1;
+        }
+        std::printf("listening on 127.0.0.1:%d\n", agent.boundPort());
+        std::fflush(stdout);
+        agent.run();
+    }
+    curl_global_cleanup();
+    return status;
 }

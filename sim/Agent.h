@@ -1,0 +1,117 @@
+#pragma once
+
+#include "DeviceModel.h"
+#include "TftpClient.h"
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+struct netsnmp_mib_handler_s;
+struct netsnmp_handler_registration_s;
+struct netsnmp_agent_request_info_s;
+struct netsnmp_request_info_s;
+struct netsnmp_transport_s;
+struct netsnmp_delegated_cache_s;
+
+// An SNMPv3 user of the simulated device.
+struct V3User
+{
+    std::string name;
+    std::string authProtocol; // MD5 or SHA
+    std::string authPass;
+    std::string privProtocol; // DES or empty (authNoPriv)
+    std::string privPass;
+};
+
+// The SNMP agent of the simulated device, on net-snmp's agent library, and the loop
+// that runs it together with the device's TFTP transfers and fault modes.
+class Agent
+{
+public:
+    struct Options
+    {
+        int port = 0;
+        std::string readCommunity = "kestra";
+        std::string writeCommunity = "morelle";
+        std::vector<V3User> users;
+        std::string statePath;
+        int stationPort = 69;
+        int tftpTimeoutSeconds = 60;
+        double restartSeconds = 20.0;
+        int delayMs = 0;
+        int dropEvery = 0;
+        bool silent = false;
+        bool absentError = false;
+    };
+
+    Agent(DeviceModel& model, Options options);
+    ~Agent();
+    Agent(const Agent&) = delete;
+    Agent& operator=(const Agent&) = delete;
+
+    // Sets up net-snmp and binds 127.0.0.1:port. Returns false with an error text.
+    bool start(std::string* error);
+    int boundPort() const { return m_boundPort; }
+
+    // Runs until SIGTERM/SIGINT. SIGUSR1 toggles the silent fault mode.
+    void run();
+
+    static int handlerEntry(netsnmp_mib_handler_s* handler, netsnmp_handler_registration_s* reg,
+                            netsnmp_agent_request_info_s* reqinfo,
+                            netsnmp_request_info_s* requests);
+    static int sendEntry(netsnmp_transport_s* t, const void* buf, int size, void** opaque,
+                         int* olength);
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    struct PendingTransfer
+    {
+        netsnmp_delegated_cache_s* cache = nullptr;
+        long requestId = 0;
+        bool download = true;
+        std::string file;
+    };
+    struct DelayedPacket
+    {
+        Clock::time_point due;
+        std::string packet;
+        void* opaque = nullptr;
+        int opaqueLength = 0;
+    };
+
+    int handle(netsnmp_handler_registration_s* reg, netsnmp_agent_request_info_s* reqinfo,
+               netsnmp_request_info_s* requests, netsnmp_mib_handler_s* handler);
+    void commitCommand(const Cell& cell, long value, netsnmp_handler_registration_s* reg,
+                       netsnmp_agent_request_info_s* reqinfo, netsnmp_request_info_s* request,
+                       netsnmp_mib_handler_s* handler);
+    void finishTransfers();
+    void afterRequests();
+    bool isSilent() const;
+    void discardDatagram();
+    void flushDelayed(bool all);
+    void saveState();
+
+    DeviceModel& m_model;
+    Options m_options;
+    netsnmp_transport_s* m_transport = nullptr;
+    int m_boundPort = 0;
+    int m_socket = -1;
+    int (*m_originalSend)(netsnmp_transport_s*, const void*, int, void**, int*) = nullptr;
+    TftpClient m_tftp;
+    std::map<uint64_t, PendingTransfer> m_transfers;
+    long m_lastTransferRequestId = -1;
+    int m_lastTransferStatus = 0;
+    bool m_restartPending = false;
+    bool m_factoryResetPending = false;
+    bool m_dirty = false;
+    Clock::time_point m_silentUntil{};
+    bool m_restarting = false;
+    unsigned long m_received = 0;
+    std::deque<DelayedPacket> m_delayed;
+    std::string m_scratchDir;
+};

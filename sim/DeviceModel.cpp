@@ -1,0 +1,714 @@
+#include "DeviceModel.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <openssl/evp.h>
+#include <sstream>
+
+namespace {
+
+constexpr size_t kMaxLogEntries = 500;
+
+std::string_view trim(std::string_view s)
+{
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+        s.remove_suffix(1);
+    return s;
+}
+
+std::vector<std::string_view> split(std::string_view s, char sep)
+{
+    std::vector<std::string_view> parts;
+    while (true) {
+        const auto pos = s.find(sep);
+        parts.push_back(s.substr(0, pos));
+        if (pos == std::string_view::npos)
+            break;
+        s.remove_prefix(pos + 1);
+    }
+    return parts;
+}
+
+// Value of a rule such as "range:1..5" inside "len:1..3;range:1..5", or nullopt.
+std::optional<std::string_view> rule(const ObjectDef& def, std::string_view name)
+{
+    for (auto part : split(def.rules, ';')) {
+        if (part == name)
+            return std::string_view{};
+        if (part.size() > name.size() && part.substr(0, name.size()) == name &&
+            part[name.size()] == ':')
+            return part.substr(name.size() + 1);
+    }
+    return std::nullopt;
+}
+
+bool parseRange(std::string_view text, long* lo, long* hi)
+{
+    const auto dots = text.find("..");
+    if (dots == std::string_view::npos)
+        return false;
+    const auto a = valueFromText(Syntax::Integer, text.substr(0, dots));
+    const auto b = valueFromText(Syntax::Integer, text.substr(dots + 2));
+    if (!a || !b)
+        return false;
+    *lo = a->number;
+    *hi = b->number;
+    return true;
+}
+
+OidArcs expandOid(std::string_view oid)
+{
+    std::string text(oid);
+    if (text.size() >= 1 && text[0] == 'P')
+        text = std::string(kPrivateRoot) + text.substr(1);
+    return parseOid(text).value_or(OidArcs{});
+}
+
+// The instances of an object: (instance, alias?) pairs; the first non-alias is canonical.
+std::vector<std::pair<OidArcs, bool>> expandInstances(std::string_view spec, int dynamicRows)
+{
+    std::vector<std::pair<OidArcs, bool>> out;
+    if (!spec.empty() && spec[0] == 'T') {
+        for (int row = 1; row <= dynamicRows; ++row)
+            out.push_back({{static_cast<unsigned long>(row)}, false});
+        return out;
+    }
+    if (const auto bar = spec.find('|'); bar != std::string_view::npos) {
+        out.push_back({parseOid(spec.substr(0, bar)).value_or(OidArcs{}), false});
+        out.push_back({parseOid(spec.substr(bar + 1)).value_or(OidArcs{}), true});
+        return out;
+    }
+    if (const auto dots = spec.find(".."); dots != std::string_view::npos) {
+        // "a.b..c": prefix a, rows b..c; "b..c": rows b..c
+        const auto head = spec.substr(0, dots);
+        const auto lastDot = head.rfind('.');
+        OidArcs prefix;
+        std::string_view first = head;
+        if (lastDot != std::string_view::npos) {
+            prefix = parseOid(head.substr(0, lastDot)).value_or(OidArcs{});
+            first = head.substr(lastDot + 1);
+        }
+        long lo = 0, hi = 0;
+        parseRange(std::string(first) + ".." + std::string(spec.substr(dots + 2)), &lo, &hi);
+        for (long row = lo; row <= hi; ++row) {
+            OidArcs inst = prefix;
+            inst.push_back(static_cast<unsigned long>(row));
+            out.push_back({inst, false});
+        }
+        return out;
+    }
+    out.push_back({parseOid(spec).value_or(OidArcs{}), false});
+    return out;
+}
+
+std::string tableId(const ObjectDef& def)
+{
+    return std::string(def.instances);
+}
+
+std::string nowText()
+{
+    const std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y/%m/%d %H:%M:%S", &tm);
+    return buf;
+}
+
+std::string toHex(const std::string& data)
+{
+    static const char* digits = "0123456789abcdef";
+    std::string out;
+    out.reserve(data.size() * 2);
+    for (unsigned char c : data) {
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out;
+}
+
+std::optional<std::string> fromHex(std::string_view hex)
+{
+    if (hex.size() % 2)
+        return std::nullopt;
+    std::string out;
+    for (size_t i = 0; i < hex.size(); i += 2) {
+        const auto v = valueFromText(Syntax::Integer, "0x" + std::string(hex.substr(i, 2)));
+        if (!v)
+            return std::nullopt;
+        out += static_cast<char>(v->number);
+    }
+    return out;
+}
+
+} // namespace
+
+DeviceModel::DeviceModel(Options options) : m_options(std::move(options))
+{
+    m_bootTime = std::chrono::steady_clock::now();
+    setFactoryValues();
+    runSiteSurvey();
+    collectClients();
+    for (const auto& seed : initialDynamicRows()) {
+        const auto dot = seed.key.find('.');
+        if (const auto* def = objectByName(std::string(seed.key.substr(0, dot))))
+            if (auto v = valueFromText(def->syntax, seed.value))
+                m_values[std::string(seed.key)] = *v;
+    }
+    m_log.clear();
+    addLog("SYSACT", "System started");
+    addLog("WIRELESS", "Wireless LAN ready on channel 6");
+    addLog("NOTICE", "Administrator login from 192.168.0.10");
+}
+
+const ObjectDef* DeviceModel::objectByName(const std::string& name) const
+{
+    for (const auto& def : mibObjects())
+        if (def.name == name)
+            return &def;
+    return nullptr;
+}
+
+void DeviceModel::setFactoryValues()
+{
+    for (const auto& def : mibObjects()) {
+        if (def.instances[0] == 'T')
+            continue; // filled by the device's own actions
+        std::string_view text = def.def;
+        for (const auto& pv : profileValues()) {
+            if (pv.name == def.name) {
+                switch (m_options.profile) {
+                case 'B':
+                    text = pv.b;
+                    break;
+                case 'C':
+                    text = pv.c;
+                    break;
+                case 'D':
+                    text = pv.d;
+                    break;
+                default:
+                    text = pv.a;
+                }
+            }
+        }
+        const auto value = valueFromText(def.syntax, text).value_or(Value{def.syntax, 0, {}, {}});
+        for (const auto& [inst, alias] : expandInstances(def.instances, 0))
+            if (!alias)
+                m_values[std::string(def.name) + "." + oidToText(inst)] = value;
+    }
+    for (const auto& seed : factorySeeds()) {
+        const auto dot = seed.key.find('.');
+        if (const auto* def = objectByName(std::string(seed.key.substr(0, dot))))
+            if (auto v = valueFromText(def->syntax, seed.value))
+                m_values[std::string(seed.key)] = *v;
+    }
+    buildCells();
+}
+
+std::string DeviceModel::applyOverrides()
+{
+    for (const auto& [target, text] : m_options.overrides) {
+        const auto dot = target.find('.');
+        const std::string name = target.substr(0, dot);
+        const auto* def = objectByName(name);
+        if (!def)
+            return "unknown object: " + name;
+        auto value = valueFromText(def->syntax, text);
+        if (!value)
+            return "bad value for " + name + ": " + text;
+        bool any = false;
+        for (auto& [key, stored] : m_values) {
+            if (key.compare(0, name.size() + 1, name + ".") != 0)
+                continue;
+            if (dot != std::string::npos && key != target)
+                continue;
+            stored = *value;
+            any = true;
+        }
+        if (!any)
+            return "no such instance: " + target;
+    }
+    buildCells();
+    return {};
+}
+
+void DeviceModel::buildCells()
+{
+    m_cells.clear();
+    m_objectOids.clear();
+    const bool ssidColumn = number("mssidindication.0") == 1;
+    for (const auto& def : mibObjects()) {
+        if (m_options.absent.count(std::string(def.name)))
+            continue;
+        if (auto cap = rule(def, "needcap"); cap && *cap == "mssidindication" && !ssidColumn)
+            continue;
+        const OidArcs base = expandOid(def.oid);
+        m_objectOids.insert(base);
+        const auto rows = def.instances[0] == 'T' ? m_rows[tableId(def)] : 0;
+        const auto instances = expandInstances(def.instances, rows);
+        const std::string canonical =
+            oidToText(instances.empty() ? OidArcs{} : instances.front().first);
+        for (const auto& [inst, alias] : instances) {
+            OidArcs full = base;
+            full.insert(full.end(), inst.begin(), inst.end());
+            m_cells[full] = Cell{&def, std::string(def.name) + "." + canonical, full, inst, alias};
+            if (!alias)
+                m_cells[full].key = std::string(def.name) + "." + oidToText(inst);
+        }
+    }
+}
+
+const Cell* DeviceModel::find(const OidArcs& oid) const
+{
+    const auto it = m_cells.find(oid);
+    return it == m_cells.end() ? nullptr : &it->second;
+}
+
+const Cell* DeviceModel::next(const OidArcs& oid) const
+{
+    const auto it = m_cells.upper_bound(oid);
+    return it == m_cells.end() ? nullptr : &it->second;
+}
+
+bool DeviceModel::isObjectPrefix(const OidArcs& oid) const
+{
+    for (const auto& base : m_objectOids)
+        if (oid.size() > base.size() && std::equal(base.begin(), base.end(), oid.begin()))
+            return true;
+    return false;
+}
+
+Value DeviceModel::stored(const std::string& key) const
+{
+    const auto it = m_values.find(key);
+    return it == m_values.end() ? Value{} : it->second;
+}
+
+void DeviceModel::restore(const std::string& key, const Value& value)
+{
+    m_values[key] = value;
+}
+
+Value DeviceModel::read(const Cell& cell) const
+{
+    const ObjectDef& def = *cell.def;
+    if (rule(def, "uptime"))
+        return Value{Syntax::TimeTicks, uptimeTicks(), {}, {}};
+    if (rule(def, "key"))
+        return Value::integer(static_cast<long>(cell.instance.back()));
+    if (auto mirror = rule(def, "mirror")) {
+        Value v = stored(std::string(*mirror));
+        v.syntax = def.syntax;
+        return v;
+    }
+    if (rule(def, "freq")) {
+        const long ch = number("hChannel.1");
+        const double ghz = ch == 14 ? 2.484 : 2.407 + 0.005 * static_cast<double>(ch);
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "%.3f", ghz);
+        return Value::text(buf);
+    }
+    if (def.access == Access::Command)
+        return valueFromText(def.syntax, def.def).value_or(Value{});
+    return stored(cell.key);
+}
+
+SetError DeviceModel::check(const Cell& cell, const Value& value) const
+{
+    const ObjectDef& def = *cell.def;
+    if (def.access == Access::ReadOnly)
+        return SetError::NotWritable;
+    if (value.syntax != def.syntax)
+        return SetError::WrongType;
+    if (def.syntax == Syntax::MacAddress && value.octets.size() != 6)
+        return SetError::WrongLength;
+    if (def.syntax == Syntax::IpAddress && value.octets.size() != 4)
+        return SetError::WrongLength;
+    long lo = 0, hi = 0;
+    if (auto len = rule(def, "len"); len && parseRange(*len, &lo, &hi)) {
+        const long n = static_cast<long>(value.octets.size());
+        if ((n < lo || n > hi) && !(n == 0 && rule(def, "empty")))
+            return SetError::WrongLength;
+    }
+    if (auto range = rule(def, "range"); range && parseRange(*range, &lo, &hi))
+        if (value.number < lo || value.number > hi)
+            return SetError::WrongValue;
+    if (auto list = rule(def, "enum")) {
+        bool found = false;
+        for (auto item : split(*list, ','))
+            if (auto v = valueFromText(Syntax::Integer, item); v && v->number == value.number)
+                found = true;
+        if (!found)
+            return SetError::WrongValue;
+    }
+    if (auto list = rule(def, "oneof")) {
+        const auto items = split(*list, '|');
+        if (std::find(items.begin(), items.end(), std::string_view(value.octets)) == items.end())
+            return SetError::WrongValue;
+    }
+    if (rule(def, "ssid")) {
+        if (!value.octets.empty() && value.octets.front() == ' ')
+            return SetError::WrongValue;
+        for (unsigned char c : value.octets)
+            if (c >= 0x80 || c < 0x20)
+                return SetError::WrongValue;
+    }
+    if (rule(def, "username")) {
+        for (unsigned char c : value.octets)
+            if (!std::isalnum(c) && c != '@' && c != '.' && c != '_' && c != '-')
+                return SetError::WrongValue;
+    }
+    if (rule(def, "hexkey")) {
+        const auto& s = value.octets;
+        const bool stars = !s.empty() && s.find_first_not_of('*') == std::string::npos;
+        if (!stars) {
+            if (s.size() != 0 && s.size() != 10 && s.size() != 26 && s.size() != 32)
+                return SetError::WrongValue;
+            for (unsigned char c : s)
+                if (!std::isxdigit(c))
+                    return SetError::WrongValue;
+        }
+    }
+    if (rule(def, "channel")) {
+        const auto list = text("hChannelList.1");
+        bool found = false;
+        for (auto token : split(list, ' '))
+            if (auto v = valueFromText(Syntax::Integer, token); v && v->number == value.number)
+                found = true;
+        if (!found)
+            return SetError::WrongValue;
+    }
+    if (rule(def, "supermode")) {
+        std::vector<long> allowed{0, 1, 2, 3, 4};
+        if (m_options.strictSuperMode) {
+            const long turbo = number("turbomodes.0");
+            allowed = turbo == 0   ? std::vector<long>{0, 1}
+                      : turbo == 2 ? std::vector<long>{1, 3, 4}
+                                   : std::vector<long>{1, 2, 3, 4};
+        }
+        if (std::find(allowed.begin(), allowed.end(), value.number) == allowed.end())
+            return SetError::WrongValue;
+    }
+    return SetError::None;
+}
+
+void DeviceModel::write(const Cell& cell, const Value& value)
+{
+    const ObjectDef& def = *cell.def;
+    if (def.access != Access::ReadWrite)
+        return;
+    if (rule(def, "hexkey") && !value.octets.empty() &&
+        value.octets.find_first_not_of('*') == std::string::npos)
+        return; // a masked key means "unchanged"
+    m_values[cell.key] = value;
+}
+
+void DeviceModel::factoryReset()
+{
+    const auto log = m_log;
+    const auto rows = m_rows;
+    std::map<std::string, Value> kept;
+    for (const auto& [key, value] : m_values) {
+        const auto* def = objectByName(key.substr(0, key.find('.')));
+        if (def && (def->instances[0] == 'T' || def->name.substr(0, 5) == "adCur"))
+            kept[key] = value;
+    }
+    m_values.clear();
+    setFactoryValues();
+    for (const auto& [key, value] : kept)
+        m_values[key] = value;
+    // Capability overrides belong to the unit, not to its settings.
+    auto overrides = m_options.overrides;
+    std::erase_if(m_options.overrides, [this](const auto& o) {
+        const auto* def = objectByName(o.first.substr(0, o.first.find('.')));
+        return !def || def->access != Access::ReadOnly;
+    });
+    applyOverrides();
+    m_options.overrides = overrides;
+    m_rows = rows;
+    m_log = log;
+    buildCells();
+    addLog("SYSACT", "Factory defaults restored");
+}
+
+void DeviceModel::runSiteSurvey()
+{
+    static const char* security[] = {"None", "WEP", "WPA-PSK", "WPA2-PSK", "WPA-EAP"};
+    static const long channels[] = {1, 6, 11, 3, 9, 4};
+    const int rows = 3 + static_cast<int>(m_surveyCount % 3);
+    for (int row = 1; row <= m_rows["T1"]; ++row)
+        for (const char* col : {"adSurveyType", "adSurveyChannel", "adSurveySignal",
+                                "adSurveyBSSID", "adSurveySecurity", "adSurveySSID"})
+            m_values.erase(std::string(col) + "." + std::to_string(row));
+    for (int row = 1; row <= rows; ++row) {
+        const auto r = "." + std::to_string(row);
+        const long n = row + m_surveyCount;
+        m_values["adSurveyType" + r] = Value::text(row % 4 == 0 ? "Ad-Hoc" : "AP");
+        m_values["adSurveyChannel" + r] = Value::integer(channels[n % 6]);
+        m_values["adSurveySignal" + r] = Value::integer(90 - 17 * row + n % 5);
+        Value bssid{Syntax::MacAddress, 0, std::string("\x00\x1a\x2b\x00\x00", 5), {}};
+        bssid.octets += static_cast<char>(n & 0xff);
+        m_values["adSurveyBSSID" + r] = bssid;
+        m_values["adSurveySecurity" + r] = Value::text(security[n % 5]);
+        m_values["adSurveySSID" + r] = Value::text("Neighbour-" + std::to_string(n));
+    }
+    m_rows["T1"] = rows;
+    ++m_surveyCount;
+    buildCells();
+    addLog("WIRELESS", "Site survey found " + std::to_string(rows) + " networks");
+}
+
+void DeviceModel::collectClients()
+{
+    struct Client
+    {
+        const char* mac;
+        long band, auth, signal, powerSave;
+        const char* ssid;
+    };
+    static const Client clients[] = {
+        {"0013CE0A0B01", 2, 0, 78, 0, "Tarvo600"},
+        {"0013CE0A0B02", 1, 6, 55, 1, "Guest1"},
+        {"000000000000", 0, 0, 0, 0, ""},
+        {"0013CE0A0B04", 3, 3, 91, 0, "Tarvo600"},
+    };
+    int row = 0;
+    for (const auto& c : clients) {
+        const auto r = "." + std::to_string(++row);
+        m_values["clientMACAddress" + r] = *valueFromText(Syntax::MacAddress, c.mac);
+        m_values["clientBand" + r] = Value::integer(c.band);
+        m_values["clientAuthentication" + r] = Value::integer(c.auth);
+        m_values["clientSignal" + r] = Value::integer(c.signal);
+        m_values["clientPowerSaving" + r] = Value::integer(c.powerSave);
+        m_values["clientSSID" + r] = Value::text(c.ssid);
+    }
+    m_rows["T8"] = row;
+    buildCells();
+}
+
+void DeviceModel::clearLog()
+{
+    m_log.clear();
+}
+
+void DeviceModel::addLog(const std::string& type, const std::string& message)
+{
+    m_log.push_back(nowText() + "\t[" + type + "]" + message);
+    if (m_log.size() > kMaxLogEntries)
+        m_log.erase(m_log.begin());
+}
+
+std::string DeviceModel::logFileText() const
+{
+    std::string out;
+    for (const auto& line : m_log)
+        out += line + "\r\n";
+    return out;
+}
+
+void DeviceModel::restartUptime()
+{
+    m_bootTime = std::chrono::steady_clock::now();
+}
+
+long DeviceModel::uptimeTicks() const
+{
+    const auto elapsed = std::chrono::steady_clock::now() - m_bootTime;
+    return static_cast<long>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() / 10);
+}
+
+bool DeviceModel::persists(const ObjectDef& def) const
+{
+    return def.access == Access::ReadWrite || def.instances[0] == 'T' ||
+           def.name.substr(0, 5) == "adCur";
+}
+
+std::string DeviceModel::configurationText() const
+{
+    std::string out = "# Tarvo-600 configuration\n";
+    for (const auto& [oid, cell] : m_cells)
+        if (!cell.alias && cell.def->access == Access::ReadWrite)
+            out += cell.key + " = " + valueToText(stored(cell.key)) + "\n";
+    return out;
+}
+
+int DeviceModel::countConfigurationEntries(const std::string& text) const
+{
+    std::istringstream in(text);
+    std::string line;
+    int count = 0;
+    std::map<std::string, const Cell*> byKey;
+    for (const auto& [oid, cell] : m_cells)
+        if (!cell.alias && cell.def->access == Access::ReadWrite)
+            byKey[cell.key] = &cell;
+    while (std::getline(in, line)) {
+        const auto eq = line.find('=');
+        if (eq == std::string::npos)
+            continue;
+        const std::string key(trim(std::string_view(line).substr(0, eq)));
+        const auto it = byKey.find(key);
+        if (it == byKey.end())
+            continue;
+        const auto value =
+            valueFromText(it->second->def->syntax, std::string_view(line).substr(eq + 1));
+        if (value && check(*it->second, *value) == SetError::None)
+            ++count;
+    }
+    return count;
+}
+
+int DeviceModel::applyConfiguration(const std::string& text)
+{
+    if (countConfigurationEntries(text) == 0)
+        return -1;
+    std::istringstream in(text);
+    std::string line;
+    int count = 0;
+    std::map<std::string, const Cell*> byKey;
+    for (const auto& [oid, cell] : m_cells)
+        if (!cell.alias && cell.def->access == Access::ReadWrite)
+            byKey[cell.key] = &cell;
+    while (std::getline(in, line)) {
+        const auto eq = line.find('=');
+        if (eq == std::string::npos)
+            continue;
+        const std::string key(trim(std::string_view(line).substr(0, eq)));
+        const auto it = byKey.find(key);
+        if (it == byKey.end())
+            continue;
+        const auto value =
+            valueFromText(it->second->def->syntax, std::string_view(line).substr(eq + 1));
+        if (value && check(*it->second, *value) == SetError::None) {
+            write(*it->second, *value);
+            ++count;
+        }
+    }
+    addLog("SYSACT", "Configuration file applied (" + std::to_string(count) + " settings)");
+    return count;
+}
+
+std::string DeviceModel::md5Hex(const std::string& data)
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(data.data(), data.size(), digest, &length, EVP_md5(), nullptr);
+    return toHex(std::string(reinterpret_cast<char*>(digest), length));
+}
+
+std::string DeviceModel::stateText() const
+{
+    std::ostringstream out;
+    out << "# tarvo-apsim state\n";
+    out << "profile = " << m_options.profile << "\n";
+    for (const auto& [table, rows] : m_rows)
+        out << "rows." << table << " = " << rows << "\n";
+    out << "survey.count = " << m_surveyCount << "\n";
+    for (const auto& [oid, cell] : m_cells)
+        if (!cell.alias && persists(*cell.def))
+            out << cell.key << " = " << valueToText(stored(cell.key)) << "\n";
+    const auto file = [&out](const char* prefix, const StoredFile& f) {
+        if (f.size < 0)
+            return;
+        out << prefix << ".name = " << quoteText(f.name) << "\n";
+        out << prefix << ".size = " << f.size << "\n";
+        out << prefix << ".md5 = " << f.md5 << "\n";
+        if (!f.data.empty() || f.size == 0)
+            out << prefix << ".data = " << toHex(f.data) << "\n";
+    };
+    file("fetched", m_fetched);
+    file("firmware", m_firmware);
+    for (size_t i = 0; i < m_log.size(); ++i)
+        out << "log." << (i + 1) << " = " << quoteText(m_log[i]) << "\n";
+    return out.str();
+}
+
+bool DeviceModel::save(const std::string& path, std::string* error) const
+{
+    const std::string temp = path + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out << stateText();
+        out.flush();
+        if (!out) {
+            if (error)
+                *error = "cannot write " + temp;
+            return false;
+        }
+    }
+    if (std::rename(temp.c_str(), path.c_str()) != 0) {
+        if (error)
+            *error = "cannot replace " + path;
+        return false;
+    }
+    return true;
+}
+
+bool DeviceModel::load(const std::string& path, std::string* error)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (error)
+            *error = "cannot read " + path;
+        return false;
+    }
+    std::vector<std::pair<std::string, std::string>> lines;
+    std::string line;
+    while (std::getline(in, line)) {
+        const auto eq = line.find(" = ");
+        if (line.empty() || line[0] == '#' || eq == std::string::npos)
+            continue;
+        lines.emplace_back(line.substr(0, eq), line.substr(eq + 3));
+    }
+    // Table sizes first, so that the rows' values find their cells.
+    bool logSeen = false;
+    for (const auto& [key, text] : lines) {
+        if (key.rfind("rows.", 0) == 0) {
+            if (auto v = valueFromText(Syntax::Integer, text))
+                m_rows[key.substr(5)] = static_cast<int>(std::clamp(v->number, 0L, 1000L));
+        } else if (key == "survey.count") {
+            if (auto v = valueFromText(Syntax::Integer, text))
+                m_surveyCount = v->number;
+        } else if (key.rfind("log.", 0) == 0) {
+            logSeen = true;
+        }
+    }
+    buildCells();
+    if (logSeen)
+        m_log.clear();
+    for (const auto& [key, text] : lines) {
+        const auto dot = key.find('.');
+        const std::string head = key.substr(0, dot);
+        const std::string field = dot == std::string::npos ? "" : key.substr(dot + 1);
+        if (head == "fetched" || head == "firmware") {
+            StoredFile& f = head == "fetched" ? m_fetched : m_firmware;
+            if (field == "name")
+                f.name = unquoteText(text).value_or("");
+            else if (field == "size")
+                f.size = valueFromText(Syntax::Integer, text).value_or(Value::integer(-1)).number;
+            else if (field == "md5")
+                f.md5 = text;
+            else if (field == "data")
+                f.data = fromHex(text).value_or("");
+            continue;
+        }
+        if (head == "log") {
+            if (auto s = unquoteText(text))
+                m_log.push_back(*s);
+            continue;
+        }
+        const auto* def = objectByName(head);
+        if (!def || !persists(*def))
+            continue;
+        if (auto v = valueFromText(def->syntax, text))
+            m_values[key] = *v;
+    }
+    buildCells();
+    return true;
+}

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "MibObjects.h"
+#include "Value.h"
+
+#include <chrono>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+using OidArcs = std::vector<unsigned long>;
+
+// One wire instance of an object. Alias instances share the storage key of their
+// canonical instance.
+struct Cell
+{
+    const ObjectDef* def = nullptr;
+    std::string key; // name.canonical-instance: where the value is stored
+    OidArcs oid;     // full wire OID
+    OidArcs instance;
+    bool alias = false;
+};
+
+// Outcome of checking a value for a set, independent of the SNMP version.
+enum class SetError
+{
+    None,
+    WrongType,
+    WrongLength,
+    WrongValue,
+    NotWritable,
+    NoCreation,
+    Inconsistent
+};
+
+// A file the device fetched by TFTP or wrote to flash.
+struct StoredFile
+{
+    std::string name;
+    std::string data; // kept only up to kKeptFileBytes
+    long size = -1;   // -1: none
+    std::string md5;
+};
+
+// The simulated device's data: every object's value, the tables the device fills, the
+// log and the files it fetched. Knows nothing of SNMP or TFTP.
+class DeviceModel
+{
+public:
+    struct Options
+    {
+        char profile = 'A';
+        std::vector<std::pair<std::string, std::string>> overrides; // name[.instance], value
+        std::set<std::string> absent;
+        bool strictSuperMode = false;
+    };
+
+    static constexpr size_t kKeptFileBytes = 256 * 1024;
+
+    explicit DeviceModel(Options options);
+
+    // Applies the command-line overrides; returns an error text for a bad one.
+    std::string applyOverrides();
+
+    // State file (the same "key = value" text as dumpState()).
+    bool load(const std::string& path, std::string* error);
+    bool save(const std::string& path, std::string* error) const;
+    std::string stateText() const;
+
+    // Wire access
+    const Cell* find(const OidArcs& oid) const;
+    const Cell* next(const OidArcs& oid) const;    // first instance after oid
+    bool isObjectPrefix(const OidArcs& oid) const; // oid names an object without a valid instance
+    Value read(const Cell& cell) const;
+    SetError check(const Cell& cell, const Value& value) const;
+    void write(const Cell& cell, const Value& value);
+    Value stored(const std::string& key) const;
+    void restore(const std::string& key, const Value& value);
+
+    // Device actions
+    void factoryReset();
+    void runSiteSurvey();
+    void collectClients();
+    void clearLog();
+    void addLog(const std::string& type, const std::string& message);
+    std::string logFileText() const;
+    std::string configurationText() const;
+    // Applies a configuration file; returns the number of settings taken, -1 when the
+    // text is not a configuration file.
+    int applyConfiguration(const std::string& text);
+    int countConfigurationEntries(const std::string& text) const;
+    void restartUptime();
+    long uptimeTicks() const;
+
+    StoredFile& fetchedFile() { return m_fetched; }
+    StoredFile& firmware() { return m_firmware; }
+    const StoredFile& fetchedFile() const { return m_fetched; }
+    long number(const std::string& key) const { return stored(key).number; }
+    std::string text(const std::string& key) const { return stored(key).octets; }
+    char profile() const { return m_options.profile; }
+
+    static std::string md5Hex(const std::string& data);
+
+private:
+    void buildCells();
+    void setFactoryValues();
+    bool persists(const ObjectDef& def) const;
+    bool parseStateLine(const std::string& line);
+    const ObjectDef* objectByName(const std::string& name) const;
+
+    Options m_options;
+    std::map<OidArcs, Cell> m_cells;
+    std::set<OidArcs> m_objectOids;
+    std::map<std::string, Value> m_values;
+    std::map<std::string, int> m_rows; // rows of the tables the device fills (T1, T8)
+    std::vector<std::string> m_log;
+    StoredFile m_fetched;
+    StoredFile m_firmware;
+    long m_surveyCount = 0;
+    std::chrono::steady_clock::time_point m_bootTime;
+};

@@ -1,0 +1,279 @@
+#include "SimOptions.h"
+
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::optional<long> toNumber(const std::string& text)
+{
+    long n = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (ec != std::errc{} || end != text.data() + text.size())
+        return std::nullopt;
+    return n;
+}
+
+std::optional<double> toSeconds(const std::string& text)
+{
+    try {
+        size_t used = 0;
+        const double d = std::stod(text, &used);
+        if (used != text.size() || d < 0)
+            return std::nullopt;
+        return d;
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+std::vector<std::string> splitComma(const std::string& text)
+{
+    std::vector<std::string> parts;
+    std::string part;
+    std::istringstream in(text);
+    while (std::getline(in, part, ','))
+        parts.push_back(part);
+    if (!text.empty() && text.back() == ',')
+        parts.emplace_back();
+    return parts;
+}
+
+std::string upper(std::string s)
+{
+    for (auto& c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// NAME,MD5|SHA,AUTHPASS[,DES,PRIVPASS]
+std::string parseUser(const std::string& text, V3User* user)
+{
+    const auto parts = splitComma(text);
+    if (parts.size() != 3 && parts.size() != 5)
+        return "--v3-user expects NAME,MD5|SHA,AUTHPASS,DES,PRIVPASS: " + text;
+    user->name = parts[0];
+    user->authProtocol = upper(parts[1]);
+    user->authPass = parts[2];
+    if (user->name.empty())
+        return "--v3-user: empty user name";
+    if (user->authProtocol != "MD5" && user->authProtocol != "SHA")
+        return "--v3-user: authentication must be MD5 or SHA: " + parts[1];
+    if (user->authPass.size() < 8)
+        return "--v3-user: pass phrases need at least 8 characters";
+    if (parts.size() == 5) {
+        user->privProtocol = upper(parts[3]);
+        user->privPass = parts[4];
+        if (user->privProtocol != "DES")
+            return "--v3-user: privacy must be DES: " + parts[3];
+        if (user->privPass.size() < 8)
+            return "--v3-user: pass phrases need at least 8 characters";
+    }
+    return {};
+}
+
+} // namespace
+
+std::string SimOptions::parse(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        std::string value;
+        bool hasValue = false;
+        if (const auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = arg.substr(eq + 1);
+            arg = arg.substr(0, eq);
+            hasValue = true;
+        }
+        const auto next = [&](std::string* out) -> bool {
+            if (hasValue) {
+                *out = value;
+                return true;
+            }
+            if (i + 1 >= argc)
+                return false;
+            *out = argv[++i];
+            return true;
+        };
+        const auto number = [&](long lo, long hi, long* out) -> std::string {
+            std::string text;
+            if (!next(&text))
+                return arg + " needs a value";
+            const auto n = toNumber(text);
+            if (!n || *n < lo || *n > hi)
+                return arg + ": bad number " + text;
+            *out = *n;
+            return {};
+        };
+        long n = 0;
+        std::string text, error;
+
+        if (arg == "--help" || arg == "-h") {
+            help = true;
+        } else if (arg == "--port") {
+            if (!(error = number(0, 65535, &n)).empty())
+                return error;
+            agent.port = static_cast<int>(n);
+        } else if (arg == "--state") {
+            if (!next(&agent.statePath))
+                return "--state needs a file";
+        } else if (arg == "--profile") {
+            if (!next(&text))
+                return "--profile needs A, B, C or D";
+            text = upper(text);
+            if (text.size() != 1 || text[0] < 'A' || text[0] > 'D')
+                return "--profile must be A, B, C or D";
+            device.profile = text[0];
+        } else if (arg == "--v3-user") {
+            if (!next(&text))
+                return "--v3-user needs a value";
+            V3User user;
+            if (!(error = parseUser(text, &user)).empty())
+                return error;
+            agent.users.push_back(user);
+        } else if (arg == "--v3-users-file") {
+            if (!next(&text))
+                return "--v3-users-file needs a file";
+            std::ifstream in(text);
+            if (!in)
+                return "cannot read " + text;
+            std::string line;
+            while (std::getline(in, line)) {
+                if (!line.empty() && line.back() == '\r')
+                    line.pop_back();
+                if (line.empty() || line[0] == '#')
+                    continue;
+                V3User user;
+                if (!(error = parseUser(line, &user)).empty())
+                    return text + ": " + error;
+                agent.users.push_back(user);
+            }
+        } else if (arg == "--read-community") {
+            if (!next(&agent.readCommunity) || agent.readCommunity.empty())
+                return "--read-community needs a value";
+        } else if (arg == "--write-community") {
+            if (!next(&agent.writeCommunity) || agent.writeCommunity.empty())
+                return "--write-community needs a value";
+        } else if (arg == "--set" || arg == "--cap") {
+            if (!next(&text))
+                return arg + " needs NAME=VALUE";
+            const auto eq = text.find('=');
+            if (eq == std::string::npos || eq == 0)
+                return arg + " needs NAME=VALUE: " + text;
+            device.overrides.emplace_back(text.substr(0, eq), text.substr(eq + 1));
+        } else if (arg == "--absent") {
+            if (!next(&text))
+                return "--absent needs an object name";
+            device.absent.insert(text);
+        } else if (arg == "--station-port") {
+            if (!(error = number(1, 65535, &n)).empty())
+                return error;
+            agent.stationPort = static_cast<int>(n);
+        } else if (arg == "--tftp-timeout") {
+            if (!(error = number(1, 3600, &n)).empty())
+                return error;
+            agent.tftpTimeoutSeconds = static_cast<int>(n);
+        } else if (arg == "--restart-time") {
+            if (!next(&text))
+                return "--restart-time needs seconds";
+            const auto s = toSeconds(text);
+            if (!s)
+                return "--restart-time: bad number of seconds " + text;
+            agent.restartSeconds = *s;
+        } else if (arg == "--delay") {
+            if (!(error = number(0, 600000, &n)).empty())
+                return error;
+            agent.delayMs = static_cast<int>(n);
+        } else if (arg == "--drop-every") {
+            if (!(error = number(0, 1000000, &n)).empty())
+                return error;
+            agent.dropEvery = static_cast<int>(n);
+        } else if (arg == "--silent") {
+            agent.silent = true;
+        } else if (arg == "--absent-error") {
+            agent.absentError = true;
+        } else if (arg == "--strict-supermode") {
+            device.strictSuperMode = true;
+        } else if (arg == "--dump-state") {
+            if (!next(&dumpStatePath))
+                return "--dump-state needs a file";
+        } else {
+            return "unknown option: " + arg + " (see --help)";
+        }
+    }
+    return {};
+}
+
+std::string SimOptions::helpText()
+{
+    return R"(Usage: tarvo-apsim [OPTION]...
+A simulated Tarvo-600 wireless access point: an SNMP v1/v2c/v3 agent on 127.0.0.1 that
+answers the MIB-II system group and the private MIB 1.3.6.1.4.1.32473.11.37.4, and a TFTP
+client for the transfers the device starts itself.
+
+The first line on standard output is "listening on 127.0.0.1:PORT".
+
+Network and access:
+  --port N                 UDP port on 127.0.0.1 (default 0: a free port chosen by the system)
+  --read-community NAME    read community (default "kestra")
+  --write-community NAME   read-write community (default "morelle")
+  --v3-user NAME,AUTH,AUTHPASS,DES,PRIVPASS
+                           SNMPv3 user (repeatable); AUTH is MD5 or SHA, privacy DES; the
+                           form NAME,AUTH,AUTHPASS gives an authNoPriv user. Pass phrases
+                           need at least 8 characters. Users may read and write.
+  --v3-users-file FILE     more users, one NAME,AUTH,AUTHPASS,DES,PRIVPASS per line
+                           ("#" starts a comment line)
+A wrong community gets no answer; a wrong SNMPv3 key gets the report the protocol
+prescribes (or no answer), never data.
+
+Device:
+  --state FILE             state file: every writable value, the tables the device fills,
+                           the fetched and flashed files (size, MD5) and the log. Read at
+                           start when it exists, rewritten after every change.
+  --profile A|B|C|D        firmware generation (default A):
+                             A  "2.40", mssidsupported 1, mssidisolatedsecurity 1,
+                                greenpacketsupported 1 (new multi-SSID page, Grouping)
+                             B  "2.40", mssidsupported 1, mssidisolatedsecurity 0 (old
+                                multi-SSID page)
+                             C  "2.30", mssidsupported 0, greenpacketsupported 0 (Mode,
+                                Encryption, Misc, old Admin)
+                             D  "1.5", no multi-SSID, few capabilities, codebase 3.3.0.156
+  --set NAME[.INSTANCE]=VALUE
+  --cap NAME=VALUE         give an object a value on top of the profile and the state
+                           (repeatable), e.g. --cap mssidsupported=0 --set hSSID.1=Lab.
+                           Without an instance every instance of the object is set. Values
+                           in the text form of --dump-state (texts may be unquoted, MAC
+                           addresses as 12 hex digits).
+  --absent NAME            the object does not exist (repeatable), e.g. --absent adWMM
+  --strict-supermode       accept for adSuperMode only the values that turbomodes allows
+                           (0 -> 0,1; 2 -> 1,3,4; other -> 1..4); default: any of 0..4
+  --absent-error           answer gets of absent objects with error-status noSuchName
+                           also under v2c/v3 (instead of noSuchObject/noSuchInstance)
+
+Transfers (the device is a TFTP client; octet mode, 512-byte blocks):
+  --station-port N         TFTP port of the station (default 69)
+  --tftp-timeout S         give up a transfer after S seconds (default 60)
+  tftpcommand = 2 (Get) reads remotefilename from remotesrvip, = 3 (Put) writes the
+  configuration there; the set is answered when the transfer has ended (error-status 19
+  when a Get failed, genErr when a Put failed). A retransmitted set (same request-id)
+  starts no second transfer. adGetLog = 1 writes the log to adTFTPServerIP under the
+  (absolute) name adLogFileName and is answered at once.
+  upgradesettingcommand: 1 writes the fetched image to flash, 3 applies a fetched
+  configuration file, 4 restarts, 5 resets to factory values and restarts.
+
+Restart and fault modes:
+  --restart-time S         after sysRestart = 1, FactoryDefault = 1 or the Reboot command
+                           the agent answers the set, then answers nothing for S seconds
+                           (default 20; fractions allowed), then comes back with its values
+  --delay MS               send every answer MS milliseconds late
+  --drop-every N           ignore every N-th request datagram
+  --silent                 start silent (answer nothing); SIGUSR1 toggles silence
+
+Other:
+  --dump-state FILE        print a state file as "name.instance = value" lines and exit
+  --help                   this text
+
+SIGTERM or SIGINT saves the state and ends the program.
+)";
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "Agent.h"
+#include "DeviceModel.h"
+
+#include <string>
+
+// The command line of tarvo-apsim.
+struct SimOptions
+{
+    Agent::Options agent;
+    DeviceModel::Options device;
+    std::string dumpStatePath;
+    bool help = false;
+
+    // Parses argv; returns an error text, empty on success.
+    std::string parse(int argc, char** argv);
+    static std::string helpText();
+};
