@@ -1,5 +1,12 @@
 #include "Agent.h"
 
+// net-snmp needs its configuration header first.
+// clang-format off
+#include <net-snmp/net-snmp-config.h>
+#include <net-snmp/net-snmp-includes.h>
+#include <net-snmp/agent/net-snmp-agent-includes.h>
+// clang-format on
+
 #include <arpa/inet.h>
 #include <atomic>
 #include <cerrno>
@@ -8,9 +15,6 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
-#include <net-snmp/agent/net-snmp-agent-includes.h>
-#include <net-snmp/net-snmp-config.h>
-#include <net-snmp/net-snmp-includes.h>
 #include <netinet/in.h>
 #include <sys/select.h>
 #include <sys/socket.h>
