@@ -330,8 +330,9 @@ QString fromVarBind(const SnmpVarBind& vb, quint32 syntax)
     switch (syntax) {
     case Boolean:
         if (unsignedOf(vb, &u))
-            text = vb.type == SnmpVarBind::Integer ? (vb.integer != 0 ? "true" : "false")
-                                                   : (u != 0 ? "true" : "false");
+            text = (vb.type == SnmpVarBind::Integer ? vb.integer != 0 : u != 0)
+                       ? QStringLiteral("true")
+                       : QStringLiteral("false");
         break;
     case Integer:
         if (isIntegerType(vb.type))
