@@ -1,0 +1,432 @@
+#include "binding/DeRAVARequest2Controls.h"
+
+#include "binding/MessageSeam.h"
+#include "snmp/DeRAVAException.h"
+#include "snmp/ErrorCatalog.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QTime>
+#include <QTimer>
+
+namespace {
+
+// Pending events are handled at most this often during a synchronous walk.
+constexpr qint64 kPumpIntervalMs = 15;
+
+QString programName()
+{
+    return QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+}
+
+// Restores a request's status callback when leaving a scope.
+class StatusCallbackGuard
+{
+public:
+    explicit StatusCallbackGuard(DeRAVARequest& request)
+        : m_request(request), m_saved(request.OnStatus)
+    {
+    }
+    ~StatusCallbackGuard() { m_request.OnStatus = m_saved; }
+    const DeRAVAStatusCallback& saved() const { return m_saved; }
+
+private:
+    DeRAVARequest& m_request;
+    DeRAVAStatusCallback m_saved;
+};
+
+} // namespace
+
+DeRAVARequest2Controls::DeRAVARequest2Controls(QWidget* form) : Form(form)
+{
+    m_pumpClock.start();
+}
+
+DeRAVARequest2Controls::~DeRAVARequest2Controls()
+{
+    StopTraffic();
+}
+
+void DeRAVARequest2Controls::StopTraffic()
+{
+    m_life.reset();
+    Request.Enabled = 0;
+}
+
+void DeRAVARequest2Controls::SetStatusTarget(QWidget* target)
+{
+    StatusTarget = target;
+}
+
+QString DeRAVARequest2Controls::masterCondition()
+{
+    if (MasterRequest && !MasterFilter.isEmpty())
+        return MasterRequest->Substitute(MasterFilter, true, QLatin1Char('#'));
+    return {};
+}
+
+bool DeRAVARequest2Controls::rowAccepted(const QString& condition)
+{
+    return Request.RowAccepted(condition) && Request.RowAccepted(Request.RowFilter);
+}
+
+void DeRAVARequest2Controls::reportSuccess()
+{
+    DeRAVAError success;
+    DeRAVARequest::FillSuccess(&success);
+    if (Request.OnStatus)
+        Request.OnStatus(&success);
+}
+
+void DeRAVARequest2Controls::ProcessPendingMessages()
+{
+    const qint64 now = m_pumpClock.elapsed();
+    if (m_lastPump >= 0 && now - m_lastPump < kPumpIntervalMs)
+        return;
+    m_lastPump = now;
+    QCoreApplication::processEvents();
+}
+
+bool DeRAVARequest2Controls::Refresh()
+{
+    if (Busy)
+        return false;
+    bool ok = true;
+    MessageKind = 0;
+    BeforeGet();
+    const QString condition = masterCondition();
+    RowsShown = 0;
+    m_lastPump = -1;
+
+    if (!Async) {
+        Busy = 1;
+        try {
+            if (!Request.VarList.IsTable()) {
+                Request.Get(ok, true);
+                if (rowAccepted(condition)) {
+                    ValuesReceived();
+                    ++RowsShown;
+                }
+            } else {
+                bool first = true;
+                while (Request.Get(ok, first)) {
+                    first = false;
+                    if (rowAccepted(condition)) {
+                        ValuesReceived();
+                        ++RowsShown;
+                    }
+                }
+            }
+            GetFinished();
+        } catch (...) {
+            Busy = 0;
+            throw;
+        }
+        Busy = 0;
+        if (ok)
+            reportSuccess();
+        return ok;
+    }
+
+    Busy = 1;
+    if (!Request.Enabled) {
+        Busy = 0;
+        return ok;
+    }
+    DeRAVAError refusal;
+    bool sent = false;
+    try {
+        sent = sendAsync(true, true, {}, {}, refusal);
+    } catch (...) {
+        Busy = 0;
+        throw;
+    }
+    if (!sent) {
+        // Nothing went out: end the refresh the way a failed answer would, after the caller
+        // has returned.
+        QTimer::singleShot(
+            0, this, [this, refusal] { finishGetWithFailure(refusal.Code, refusal.Message); });
+    }
+    return ok;
+}
+
+bool DeRAVARequest2Controls::Apply(bool refreshAfter, bool collect, const QString& selection,
+                                   const QStringList& values)
+{
+    if (Busy)
+        return false;
+    bool ok = true;
+    MessageKind = 1;
+    RefreshAfterApply = refreshAfter ? 1 : 0;
+    BeforeSet();
+    if (collect)
+        CollectValues();
+
+    if (!Async) {
+        Busy = 1;
+        try {
+            Request.Set(ok, false, selection, values);
+            SetFinished();
+        } catch (...) {
+            Busy = 0;
+            throw;
+        }
+        Busy = 0;
+        if (ok)
+            reportSuccess();
+        if (Request.VarList.IsTable() && RefreshAfterApply)
+            Refresh();
+        return ok;
+    }
+
+    Busy = 1;
+    if (!Request.Enabled) {
+        Busy = 0;
+        return ok;
+    }
+    DeRAVAError refusal;
+    bool sent = false;
+    try {
+        sent = sendAsync(false, false, selection, values, refusal);
+    } catch (...) {
+        Busy = 0;
+        throw;
+    }
+    if (!sent) {
+        QTimer::singleShot(
+            0, this, [this, refusal] { finishSetWithFailure(refusal.Code, refusal.Message); });
+    }
+    return ok;
+}
+
+bool DeRAVARequest2Controls::sendAsync(bool get, bool first, const QString& selection,
+                                       const QStringList& values, DeRAVAError& refusal)
+{
+    std::weak_ptr<int> life = m_life;
+    DeRAVACompletion completion = [this, life, get](void*, DeRAVAError* error, DeRAVAVarList*) {
+        if (life.expired())
+            return; // destroyed or stopped: the answer goes nowhere
+        ++m_completionRuns;
+        if (get)
+            getCompleted(error);
+        else
+            setCompleted(error);
+    };
+
+    bool refused = false;
+    StatusCallbackGuard guard(Request);
+    const DeRAVAStatusCallback saved = guard.saved();
+    Request.OnStatus = [&refusal, &refused, saved](DeRAVAError* error) {
+        refusal = *error;
+        refused = true;
+        if (saved)
+            saved(error);
+    };
+    const int pendingBefore = Request.PendingCount;
+    const int runsBefore = m_completionRuns;
+    if (get)
+        Request.GetAsync(completion, nullptr, first);
+    else
+        Request.SetAsync(completion, nullptr, false, selection, values);
+    if (Request.PendingCount > pendingBefore || m_completionRuns != runsBefore)
+        return true;
+    if (!refused) {
+        refusal = DeRAVAError();
+        refusal.Code = -401;
+        refusal.Message = MessageOf(-401);
+        refusal.ErrorNumber = Request.ErrorCount;
+    }
+    refusal.Done = true;
+    return false;
+}
+
+void DeRAVARequest2Controls::finishGetWithFailure(int code, const QString& message)
+{
+    Busy = 0;
+    MessageKind = 0;
+    DeRAVAError error;
+    error.Code = code;
+    error.Message = message;
+    error.Done = true;
+    error.ErrorNumber = Request.ErrorCount;
+    if (OnGetDone)
+        OnGetDone(this, &error);
+}
+
+void DeRAVARequest2Controls::finishSetWithFailure(int code, const QString& message)
+{
+    Busy = 0;
+    MessageKind = 1;
+    DeRAVAError error;
+    error.Code = code;
+    error.Message = message;
+    error.Done = true;
+    error.ErrorNumber = Request.ErrorCount;
+    if (OnSetDone)
+        OnSetDone(this, &error);
+}
+
+void DeRAVARequest2Controls::getCompleted(DeRAVAError* error)
+{
+    if (error->Code != 0) {
+        Busy = 0;
+        MessageKind = 0;
+        if (OnGetDone)
+            OnGetDone(this, error);
+        return;
+    }
+    int failureCode = 0;
+    QString failureMessage;
+    try {
+        const bool table = Request.VarList.IsTable();
+        if (!table || !error->Done) {
+            if (rowAccepted(masterCondition())) {
+                ValuesReceived();
+                ++RowsShown;
+            }
+        }
+        if (table && !error->Done && Request.Enabled) {
+            DeRAVAError refusal;
+            if (sendAsync(true, false, {}, {}, refusal))
+                return; // the next row is on its way
+            finishGetWithFailure(refusal.Code, refusal.Message);
+            return;
+        }
+        GetFinished();
+    } catch (const DeRAVAException& e) {
+        failureCode = e.code();
+        failureMessage = e.message();
+    } catch (const std::exception& e) {
+        failureCode = -528;
+        failureMessage = QString::fromLocal8Bit(e.what());
+    }
+    if (failureCode != 0) {
+        Busy = 0;
+        MessageKind = 0;
+        showException(failureCode, failureMessage);
+        finishGetWithFailure(failureCode, failureMessage);
+        return;
+    }
+    Busy = 0;
+    MessageKind = 0;
+    reportSuccess();
+    if (OnGetDone)
+        OnGetDone(this, error);
+}
+
+void DeRAVARequest2Controls::setCompleted(DeRAVAError* error)
+{
+    if (error->Code != 0) {
+        Busy = 0;
+        MessageKind = 1;
+        if (OnSetDone)
+            OnSetDone(this, error);
+        return;
+    }
+    int failureCode = 0;
+    QString failureMessage;
+    try {
+        SetFinished();
+    } catch (const DeRAVAException& e) {
+        failureCode = e.code();
+        failureMessage = e.message();
+    } catch (const std::exception& e) {
+        failureCode = -528;
+        failureMessage = QString::fromLocal8Bit(e.what());
+    }
+    if (failureCode != 0) {
+        Busy = 0;
+        MessageKind = 1;
+        showException(failureCode, failureMessage);
+        finishSetWithFailure(failureCode, failureMessage);
+        return;
+    }
+    Busy = 0;
+    MessageKind = 1;
+    reportSuccess();
+    std::weak_ptr<int> life = m_life;
+    if (OnSetDone)
+        OnSetDone(this, error);
+    if (life.expired())
+        return; // the event handler closed the page
+    if (Request.VarList.IsTable() && RefreshAfterApply) {
+        try {
+            Refresh();
+        } catch (const DeRAVAException& e) {
+            showException(e.code(), e.message());
+        }
+    }
+}
+
+void DeRAVARequest2Controls::showException(int code, const QString& message)
+{
+    Q_UNUSED(code);
+    if (StatusTarget)
+        ShowStatus(message);
+    else
+        MessageSeam::error(Form, programName(), message);
+}
+
+QString DeRAVARequest2Controls::StatusLine(const QString& message) const
+{
+    QString line = ErrorCatalog::statusTemplate(MessageKind == 1);
+    const QString error = QStringLiteral("[ERROR]");
+    const QString varList = QStringLiteral("[VARLIST]");
+    const QString caption = Request.VarList.Caption;
+    if (caption.isEmpty()) {
+        const qsizetype at = line.indexOf(error);
+        if (at >= 0) {
+            const qsizetype list = line.indexOf(varList, at);
+            if (list >= 0)
+                line.remove(at + error.size(), list + varList.size() - (at + error.size()));
+        }
+    }
+    const QString time = QLocale().toString(QTime::currentTime(), QStringLiteral("hh:mm:ss AP"));
+    if (caption.isEmpty())
+        return ReplacePlaceholders(line, {{error, message}, {QStringLiteral("[TIME]"), time}});
+    return ReplacePlaceholders(
+        line, {{varList, caption}, {error, message}, {QStringLiteral("[TIME]"), time}});
+}
+
+void DeRAVARequest2Controls::ShowStatus(const QString& message)
+{
+    QWidget* target = StatusTarget;
+    if (!target)
+        return;
+    const QString line = StatusLine(message);
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(target))
+        memo->appendPlainText(line);
+    else if (auto* bar = qobject_cast<QStatusBar*>(target))
+        bar->showMessage(line);
+    else if (auto* panel = qobject_cast<QLabel*>(target))
+        panel->setText(line);
+    else if (auto* edit = qobject_cast<QLineEdit*>(target))
+        edit->setText(line);
+}
+
+void DeRAVARequest2Controls::reportError(DeRAVAError* error, int kind)
+{
+    if (!error)
+        return;
+    if (StatusTarget) {
+        MessageKind = kind;
+        ShowStatus(error->Message);
+    } else {
+        MessageSeam::error(Form, programName(), error->Message);
+    }
+}
+
+void DeRAVARequest2Controls::ReportGetError(DeRAVAError* error)
+{
+    reportError(error, 0);
+}
+
+void DeRAVARequest2Controls::ReportSetError(DeRAVAError* error)
+{
+    reportError(error, 1);
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "snmp/DeRAVAError.h"
+#include "snmp/DeRAVARequest.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+// A request bound to the controls of one window: the refresh and apply cycle around one
+// DeRAVARequest, with hooks for derived classes, completion events, the busy state and the
+// status line written to a status bar, memo or status panel.
+//
+// Refresh and Apply run synchronously (Async = 0) or asynchronously (Async = 1, the
+// default). An asynchronous refresh or apply always ends with OnGetDone / OnSetDone, also
+// when the request could not be sent or showing the values failed. While one refresh or
+// apply is in progress (Busy), another returns false at once.
+class DeRAVARequest2Controls : public QObject
+{
+    Q_OBJECT
+
+public:
+    using DoneEvent = std::function<void(DeRAVARequest2Controls* sender, DeRAVAError* error)>;
+
+    DeRAVARequest Request;
+    DoneEvent OnGetDone;
+    DoneEvent OnSetDone;
+    quint8 Async = 1;
+    quint8 Busy = 0;
+    QPointer<QWidget> Form;
+    qint32 RowsShown = 0;
+    QPointer<QWidget> StatusTarget; // QStatusBar, QPlainTextEdit (memo) or QLabel (panel)
+    qint32 MessageKind = 0;         // 0 refresh, 1 apply
+    quint8 RefreshAfterApply = 1;
+    DeRAVARequest* MasterRequest = nullptr;
+    QString MasterFilter;
+
+    explicit DeRAVARequest2Controls(QWidget* form);
+    // Stops a running walk (no completion reaches this object afterwards), then the
+    // contained request waits for answers already on their way.
+    ~DeRAVARequest2Controls() override;
+
+    // Synchronous: true when every request of the refresh succeeded. Asynchronous: true
+    // once the refresh started (the result comes through OnGetDone). False at once while
+    // Busy. Exceptions (conversion and binding errors, bad address) clear Busy and reach
+    // the caller.
+    bool Refresh();
+    // refreshAfter is kept in RefreshAfterApply; collect reads the controls first;
+    // selection and values are those of DeRAVARequest::Set. Synchronous: true when the set
+    // succeeded. Asynchronous: true once started (result through OnSetDone).
+    bool Apply(bool refreshAfter = true, bool collect = true, const QString& selection = {},
+               const QStringList& values = {});
+
+    // Writes a status line from the "snmp.msg" template of MessageKind into StatusTarget.
+    void ShowStatus(const QString& message);
+    void SetStatusTarget(QWidget* target);
+    // The status line ShowStatus would write now (template, caption, message and time).
+    QString StatusLine(const QString& message) const;
+
+    // --- virtual operations, in slot order ---
+    virtual void BeforeGet() {}
+    virtual void BeforeSet() {}
+    virtual void ValuesReceived() = 0;
+    virtual void CollectValues() {}
+    // Writes the error's message to the status target, or in a message box without one.
+    virtual void ReportGetError(DeRAVAError* error);
+    virtual void ReportSetError(DeRAVAError* error);
+    virtual void GetFinished() {}
+    virtual void SetFinished() {}
+
+protected:
+    // Stops further traffic and completions; idempotent. Derived destructors call it first.
+    void StopTraffic();
+    // Lets the user interface handle pending events during a synchronous walk, at most
+    // every few milliseconds so that the walk itself is not slowed down.
+    void ProcessPendingMessages();
+
+private:
+    bool rowAccepted(const QString& masterCondition);
+    QString masterCondition();
+    void reportSuccess();
+    void reportError(DeRAVAError* error, int kind);
+    void showException(int code, const QString& message);
+
+    void startGetAsync(bool first);
+    void getCompleted(DeRAVAError* error);
+    void setCompleted(DeRAVAError* error);
+    void finishGetWithFailure(int code, const QString& message);
+    void finishSetWithFailure(int code, const QString& message);
+
+    // Sends one asynchronous step; false when nothing went out (refused at sending),
+    // with the refusal in refusal.
+    bool sendAsync(bool get, bool first, const QString& selection, const QStringList& values,
+                   DeRAVAError& refusal);
+
+    std::shared_ptr<int> m_life = std::make_shared<int>(0);
+    QElapsedTimer m_pumpClock;
+    qint64 m_lastPump = -1;
+    int m_completionRuns = 0;
+};
