@@ -1,0 +1,501 @@
+// Bound requests against the simulated device: what the controls show after a refresh and
+// what the device holds after an apply.
+#include "binding/DeRAVARequest2Edits.h"
+#include "binding/New_req2Edit.h"
+#include "common/RecordingSeam.h"
+#include "common/SimDevice.h"
+#include "snmp/CvOptionList.h"
+#include "snmp/DeRAVAException.h"
+#include "snmp/SnmpSession.h"
+#include "snmp/SnmpVarDesc.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QUdpSocket>
+#include <QWidget>
+#include <functional>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace {
+
+const CvOptionDesc kIpFrom[] = {{1, "Static (Manual)"}, {2, "Dynamic (DHCP)"}, {0, nullptr}};
+const CvOptionDesc kOnOff[] = {{0, "Disable"}, {1, "Enable"}, {0, nullptr}};
+CvOptionList IpFromOptions(kIpFrom);
+CvOptionList OnOffOptions(kOnOff);
+
+#define PRIV "1.3.6.1.4.1.32473.11.37.4"
+
+enum Lan
+{
+    GetIpFrom,
+    IpAddress,
+    DhcpServer,
+    UserLimit,
+    Firmware,
+    LoadBalance
+};
+const SnmpVarDesc kLan[] = {
+    {PRIV ".1.2.1", "Get IP From", 2, 0x06, &IpFromOptions},
+    {PRIV ".1.2.2", "IP Address", 64, 0x06},
+    {PRIV ".2.7.1", "DHCP Server", 2, 0x06, &OnOffOptions},
+    {PRIV ".2.6.2", "User Limit", 2, 0x06},
+    {PRIV ".4.1.1.1", "Firmware", 76, 0x02},
+    {PRIV ".2.6.1", "Load Balance", 2, 0x20, &OnOffOptions},
+    {nullptr},
+};
+
+enum Pool
+{
+    PoolIndex,
+    PoolIp,
+    PoolMac,
+    PoolDomain,
+    PoolStatus
+};
+const SnmpVarDesc kPool[] = {
+    {"", "No.", 2, 0x01},
+    {PRIV ".2.7.3.1.1", "IP Address", 64, 0x06},
+    {PRIV ".2.7.3.1.2", "MAC Address", 73, 0x06},
+    {PRIV ".2.7.3.1.7", "Domain", 76, 0x06},
+    {PRIV ".2.7.3.1.8", "Status", 2, 0x06, &OnOffOptions},
+    {nullptr},
+};
+
+const SnmpVarDesc kMacFilter[] = {
+    {"", "No.", 2, 0x01},
+    {PRIV ".2.4.2.1.2.1", "MAC Address", 73, 0x06},
+    {nullptr},
+};
+
+void ensureSession()
+{
+    static QTemporaryDir dir;
+    if (!IsSnmpSessionReady())
+        InitSnmpSession(dir.path());
+}
+
+// Runs the event loop until done() or the time is up.
+bool waitFor(const std::function<bool()>& done, int ms = 10000)
+{
+    const QDeadlineTimer deadline(ms);
+    while (!done() && !deadline.hasExpired())
+        QTest::qWait(10);
+    return done();
+}
+
+class BindingDevice : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ensureSession();
+        ASSERT_TRUE(sim.start()) << sim.error().toStdString();
+        DefaultDevice = DeRAVADevice{sim.address(), sim.port()};
+    }
+
+    // The value of one object as the device holds it now, read with a fresh request.
+    QString deviceValue(const QString& oid, quint32 syntax)
+    {
+        DeRAVARequest request;
+        request.Timeout = 100;
+        SnmpVar var;
+        var.Oid = oid;
+        var.Syntax = syntax;
+        var.Access = 0x02;
+        request.VarList.ListKind = SnmpListKind::Instances;
+        request.VarList.Append(var);
+        bool ok = true;
+        request.Get(ok);
+        return ok ? request.VarList.Item(0).Value : QStringLiteral("(failed)");
+    }
+
+    SimDevice sim;
+};
+
+struct LanPage
+{
+    QWidget form;
+    DeRAVARequest2Edits req{&form};
+    QComboBox* ipFrom = new QComboBox(&form);
+    QLineEdit* address = new QLineEdit(&form);
+    QCheckBox* dhcp = new QCheckBox(&form);
+    QLineEdit* userLimit = new QLineEdit(&form);
+    QLabel* firmware = new QLabel(&form);
+    QCheckBox* loadBalance = new QCheckBox(&form);
+    QStatusBar* status = new QStatusBar(&form);
+    std::vector<DeRAVAError> reports;
+
+    explicit LanPage(quint8 async = 0)
+    {
+        req.Async = async;
+        req.Request.VarList.Assign(DeRAVAVarList(kLan, 0, 0));
+        req.Request.OnStatus = [this](DeRAVAError* e) { reports.push_back(*e); };
+        req.BindOptionControl(GetIpFrom, ipFrom);
+        req.BindFormat(IpAddress, "%s", address);
+        req.BindControl(DhcpServer, dhcp);
+        req.BindFormat(UserLimit, "%u{n0x64}", userLimit);
+        req.BindControl(Firmware, firmware);
+        req.BindControl(LoadBalance, loadBalance);
+        req.SetStatusTarget(status);
+    }
+};
+
+// A port on which nothing ever answers.
+struct SilentPort
+{
+    QUdpSocket socket;
+    SilentPort() { socket.bind(QHostAddress::LocalHost, 0); }
+    quint16 port() const { return socket.localPort(); }
+};
+
+const QRegularExpression kTime(QStringLiteral("\\d\\d:\\d\\d:\\d\\d (AM|PM)"));
+
+} // namespace
+
+TEST_F(BindingDevice, SynchronousRefreshShowsAndApplyWritesTheDevice)
+{
+    LanPage page;
+    page.loadBalance->setChecked(true);
+    int afterRefresh = 0;
+    page.req.AfterRefresh = [&] { ++afterRefresh; };
+    ASSERT_TRUE(page.req.Refresh());
+    EXPECT_EQ(afterRefresh, 1);
+    EXPECT_EQ(page.ipFrom->currentText(), "Static (Manual)");
+    EXPECT_EQ(page.address->text(), "192.168.0.50");
+    EXPECT_FALSE(page.dhcp->isChecked());
+    EXPECT_EQ(page.userLimit->text(), "32");
+    EXPECT_EQ(page.firmware->text(), "2.40");
+    EXPECT_TRUE(page.loadBalance->isChecked()); // switched off: untouched
+    ASSERT_EQ(page.reports.size(), 1u);
+    EXPECT_EQ(page.reports[0].Code, 0);
+    EXPECT_EQ(page.reports[0].Message, "(DeRAVA++) Ok!");
+    EXPECT_EQ(page.reports[0].ErrorNumber, ~quint64(0));
+    EXPECT_EQ(page.req.RowsShown, 1);
+
+    page.ipFrom->setCurrentIndex(1);
+    page.address->setText("192.168.0.77");
+    page.dhcp->setChecked(true);
+    page.userLimit->setText("10");
+    page.firmware->setText("9.99"); // read-only: never read back, never sent
+    int afterApply = 0;
+    page.req.AfterApply = [&] { ++afterApply; };
+    ASSERT_TRUE(page.req.Apply());
+    EXPECT_EQ(afterApply, 1);
+    EXPECT_EQ(page.req.Busy, 0);
+
+    EXPECT_EQ(deviceValue(PRIV ".1.2.1.0", 2), "2");
+    EXPECT_EQ(deviceValue(PRIV ".1.2.2.0", 64), "192.168.0.77");
+    EXPECT_EQ(deviceValue(PRIV ".2.7.1.0", 2), "1");
+    EXPECT_EQ(deviceValue(PRIV ".2.6.2.0", 2), "10");
+    EXPECT_EQ(deviceValue(PRIV ".2.6.1.0", 2), "0"); // switched off: not sent
+    const QString state = sim.dumpState();
+    EXPECT_TRUE(state.contains("hGetIPFrom.0 = 2")) << state.toStdString();
+    EXPECT_TRUE(state.contains("adDynamicIPFunction.0 = 1"));
+}
+
+TEST_F(BindingDevice, SynchronousRefreshOfASilentDeviceShowsNullAndTheTimeoutLine)
+{
+    SilentPort silent;
+    DefaultDevice.Port = silent.port();
+    LanPage page;
+    page.req.Request.Timeout = 20;
+    page.req.Request.Retries = 0;
+    page.userLimit->setText("32");
+    bool afterRefresh = false;
+    page.req.AfterRefresh = [&] { afterRefresh = true; };
+    EXPECT_FALSE(page.req.Refresh());
+    EXPECT_TRUE(afterRefresh);
+    EXPECT_EQ(page.req.Busy, 0);
+    ASSERT_EQ(page.reports.size(), 1u);
+    EXPECT_EQ(page.reports[0].Code, -405);
+    EXPECT_EQ(page.reports[0].Message, "(SNMPClass) SNMP request timed out!");
+    EXPECT_EQ(page.userLimit->text(), "(NULL)");
+    EXPECT_EQ(page.address->text(), "(NULL)");
+
+    page.req.ShowStatus(page.reports[0].Message);
+    QString line = page.status->currentMessage();
+    EXPECT_TRUE(kTime.match(line).hasMatch()) << line.toStdString();
+    line.replace(kTime, "02:05:09 PM");
+    EXPECT_EQ(line, "Get: (SNMPClass) SNMP request timed out!. Receive at 02:05:09 PM.");
+}
+
+TEST_F(BindingDevice, AsynchronousRefreshFiresOnGetDoneAndRefusesASecondStart)
+{
+    LanPage page(1);
+    std::optional<DeRAVAError> done;
+    page.req.OnGetDone = [&](DeRAVARequest2Controls* sender, DeRAVAError* e) {
+        EXPECT_EQ(sender, &page.req);
+        done = *e;
+    };
+    ASSERT_TRUE(page.req.Refresh());
+    EXPECT_EQ(page.req.Busy, 1);
+    EXPECT_FALSE(page.req.Refresh()); // still busy
+    EXPECT_FALSE(page.req.Apply());
+    ASSERT_TRUE(waitFor([&] { return done.has_value(); }));
+    EXPECT_EQ(done->Code, 0);
+    EXPECT_EQ(page.req.Busy, 0);
+    EXPECT_EQ(page.address->text(), "192.168.0.50");
+    ASSERT_EQ(page.reports.size(), 1u);
+    EXPECT_EQ(page.reports[0].Code, 0);
+
+    // An asynchronous apply ends with OnSetDone and the device holds the value.
+    std::optional<DeRAVAError> setDone;
+    page.req.OnSetDone = [&](DeRAVARequest2Controls*, DeRAVAError* e) { setDone = *e; };
+    page.userLimit->setText("12");
+    ASSERT_TRUE(page.req.Apply());
+    ASSERT_TRUE(waitFor([&] { return setDone.has_value(); }));
+    EXPECT_EQ(setDone->Code, 0);
+    EXPECT_EQ(page.req.MessageKind, 1);
+    EXPECT_EQ(deviceValue(PRIV ".2.6.2.0", 2), "12");
+}
+
+TEST_F(BindingDevice, AsynchronousRefreshOfASilentDeviceReportsTheTimeout)
+{
+    SilentPort silent;
+    DefaultDevice.Port = silent.port();
+    LanPage page(1);
+    page.req.Request.Timeout = 20;
+    page.req.Request.Retries = 0;
+    page.address->setText("before");
+    bool afterRefresh = false;
+    page.req.AfterRefresh = [&] { afterRefresh = true; };
+    std::optional<DeRAVAError> done;
+    page.req.OnGetDone = [&](DeRAVARequest2Controls*, DeRAVAError* e) { done = *e; };
+    ASSERT_TRUE(page.req.Refresh());
+    ASSERT_TRUE(waitFor([&] { return done.has_value(); }));
+    EXPECT_EQ(done->Code, -405);
+    EXPECT_EQ(page.req.Busy, 0);
+    EXPECT_EQ(page.address->text(), "before");
+    EXPECT_FALSE(afterRefresh);
+    EXPECT_TRUE(page.reports.empty());
+}
+
+TEST_F(BindingDevice, AsynchronousFailuresStillEndTheOperation)
+{
+    ScopedRecordingSeam seam;
+    // Showing fails: a plain check box cannot show an INTEGER without options.
+    {
+        LanPage page(1);
+        page.req.SetStatusTarget(nullptr);
+        page.req.Unbind(UserLimit);
+        page.req.BindControl(UserLimit, new QCheckBox(&page.form));
+        std::optional<DeRAVAError> done;
+        page.req.OnGetDone = [&](DeRAVARequest2Controls*, DeRAVAError* e) { done = *e; };
+        ASSERT_TRUE(page.req.Refresh());
+        ASSERT_TRUE(waitFor([&] { return done.has_value(); }));
+        EXPECT_EQ(done->Code, -517);
+        EXPECT_EQ(page.req.Busy, 0);
+        ASSERT_EQ(seam->messages.size(), 1);
+        EXPECT_EQ(seam->messages[0].title,
+                  QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+        EXPECT_EQ(seam->messages[0].text, done->Message);
+    }
+    // Nothing can be sent: a list of an unknown kind is refused before sending.
+    {
+        LanPage page(1);
+        page.req.Request.VarList.ListKind = 7;
+        std::optional<DeRAVAError> getDone, setDone;
+        page.req.OnGetDone = [&](DeRAVARequest2Controls*, DeRAVAError* e) { getDone = *e; };
+        page.req.OnSetDone = [&](DeRAVARequest2Controls*, DeRAVAError* e) { setDone = *e; };
+        ASSERT_TRUE(page.req.Refresh());
+        ASSERT_TRUE(waitFor([&] { return getDone.has_value(); }));
+        EXPECT_EQ(getDone->Code, -515);
+        EXPECT_EQ(page.req.Busy, 0);
+        ASSERT_TRUE(page.req.Apply());
+        ASSERT_TRUE(waitFor([&] { return setDone.has_value(); }));
+        EXPECT_EQ(setDone->Code, -515);
+        EXPECT_EQ(page.req.Busy, 0);
+    }
+    // A bad address is an exception to the caller, and the request is not left busy.
+    {
+        DefaultDevice.Address = "no such host.invalid";
+        LanPage page(1);
+        EXPECT_THROW(page.req.Refresh(), DeRAVAException);
+        EXPECT_EQ(page.req.Busy, 0);
+        page.req.Async = 0;
+        EXPECT_THROW(page.req.Refresh(), DeRAVAException);
+        EXPECT_EQ(page.req.Busy, 0);
+    }
+}
+
+TEST_F(BindingDevice, EnabledClearedSendsNothing)
+{
+    LanPage page;
+    page.req.Request.Enabled = 0;
+    page.address->setText("keep");
+    EXPECT_FALSE(page.req.Refresh());
+    EXPECT_FALSE(page.req.Apply());
+    EXPECT_TRUE(page.reports.empty());
+    EXPECT_EQ(deviceValue(PRIV ".1.2.2.0", 64), "192.168.0.50");
+}
+
+struct PoolPage
+{
+    QWidget form;
+    DeRAVARequest2Edits req{&form};
+    QTreeWidget* list = new QTreeWidget(&form);
+    QLineEdit* ip = new QLineEdit(&form);
+    QLineEdit* domain = new QLineEdit(&form);
+    QCheckBox* status = new QCheckBox(&form);
+
+    PoolPage()
+    {
+        req.Async = 0;
+        req.Request.VarList.Assign(DeRAVAVarList(kPool, SnmpListKind::Table, 1));
+        req.BindListView(list, true);
+        req.BindFormat(PoolIp, "%s", ip);
+        req.BindFormat(PoolDomain, "%s{l63}", domain);
+        req.BindControl(PoolStatus, status);
+    }
+    void select(int row) { list->setCurrentItem(list->topLevelItem(row)); }
+};
+
+TEST_F(BindingDevice, TableListViewSelectEditAndApplyTheRow)
+{
+    PoolPage page;
+    ASSERT_EQ(page.list->columnCount(), 5);
+    EXPECT_EQ(page.list->headerItem()->text(1), "IP Address");
+    ASSERT_TRUE(page.req.Refresh());
+    ASSERT_EQ(page.list->topLevelItemCount(), 16);
+    EXPECT_EQ(page.req.RowsShown, 16);
+    QTreeWidgetItem* first = page.list->topLevelItem(0);
+    EXPECT_EQ(first->text(0), "1");
+    EXPECT_EQ(first->text(1), "192.168.0.100");
+    EXPECT_EQ(first->text(2), "00A0C5112233");
+    EXPECT_EQ(first->text(3), "office.local");
+    EXPECT_EQ(first->text(4), "Enable");
+    EXPECT_FALSE(page.ip->isEnabled()); // nothing to edit until a line is chosen
+
+    std::vector<std::pair<QTreeWidgetItem*, bool>> pageHandler;
+    page.req.SavedSelectHandler = [&](QTreeWidget*, QTreeWidgetItem* item, bool selected) {
+        pageHandler.emplace_back(item, selected);
+    };
+    page.select(0);
+    EXPECT_TRUE(page.ip->isEnabled());
+    EXPECT_EQ(page.ip->text(), "192.168.0.100");
+    EXPECT_TRUE(page.status->isChecked());
+    page.select(2);
+    EXPECT_EQ(page.ip->text(), "0.0.0.0");
+    ASSERT_EQ(pageHandler.size(), 3u); // select 0, deselect 0, select 2
+    EXPECT_FALSE(pageHandler[1].second);
+    EXPECT_EQ(pageHandler[1].first, page.list->topLevelItem(0));
+
+    page.ip->setText("192.168.0.33");
+    page.domain->setText("lab");
+    page.status->setChecked(true);
+    ASSERT_TRUE(page.req.Apply());
+    const QString state = sim.dumpState();
+    EXPECT_TRUE(state.contains("adStaticIP.3 = 192.168.0.33")) << state.toStdString();
+    EXPECT_TRUE(state.contains("adStaticDomain.3 = \"lab\"") ||
+                state.contains("adStaticDomain.3 = lab"));
+    EXPECT_TRUE(state.contains("adStaticStatus.3 = 1"));
+    EXPECT_TRUE(state.contains("adStaticIP.1 = 192.168.0.100")); // other rows untouched
+
+    // The apply walked the table again: the new values are in the list, controls disabled.
+    ASSERT_EQ(page.list->topLevelItemCount(), 16);
+    EXPECT_EQ(page.list->topLevelItem(2)->text(1), "192.168.0.33");
+    EXPECT_FALSE(page.ip->isEnabled());
+}
+
+TEST_F(BindingDevice, DesignedColumnsAreKept)
+{
+    QWidget form;
+    DeRAVARequest2Edits req(&form);
+    req.Async = 0;
+    req.Request.VarList.Assign(DeRAVAVarList(kPool, SnmpListKind::TableRow, 1));
+    QTreeWidget list(&form);
+    list.setHeaderLabels({"#", "Address", "Hardware", "Name", "On", "Notes"});
+    req.BindListView(&list, true);
+    ASSERT_TRUE(req.Refresh());
+    EXPECT_EQ(list.columnCount(), 6);
+    EXPECT_EQ(list.headerItem()->text(1), "Address");
+    EXPECT_EQ(list.topLevelItem(0)->text(1), "192.168.0.100");
+}
+
+TEST_F(BindingDevice, SecondStartDuringASynchronousWalkIsRefused)
+{
+    PoolPage page;
+    std::vector<bool> results;
+    QTimer::singleShot(0, &page.form, [&] {
+        results.push_back(page.req.Refresh());
+        results.push_back(page.req.Apply());
+    });
+    ASSERT_TRUE(page.req.Refresh());
+    ASSERT_EQ(results.size(), 2u); // the walk let the events run
+    EXPECT_FALSE(results[0]);
+    EXPECT_FALSE(results[1]);
+    EXPECT_EQ(page.list->topLevelItemCount(), 16);
+}
+
+TEST_F(BindingDevice, NumberedRowsLeaveOutTheFiller)
+{
+    // Five more MAC filter entries beside the one the device has: 6 of 16 rows in use.
+    {
+        DeRAVARequest writer;
+        for (int row : {3, 5, 8, 12, 16}) {
+            SnmpVar var;
+            var.Oid = QStringLiteral(PRIV ".2.4.2.1.2.1.%1").arg(row);
+            var.Syntax = 73;
+            var.Access = 0x06;
+            var.Value = QStringLiteral("0011223344%1").arg(row, 2, 10, QLatin1Char('0'));
+            writer.VarList.Append(var);
+        }
+        writer.VarList.ListKind = SnmpListKind::Instances;
+        QString failure;
+        writer.OnStatus = [&](DeRAVAError* e) { failure = e->Message; };
+        bool ok = true;
+        writer.Set(ok);
+        ASSERT_TRUE(ok) << failure.toStdString();
+    }
+    QWidget form;
+    New_req2Edit req(&form);
+    req.Async = 0;
+    req.Request.VarList.Assign(DeRAVAVarList(kMacFilter, SnmpListKind::Table, 1));
+    req.SkipValue = "000000000000";
+    QTreeWidget list(&form);
+    req.BindListView(&list, true);
+    req.RowNumber = 1;
+    ASSERT_TRUE(req.Refresh());
+    EXPECT_EQ(req.RowsShown, 16);
+    ASSERT_EQ(list.topLevelItemCount(), 6);
+    const char* macs[] = {"001122334455", "001122334403", "001122334405",
+                          "001122334408", "001122334412", "001122334416"};
+    for (int k = 0; k < 6; ++k) {
+        EXPECT_EQ(list.topLevelItem(k)->text(0), QString::number(k + 1));
+        EXPECT_EQ(list.topLevelItem(k)->text(1), macs[k]);
+    }
+    EXPECT_EQ(req.RowNumber, 7);
+}
+
+TEST_F(BindingDevice, DestroyingDuringAnAsynchronousWalkStopsIt)
+{
+    sim.stop();
+    ASSERT_TRUE(sim.start({"--delay", "40"}));
+    DefaultDevice.Port = sim.port();
+    bool done = false;
+    int rowsAtDestruction = 0;
+    {
+        auto page = std::make_unique<PoolPage>();
+        page->req.Async = 1;
+        page->req.OnGetDone = [&](DeRAVARequest2Controls*, DeRAVAError*) { done = true; };
+        ASSERT_TRUE(page->req.Refresh());
+        ASSERT_TRUE(waitFor([&] { return page->req.RowsShown >= 3; }));
+        rowsAtDestruction = page->req.RowsShown;
+        page.reset(); // waits for the answer on its way; no completion reaches the page
+    }
+    QTest::qWait(200);
+    EXPECT_FALSE(done);
+    EXPECT_LT(rowsAtDestruction, 16);
+}
