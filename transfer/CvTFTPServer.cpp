@@ -1,0 +1,190 @@
+#include "transfer/CvTFTPServer.h"
+
+#include "snmp/DeRAVAException.h"
+#include "transfer/TFTPRequest.h"
+
+#include <QEventLoop>
+#include <QHostInfo>
+#include <QUdpSocket>
+
+CvTFTPServer::CvTFTPServer(QObject* owner) : QObject(owner)
+{
+    m_housekeeping.setInterval(HousekeepingMs);
+    connect(&m_housekeeping, &QTimer::timeout, this, &CvTFTPServer::onHousekeeping);
+
+    // The station's address as its host name resolves; 127.0.0.1 until the answer.
+    QHostInfo::lookupHost(QHostInfo::localHostName(), this, [this](const QHostInfo& info) {
+        for (const QHostAddress& address : info.addresses()) {
+            if (address.protocol() == QAbstractSocket::IPv4Protocol) {
+                m_template.serverAddress = address.toString();
+                break;
+            }
+        }
+    });
+}
+
+CvTFTPServer::~CvTFTPServer()
+{
+    Stop();
+}
+
+void CvTFTPServer::SetTimeout(int timeout, int maxTries)
+{
+    m_template.timeout = timeout;
+    m_maxTries = maxTries;
+}
+
+void CvTFTPServer::SetObserver(Observer observer)
+{
+    m_observer = std::move(observer);
+}
+
+void CvTFTPServer::Start(const QString& rootFolder, quint16 port)
+{
+    m_root = rootFolder;
+    if (!m_root.isEmpty() && !m_root.endsWith(QLatin1Char('/')) &&
+        !m_root.endsWith(QLatin1Char('\\')))
+        m_root += QLatin1Char('/');
+    QString folder = m_root;
+    if (folder.size() > 1 && folder.endsWith(QLatin1Char('\\')))
+        folder.chop(1);
+    m_gate.setRoot(folder);
+
+    if (m_listener)
+        return;
+    auto socket = std::make_unique<QUdpSocket>();
+    if (!socket->bind(QHostAddress::AnyIPv4, port,
+                      QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint))
+        throw DeRAVAException(CvTFTPStatus::SocketOpenFailed,
+                              CvTFTPStatus::message(CvTFTPStatus::SocketOpenFailed));
+    connect(socket.get(), &QUdpSocket::readyRead, this, &CvTFTPServer::onRequestReady);
+    m_template.serverPort = socket->localPort();
+    m_listener = std::move(socket);
+    m_housekeeping.start();
+}
+
+void CvTFTPServer::Stop()
+{
+    m_listener.reset();
+    if (!m_sessions.empty() && !m_stopLoop) {
+        if (!m_housekeeping.isActive())
+            m_housekeeping.start();
+        QEventLoop loop;
+        m_stopLoop = &loop;
+        QTimer::singleShot(StopWaitMs, &loop, &QEventLoop::quit);
+        loop.exec();
+        m_stopLoop = nullptr;
+    }
+    m_housekeeping.stop();
+}
+
+void CvTFTPServer::AnnounceRead(const QString& fileName)
+{
+    Announce(fileName, QString());
+}
+
+void CvTFTPServer::AnnounceWrite(const QString& fileName)
+{
+    Announce(QString(), fileName);
+}
+
+void CvTFTPServer::Announce(const QString& readName, const QString& writeName)
+{
+    m_gate.announceRead(readName);
+    m_gate.announceWrite(writeName);
+}
+
+void CvTFTPServer::WithdrawAnnouncements()
+{
+    m_gate.withdraw();
+}
+
+bool CvTFTPServer::isListening() const
+{
+    return m_listener != nullptr;
+}
+
+void CvTFTPServer::onRequestReady()
+{
+    while (m_listener && m_listener->hasPendingDatagrams()) {
+        QHostAddress from;
+        quint16 fromPort = 0;
+        const qint64 size = m_listener->readDatagram(m_recv, sizeof(m_recv), &from, &fromPort);
+        if (size < 0)
+            break;
+        handleRequest(m_recv, size, from, fromPort);
+    }
+}
+
+void CvTFTPServer::handleRequest(const char* data, qint64 size, const QHostAddress& from,
+                                 quint16 fromPort)
+{
+    const std::optional<TFTPRequest> request = TFTPRequest::parse(data, size);
+    if (!request)
+        return;
+
+    m_template.status = CvTFTPStatus::Connected;
+    m_template.statusText = CvTFTPStatus::message(CvTFTPStatus::Connected);
+    m_template.request = request->opcode;
+    m_template.fileName = request->fileName;
+    m_template.mode = request->mode;
+    m_template.clientAddress = from.toString();
+    m_template.clientPort = fromPort;
+
+    // A retransmitted request belongs to the session it already started.
+    for (_TFTPSession* session : m_sessions) {
+        if (session->state() == _TFTPSession::Active &&
+            session->isSameRequest(request->opcode, request->mode, from, fromPort,
+                                   request->fileName)) {
+            session->repeatRequest();
+            return;
+        }
+    }
+
+    m_template.tries = 0;
+    ++m_template.sessionNumber;
+    auto* session = new _TFTPSession(
+        m_template, from, fromPort, m_maxTries,
+        [this](const CvTFTPMsg& msg, bool& cancel) { notify(msg, cancel); }, this);
+    m_sessions.push_back(session);
+
+    // Malformed requests and names outside what the page announced are refused.
+    std::optional<QString> path;
+    if (request->wellFormed())
+        path = m_gate.resolve(request->opcode, request->rawName);
+    session->start(path.value_or(QString()));
+}
+
+void CvTFTPServer::notify(const CvTFTPMsg& msg, bool& cancel)
+{
+    if (m_observer)
+        m_observer(msg, cancel);
+}
+
+void CvTFTPServer::removeAt(size_t index)
+{
+    _TFTPSession* session = m_sessions[index];
+    m_sessions.erase(m_sessions.begin() + std::ptrdiff_t(index));
+    session->deleteLater();
+}
+
+void CvTFTPServer::onHousekeeping()
+{
+    if (m_inHousekeeping)
+        return;
+    m_inHousekeeping = true;
+    const qint64 now = _TFTPSession::nowMs();
+    for (size_t i = 0; i < m_sessions.size();) {
+        _TFTPSession* session = m_sessions[i];
+        if (session->state() == _TFTPSession::Active)
+            session->checkDeadline(now);
+        if (session->state() != _TFTPSession::Active) {
+            removeAt(i);
+            continue;
+        }
+        ++i;
+    }
+    m_inHousekeeping = false;
+    if (m_stopLoop && m_sessions.empty())
+        m_stopLoop->quit();
+}
