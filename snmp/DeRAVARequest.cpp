@@ -4,8 +4,11 @@
 #include "snmp/CvOptionList.h"
 #include "snmp/DeRAVAException.h"
 #include "snmp/ErrorCatalog.h"
+#include "snmp/Evaluate.h"
+#include "snmp/Holds.h"
 #include "snmp/SnmpEngine.h"
 #include "snmp/SnmpEventProcessor.h"
+#include "snmp/Substitute.h"
 #include "snmp/ValueText.h"
 
 #include <QCoreApplication>
@@ -57,6 +60,18 @@ QString resolveAddress(const QString& address)
     in_addr parsed{};
     if (::inet_pton(AF_INET, text.constData(), &parsed) == 1)
         return QString::fromLatin1(text);
+    // A DNS name: letters, digits, "-" and "."; dotted numbers that are no address fail.
+    bool onlyDigitsAndDots = true;
+    for (char c : text) {
+        const bool alnum =
+            (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        if (!alnum && c != '-' && c != '.')
+            return {};
+        if (c != '.' && (c < '0' || c > '9'))
+            onlyDigitsAndDots = false;
+    }
+    if (onlyDigitsAndDots)
+        return {};
     addrinfo hints{};
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_DGRAM;
@@ -136,63 +151,16 @@ DeRAVARequest::~DeRAVARequest()
 
 QString DeRAVARequest::Substitute(const QString& expression, bool quoteTexts, QChar marker)
 {
-    // Marker plus digits (none: 0) is replaced by that variable's value text, repeatedly
-    // from the start of the text.
-    QString text = expression;
-    for (int guard = 0; guard < 10000; ++guard) {
-        const int at = text.indexOf(marker);
-        if (at < 0)
-            break;
-        int end = at + 1;
-        while (end < text.size() && text.at(end).isDigit())
-            ++end;
-        const int index = end > at + 1 ? text.mid(at + 1, end - at - 1).toInt() : 0;
-        if (index < 0 || index >= VarList.Count())
-            raise(-12);
-        const SnmpVar& var = VarList.Item(index);
-        QString value = var.Options ? var.Options->LabelToValue(var.Value) : var.Value;
-        if (ValueText::isNull(value))
-            raise(-512);
-        QString inserted;
-        switch (var.Syntax) {
-        case 1:
-        case 193:
-        case 196:
-            inserted = value == QLatin1String("true") ? QStringLiteral("1") : QStringLiteral("0");
-            break;
-        case 2:
-        case 65:
-        case 66:
-        case 70:
-        case 71:
-        case 72:
-        case 194:
-        case 195:
-        case 197:
-        case 198:
-            inserted = value;
-            break;
-        case 67: {
-            quint32 hundredths = 0;
-            ValueText::parseTimeTicks(value, &hundredths);
-            inserted = QString::number(hundredths);
-            break;
-        }
-        case 75: {
-            double days = 0;
-            ValueText::parseDateTimeDays(value, &days);
-            inserted = ValueText::shortestDecimal(days);
-            break;
-        }
-        default:
-            if (!quoteTexts)
-                raise(-513);
-            inserted = QLatin1Char('"') + value + QLatin1Char('"');
-            break;
-        }
-        text.replace(at, end - at, inserted);
-    }
-    return text;
+    return ::Substitute(
+        expression, quoteTexts, marker, [this](int index) -> std::optional<ExpressionVariable> {
+            if (index < 0 || index >= VarList.Count())
+                return std::nullopt;
+            const SnmpVar& var = VarList.Item(index);
+            ExpressionVariable v;
+            v.value = var.Options ? var.Options->LabelToValue(var.Value) : var.Value;
+            v.syntax = var.Syntax;
+            return v;
+        });
 }
 
 QString DeRAVARequest::DecodeIndexColumn(int i, const QString& indexText)
@@ -228,19 +196,20 @@ void DeRAVARequest::LoadVb(int i, SnmpVarBind& vb)
 
 void DeRAVARequest::Compute(int i, bool afterGet)
 {
-    const SnmpVar& var = VarList.Item(i);
-    const QString& expression = afterGet ? var.GetExpression : var.SetExpression;
+    SnmpVar& var = VarList.Item(i);
+    const QString expression = afterGet ? var.GetExpression : var.SetExpression;
     if (expression.isEmpty())
         return;
-    // No table of this module carries expressions; evaluating one is not supported here.
-    raise(-513);
+    const double r = Evaluate(Substitute(expression, false, QLatin1Char('$')));
+    const QString text = ComputedValueText(r, var.Syntax);
+    var.Value = var.Options ? var.Options->ValueToLabel(text) : text;
 }
 
 bool DeRAVARequest::RowAccepted(const QString& filter)
 {
     if (filter.isEmpty())
         return true;
-    raise(-1);
+    return Holds(Substitute(filter, true, QLatin1Char('$')));
 }
 
 bool DeRAVARequest::IsColumnEnd(const QString& baseOid, const QString& lastOid,

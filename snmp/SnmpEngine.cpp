@@ -307,6 +307,8 @@ private:
     static int callback(int operation, netsnmp_session* session, int requestId, netsnmp_pdu* pdu,
                         void* magic);
 
+    static inline Worker* s_worker = nullptr; // the one worker, for library callbacks
+
     std::thread m_thread;
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_stopping{false};
@@ -329,6 +331,7 @@ bool SnmpEngine::Worker::start()
     std::promise<bool> started;
     std::future<bool> result = started.get_future();
     m_stopping = false;
+    s_worker = this;
     m_thread = std::thread(&Worker::run, this, std::move(started));
     const bool ok = result.get();
     if (!ok) {
@@ -739,9 +742,11 @@ void SnmpEngine::Worker::finish(Pending* pending, int code, netsnmp_pdu* answer)
 int SnmpEngine::Worker::callback(int operation, netsnmp_session* session, int, netsnmp_pdu* pdu,
                                  void* magic)
 {
+    // The library may call more than once for one request (a security error, then the
+    // report itself): only the first call completes it, later ones find it gone.
+    Worker* worker = s_worker;
     auto* pending = static_cast<Pending*>(magic);
-    Worker* worker = pending->worker;
-    if (!worker->m_pending.count(pending))
+    if (!worker || !worker->m_pending.count(pending))
         return 1;
     switch (operation) {
     case NETSNMP_CALLBACK_OP_RECEIVED_MESSAGE:
@@ -754,8 +759,13 @@ int SnmpEngine::Worker::callback(int operation, netsnmp_session* session, int, n
     case NETSNMP_CALLBACK_OP_TIMED_OUT:
         worker->finish(pending, -405, nullptr);
         return 1;
-    case NETSNMP_CALLBACK_OP_SEND_FAILED:
     case NETSNMP_CALLBACK_OP_SEC_ERROR:
+        if (pdu && pdu->command == SNMP_MSG_REPORT) {
+            worker->finish(pending, codeOfLibraryError(snmpv3_get_report_type(pdu)), nullptr);
+            return 1;
+        }
+        [[fallthrough]];
+    case NETSNMP_CALLBACK_OP_SEND_FAILED:
     case NETSNMP_CALLBACK_OP_DISCONNECT: {
         const int error = session && session->s_snmp_errno             ? session->s_snmp_errno
                           : operation == NETSNMP_CALLBACK_OP_SEC_ERROR ? SNMPERR_USM_GENERICERROR

@@ -1,0 +1,359 @@
+// Measures the SNMP access layer against the floor: a plain synchronous loop over
+// net-snmp's single-session API, run in a forked child so that the two never share the
+// library's global state. Both talk to one simulated device started here.
+#include "snmp/DeRAVARequest.h"
+#include "snmp/SnmpSession.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <net-snmp/net-snmp-config.h>
+#include <net-snmp/net-snmp-includes.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int kSyncGets = 2000;
+constexpr int kAsyncGets = 2000;
+constexpr int kTableRows = 500;
+constexpr int kV3Gets = 500;
+constexpr int kRounds = 3;
+
+const char* const kUser = "benchuser";
+const char* const kAuthPass = "bench-auth-pass";
+const char* const kPrivPass = "bench-priv-pass";
+
+#define CLIENTS "1.3.6.1.4.1.32473.11.37.4.4.5.2.1"
+
+const char* const kScalarOids[] = {"1.3.6.1.2.1.1.1.0", "1.3.6.1.2.1.1.2.0", "1.3.6.1.2.1.1.3.0",
+                                   "1.3.6.1.2.1.1.5.0", "1.3.6.1.2.1.1.6.0"};
+const char* const kColumnOids[] = {CLIENTS ".1", CLIENTS ".2", CLIENTS ".3",
+                                   CLIENTS ".4", CLIENTS ".5", CLIENTS ".6"};
+
+const SnmpVarDesc kScalars[] = {
+    {"1.3.6.1.2.1.1.1", "sysDescr", 76, 0x02},    {"1.3.6.1.2.1.1.2", "sysObjectID", 6, 0x02},
+    {"1.3.6.1.2.1.1.3", "sysUpTime", 67, 0x02},   {"1.3.6.1.2.1.1.5", "sysName", 76, 0x06},
+    {"1.3.6.1.2.1.1.6", "sysLocation", 76, 0x06}, {nullptr},
+};
+
+const SnmpVarDesc kClients[] = {
+    {CLIENTS ".1", "Index", 2, 0x02},
+    {CLIENTS ".2", "MAC", 73, 0x02},
+    {CLIENTS ".3", "Band", 2, 0x02},
+    {CLIENTS ".4", "Authentication", 2, 0x02},
+    {CLIENTS ".5", "Signal", 2, 0x02},
+    {CLIENTS ".6", "PowerSaving", 2, 0x02},
+    {nullptr},
+};
+
+enum Workload : char
+{
+    SyncGet = 'g',
+    AsyncGet = 'a',
+    Walk = 'w',
+    V3Get = 'v',
+    Quit = 'q'
+};
+
+double seconds(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// ---- the floor: plain net-snmp ---------------------------------------------------------
+
+void* openFloorSession(int port, bool v3)
+{
+    netsnmp_session settings;
+    snmp_sess_init(&settings);
+    const std::string peer = "udp:127.0.0.1:" + std::to_string(port);
+    settings.peername = const_cast<char*>(peer.c_str());
+    settings.timeout = 1000000;
+    settings.retries = 1;
+    if (v3) {
+        settings.version = SNMP_VERSION_3;
+        settings.securityName = const_cast<char*>(kUser);
+        settings.securityNameLen = std::strlen(kUser);
+        settings.securityLevel = SNMP_SEC_LEVEL_AUTHPRIV;
+        settings.securityAuthProto = usmHMACSHA1AuthProtocol;
+        settings.securityAuthProtoLen = OID_LENGTH(usmHMACSHA1AuthProtocol);
+        settings.securityAuthKeyLen = USM_AUTH_KU_LEN;
+        generate_Ku(settings.securityAuthProto, settings.securityAuthProtoLen,
+                    reinterpret_cast<const u_char*>(kAuthPass), std::strlen(kAuthPass),
+                    settings.securityAuthKey, &settings.securityAuthKeyLen);
+        settings.securityPrivProto = usmDESPrivProtocol;
+        settings.securityPrivProtoLen = OID_LENGTH(usmDESPrivProtocol);
+        settings.securityPrivKeyLen = USM_PRIV_KU_LEN;
+        generate_Ku(settings.securityAuthProto, settings.securityAuthProtoLen,
+                    reinterpret_cast<const u_char*>(kPrivPass), std::strlen(kPrivPass),
+                    settings.securityPrivKey, &settings.securityPrivKeyLen);
+    } else {
+        settings.version = SNMP_VERSION_2c;
+        settings.community = reinterpret_cast<u_char*>(const_cast<char*>("kestra"));
+        settings.community_len = 6;
+    }
+    return snmp_sess_open(&settings);
+}
+
+bool floorRequest(void* session, int command, const char* const* oids, int count,
+                  std::vector<std::vector<oid>>* next)
+{
+    netsnmp_pdu* pdu = snmp_pdu_create(command);
+    for (int i = 0; i < count; ++i) {
+        oid name[MAX_OID_LEN];
+        size_t length = MAX_OID_LEN;
+        if (next && !(*next)[i].empty()) {
+            length = (*next)[i].size();
+            std::copy((*next)[i].begin(), (*next)[i].end(), name);
+        } else {
+            read_objid(oids[i], name, &length);
+        }
+        snmp_add_null_var(pdu, name, length);
+    }
+    netsnmp_pdu* response = nullptr;
+    const int status = snmp_sess_synch_response(session, pdu, &response);
+    bool ok = status == STAT_SUCCESS && response && response->errstat == SNMP_ERR_NOERROR;
+    if (ok && next) {
+        // Positions for the next row; the walk ends when the first column leaves its table.
+        int i = 0;
+        for (netsnmp_variable_list* v = response->variables; v && i < count; v = v->next_variable)
+            (*next)[i++].assign(v->name, v->name + v->name_length);
+        oid base[MAX_OID_LEN];
+        size_t baseLength = MAX_OID_LEN;
+        read_objid(oids[0], base, &baseLength);
+        ok = (*next)[0].size() > baseLength &&
+             std::equal(base, base + baseLength, (*next)[0].begin());
+    }
+    if (response)
+        snmp_free_pdu(response);
+    return ok;
+}
+
+double floorRun(Workload workload, int port)
+{
+    void* session = openFloorSession(port, workload == V3Get);
+    const auto start = std::chrono::steady_clock::now();
+    int failures = 0;
+    if (workload == SyncGet || workload == AsyncGet || workload == V3Get) {
+        const int count = workload == V3Get ? kV3Gets : kSyncGets;
+        for (int i = 0; i < count; ++i)
+            failures += floorRequest(session, SNMP_MSG_GET, kScalarOids, 5, nullptr) ? 0 : 1;
+    } else {
+        std::vector<std::vector<oid>> next(6);
+        int rows = 0;
+        while (floorRequest(session, SNMP_MSG_GETNEXT, kColumnOids, 6, &next) && rows < 10000)
+            ++rows;
+        if (rows != kTableRows)
+            std::fprintf(stderr, "floor walk: %d rows\n", rows);
+    }
+    const double elapsed = seconds(start);
+    if (failures)
+        std::fprintf(stderr, "floor: %d failures\n", failures);
+    snmp_sess_close(session);
+    return elapsed;
+}
+
+// The floor's process: reads a workload letter, answers with the elapsed seconds.
+[[noreturn]] void floorProcess(int commands, int results, int port)
+{
+    netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DONT_READ_CONFIGS, 1);
+    netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DONT_PERSIST_STATE, 1);
+    ::setenv("MIBS", "", 1);
+    ::setenv("MIBDIRS", "", 1);
+    snmp_disable_log();
+    init_snmp("snmp_bench_floor");
+    char workload = 0;
+    while (::read(commands, &workload, 1) == 1 && workload != Quit) {
+        const double elapsed = floorRun(static_cast<Workload>(workload), port);
+        [[maybe_unused]] ssize_t n = ::write(results, &elapsed, sizeof elapsed);
+    }
+    ::_exit(0);
+}
+
+// ---- this layer ------------------------------------------------------------------------
+
+void configure(DeRAVARequest& request, int port, bool v3)
+{
+    request.Device.Address = QStringLiteral("127.0.0.1");
+    request.Device.Port = static_cast<quint16>(port);
+    request.Timeout = 100;
+    request.Retries = 1;
+    if (v3) {
+        request.Security.Version = 3;
+        request.Security.SecurityModel = 3;
+        request.Security.SecurityLevel = 3;
+        request.Security.SecurityName = QString::fromLatin1(kUser);
+        request.Security.AuthProtocol = 3;
+        request.Security.PrivProtocol = 2;
+        request.Security.AuthPassword = QString::fromLatin1(kAuthPass);
+        request.Security.PrivPassword = QString::fromLatin1(kPrivPass);
+    } else {
+        request.Security.Version = 1;
+    }
+}
+
+double layerRun(Workload workload, int port)
+{
+    DeRAVARequest request;
+    configure(request, port, workload == V3Get);
+    int failures = 0;
+    request.OnStatus = [&](DeRAVAError*) { ++failures; };
+    request.VarList.Assign(workload == Walk ? DeRAVAVarList(kClients, 2, 1)
+                                            : DeRAVAVarList(kScalars, 0, 0));
+    const auto start = std::chrono::steady_clock::now();
+    bool ok = true;
+    if (workload == SyncGet || workload == V3Get) {
+        const int count = workload == V3Get ? kV3Gets : kSyncGets;
+        for (int i = 0; i < count; ++i)
+            request.Get(ok, true);
+    } else if (workload == AsyncGet) {
+        int done = 0;
+        QEventLoop loop;
+        DeRAVACompletion next = [&](void*, DeRAVAError* error, DeRAVAVarList*) {
+            failures += error->Code ? 1 : 0;
+            if (++done < kAsyncGets)
+                request.GetAsync(next);
+            else
+                loop.quit();
+        };
+        request.GetAsync(next);
+        loop.exec();
+    } else {
+        int rows = 0;
+        bool more = request.Get(ok, true);
+        while (more && rows < 10000) {
+            ++rows;
+            more = request.Get(ok, false);
+        }
+        if (rows != kTableRows)
+            std::fprintf(stderr, "layer walk: %d rows\n", rows);
+    }
+    const double elapsed = seconds(start);
+    if (failures || !ok)
+        std::fprintf(stderr, "layer: %d failures\n", failures);
+    return elapsed;
+}
+
+long statusField(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(static_cast<int>(std::strlen(field)))
+                .trimmed()
+                .split(' ')
+                .value(0)
+                .toLong();
+    }
+    return -1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The simulator, with a 500-row client table and one SNMPv3 user.
+    QTemporaryDir dir;
+    const QString state = dir.filePath(QStringLiteral("apsim.state"));
+    {
+        QFile file(state);
+        if (!file.open(QIODevice::WriteOnly))
+            return 1;
+        file.write(QByteArray("rows.T8 = ") + QByteArray::number(kTableRows) + "\n");
+    }
+    const QString simulator = qEnvironmentVariable("TARVO_APSIM", QStringLiteral(TARVO_APSIM_PATH));
+    QProcess sim;
+    sim.start(simulator, {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--state"),
+                          state, QStringLiteral("--v3-user"),
+                          QStringLiteral("%1,SHA,%2,DES,%3").arg(kUser, kAuthPass, kPrivPass)});
+    if (!sim.waitForStarted(5000) || !sim.waitForReadyRead(10000)) {
+        std::fprintf(stderr, "cannot start %s\n", qPrintable(simulator));
+        return 1;
+    }
+    const QString first = QString::fromLocal8Bit(sim.readLine()).trimmed();
+    const auto match =
+        QRegularExpression(QStringLiteral("listening on 127\\.0\\.0\\.1:(\\d+)")).match(first);
+    if (!match.hasMatch()) {
+        std::fprintf(stderr, "unexpected simulator output: %s\n", qPrintable(first));
+        return 1;
+    }
+    const int port = match.captured(1).toInt();
+
+    // The floor's process, forked before the layer starts its engine thread.
+    int commands[2];
+    int results[2];
+    if (::pipe(commands) != 0 || ::pipe(results) != 0)
+        return 1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(commands[1]);
+        ::close(results[0]);
+        floorProcess(commands[0], results[1], port);
+    }
+    ::close(commands[0]);
+    ::close(results[1]);
+    auto floorTime = [&](Workload workload) {
+        const char letter = workload;
+        double elapsed = -1;
+        if (::write(commands[1], &letter, 1) != 1 ||
+            ::read(results[0], &elapsed, sizeof elapsed) != sizeof elapsed)
+            return -1.0;
+        return elapsed;
+    };
+
+    QCoreApplication app(argc, argv);
+    InitSnmpSession(dir.path());
+
+    struct Entry
+    {
+        Workload workload;
+        const char* name;
+        double floor = 1e9;
+        double layer = 1e9;
+    } entries[] = {
+        {SyncGet, "2000 synchronous gets of 5 scalars"},
+        {AsyncGet, "2000 asynchronous gets, one outstanding"},
+        {Walk, "walk of a 500-row, 6-column table"},
+        {V3Get, "500 SNMPv3 authPriv (SHA/DES) gets"},
+    };
+    // Warm-up (SNMPv3 discovery, key hashing, caches) on both sides.
+    floorTime(V3Get);
+    layerRun(SyncGet, port);
+    layerRun(V3Get, port);
+    for (int round = 0; round < kRounds; ++round) {
+        for (Entry& e : entries) {
+            e.floor = std::min(e.floor, floorTime(e.workload));
+            e.layer = std::min(e.layer, layerRun(e.workload, port));
+        }
+    }
+    const char quit = Quit;
+    [[maybe_unused]] ssize_t n = ::write(commands[1], &quit, 1);
+    ::waitpid(child, nullptr, 0);
+
+    double worst = 0;
+    for (const Entry& e : entries) {
+        const double ratio = e.layer / e.floor;
+        worst = std::max(worst, ratio);
+        std::printf("%s: layer %.1f ms, floor %.1f ms, ratio: %.3f\n", e.name, e.layer * 1000,
+                    e.floor * 1000, ratio);
+    }
+    std::printf("worst ratio: %.3f\n", worst);
+    std::printf("resident memory: %ld kB (peak %ld kB)\n", statusField("VmRSS:"),
+                statusField("VmHWM:"));
+    sim.terminate();
+    sim.waitForFinished(5000);
+    return 0;
+}

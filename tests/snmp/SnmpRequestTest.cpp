@@ -1,0 +1,640 @@
+// Requests against the simulated access point: get, walk and set, synchronous and
+// asynchronous, under SNMPv1, v2c and v3, plus timeouts, failures and lifetimes.
+#include "common/SimDevice.h"
+#include "snmp/DeRAVAException.h"
+#include "snmp/DeRAVARequest.h"
+#include "snmp/SnmpSession.h"
+
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <memory>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const char* const kMd5User = "md5user,MD5,md5-auth-pass,DES,md5-priv-pass";
+const char* const kShaUser = "shauser,SHA,sha-auth-pass,DES,sha-priv-pass";
+
+// System group, kind 0.
+const SnmpVarDesc kSystem[] = {
+    {"1.3.6.1.2.1.1.1", "sysDescr", 76, 0x02},    {"1.3.6.1.2.1.1.2", "sysObjectID", 6, 0x02},
+    {"1.3.6.1.2.1.1.3", "sysUpTime", 67, 0x02},   {"1.3.6.1.2.1.1.5", "sysName", 76, 0x06},
+    {"1.3.6.1.2.1.1.6", "sysLocation", 76, 0x06}, {nullptr},
+};
+
+// Writable system texts, kind 0.
+const SnmpVarDesc kSystemTexts[] = {
+    {"1.3.6.1.2.1.1.4", "sysContact", 76, 0x06},
+    {"1.3.6.1.2.1.1.5", "sysName", 76, 0x06},
+    {"1.3.6.1.2.1.1.6", "sysLocation", 76, 0x06},
+    {nullptr},
+};
+
+#define PRIVATE "1.3.6.1.4.1.32473.11.37.4"
+
+// DHCP static pool: 16 rows, the key decoded from the row index.
+const SnmpVarDesc kStaticPool[] = {
+    {"", "Index", 2, 0x01},
+    {PRIVATE ".2.7.3.1.1", "IP", 64, 0x06},
+    {PRIVATE ".2.7.3.1.2", "MAC", 73, 0x06},
+    {PRIVATE ".2.7.3.1.7", "Domain", 76, 0x06},
+    {PRIVATE ".2.7.3.1.8", "Status", 2, 0x06},
+    {nullptr},
+};
+
+// Current dynamic leases (4 rows) next to current static leases (2 rows): the static
+// columns end two rows before the dynamic ones.
+const SnmpVarDesc kLeases[] = {
+    {"", "Index", 2, 0x01},
+    {PRIVATE ".2.7.4.1.1.1", "DynMAC", 73, 0x02},
+    {PRIVATE ".2.7.4.1.1.2", "DynIP", 64, 0x02},
+    {PRIVATE ".2.7.4.2.1.1", "StaticMAC", 73, 0x02},
+    {PRIVATE ".2.7.4.2.1.2", "StaticIP", 64, 0x02},
+    {nullptr},
+};
+
+// The last objects of the device's MIB, walked as a table.
+const SnmpVarDesc kLastObjects[] = {
+    {PRIVATE ".99.1.1.50", "repeaterWpasupport", 2, 0x02},
+    {PRIVATE ".99.1.1.51", "apmodestringchangeSupported", 2, 0x02},
+    {nullptr},
+};
+
+// A column beyond the end of the MIB: an empty table at the end.
+const SnmpVarDesc kBeyondEnd[] = {
+    {PRIVATE ".99.1.1.52", "none", 2, 0x02},
+    {nullptr},
+};
+
+const SnmpVarDesc kNumberAndText[] = {
+    {PRIVATE ".2.6.2", "adUserLimit", 2, 0x06},
+    {"1.3.6.1.2.1.1.6", "sysLocation", 76, 0x06},
+    {PRIVATE ".2.7.2.1", "adDynamicIPStart", 64, 0x06},
+    {nullptr},
+};
+
+struct SecurityCase
+{
+    const char* name;
+    quint8 version;
+    const char* user;
+    int authProtocol;
+    const char* authPass;
+    const char* privPass;
+};
+
+const SecurityCase kSecurityCases[] = {
+    {"v1", 0, "", 1, "", ""},
+    {"v2c", 1, "", 1, "", ""},
+    {"v3_MD5_DES", 3, "md5user", 2, "md5-auth-pass", "md5-priv-pass"},
+    {"v3_SHA_DES", 3, "shauser", 3, "sha-auth-pass", "sha-priv-pass"},
+};
+
+QTemporaryDir& sessionDir()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+void ensureSession()
+{
+    if (!IsSnmpSessionReady())
+        InitSnmpSession(sessionDir().path());
+}
+
+// One request aimed at the simulator, recording its status reports.
+struct TestRequest
+{
+    std::unique_ptr<DeRAVARequest> request = std::make_unique<DeRAVARequest>();
+    std::vector<DeRAVAError> reports;
+
+    TestRequest(quint16 port, const SnmpVarDesc* table, quint8 kind, int keys,
+                const SecurityCase& security = kSecurityCases[1])
+    {
+        DeRAVARequest& r = *request;
+        r.Device.Address = QStringLiteral("127.0.0.1");
+        r.Device.Port = port;
+        r.Timeout = 100;
+        r.Retries = 1;
+        r.Security.Version = security.version;
+        if (security.version == 3) {
+            r.Security.SecurityModel = 3;
+            r.Security.SecurityLevel = 3;
+            r.Security.SecurityName = QString::fromLatin1(security.user);
+            r.Security.AuthProtocol = security.authProtocol;
+            r.Security.PrivProtocol = 2;
+            r.Security.AuthPassword = QString::fromLatin1(security.authPass);
+            r.Security.PrivPassword = QString::fromLatin1(security.privPass);
+        }
+        r.VarList.Assign(DeRAVAVarList(table, kind, keys));
+        r.OnStatus = [this](DeRAVAError* e) { reports.push_back(*e); };
+    }
+    DeRAVARequest* operator->() { return request.get(); }
+    QString value(int i) const { return request->VarList.Item(i).Value; }
+};
+
+// Synchronous walk: the rows as value lists.
+std::vector<QStringList> walkSync(TestRequest& t, bool& ok)
+{
+    std::vector<QStringList> rows;
+    ok = true;
+    bool more = t->Get(ok, true);
+    while (more && rows.size() < 100) {
+        QStringList row;
+        for (int i = 0; i < t->VarList.Count(); ++i)
+            row << t.value(i);
+        rows.push_back(row);
+        more = t->Get(ok, false);
+    }
+    return rows;
+}
+
+struct AsyncResult
+{
+    std::vector<QStringList> rows;
+    std::vector<DeRAVAError> errors;
+    bool done = false;
+};
+
+// Asynchronous walk (or plain get): each completion starts the next step.
+AsyncResult walkAsync(TestRequest& t)
+{
+    AsyncResult result;
+    DeRAVACompletion step = [&](void* user, DeRAVAError* error, DeRAVAVarList* list) {
+        EXPECT_EQ(user, &result);
+        result.errors.push_back(*error);
+        if (error->Done) {
+            result.done = true;
+            return;
+        }
+        QStringList row;
+        for (int i = 0; i < list->Count(); ++i)
+            row << list->Item(i).Value;
+        result.rows.push_back(row);
+        if (result.rows.size() < 100)
+            t->GetAsync(step, &result, false);
+    };
+    t->GetAsync(step, &result, true);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return result.done; }, 15000));
+    return result;
+}
+
+QString stateValue(const SimDevice& sim, const QString& key)
+{
+    const QString state = sim.dumpState();
+    const QRegularExpression re(QStringLiteral("^%1 = (.*)$").arg(QRegularExpression::escape(key)),
+                                QRegularExpression::MultilineOption);
+    const auto match = re.match(state);
+    return match.hasMatch() ? match.captured(1) : QStringLiteral("<missing %1>").arg(key);
+}
+
+QString quoted(const char* text)
+{
+    return QLatin1Char('"') + QString::fromUtf8(text) + QLatin1Char('"');
+}
+
+// A UDP socket on 127.0.0.1 that never answers.
+class SilentPort
+{
+public:
+    SilentPort()
+    {
+        m_fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        socklen_t length = sizeof address;
+        ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);
+    }
+    ~SilentPort() { ::close(m_fd); }
+    quint16 port() const { return m_port; }
+    // Datagrams received so far.
+    int drain() const
+    {
+        int count = 0;
+        char buffer[2048];
+        while (::recv(m_fd, buffer, sizeof buffer, MSG_DONTWAIT) >= 0)
+            ++count;
+        return count;
+    }
+
+private:
+    int m_fd = -1;
+    quint16 m_port = 0;
+};
+
+class SnmpRequestTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ensureSession(); }
+
+    void startSim(QStringList extra = {})
+    {
+        extra << QStringLiteral("--v3-user") << QString::fromLatin1(kMd5User)
+              << QStringLiteral("--v3-user") << QString::fromLatin1(kShaUser);
+        ASSERT_TRUE(m_sim.start(extra)) << qPrintable(m_sim.error());
+    }
+
+    SimDevice m_sim;
+};
+
+class SnmpVersionTest : public SnmpRequestTest, public ::testing::WithParamInterface<SecurityCase>
+{
+};
+
+TEST_P(SnmpVersionTest, SyncAndAsyncGet)
+{
+    startSim();
+    TestRequest t(m_sim.port(), kSystem, 0, 0, GetParam());
+    bool ok = true;
+    EXPECT_FALSE(t->Get(ok, true));
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(t.reports.empty());
+    EXPECT_EQ(t.value(0), QStringLiteral("Tarvo-600 Wireless Access Point"));
+    EXPECT_EQ(t.value(1), QStringLiteral("1.3.6.1.4.1.32473.11.37.15"));
+    EXPECT_TRUE(t.value(2).contains(QLatin1Char(':'))) << qPrintable(t.value(2));
+    EXPECT_EQ(t.value(3), QStringLiteral("Tarvo-600"));
+    EXPECT_EQ(t->VarList.Item(3).LastOid, QStringLiteral("1.3.6.1.2.1.1.5.0"));
+
+    for (int i = 0; i < t->VarList.Count(); ++i)
+        t->VarList.Item(i).Value = QStringLiteral("stale");
+    const AsyncResult result = walkAsync(t);
+    ASSERT_EQ(result.errors.size(), 1u);
+    EXPECT_EQ(result.errors[0].Code, 0);
+    EXPECT_EQ(result.errors[0].Message, QStringLiteral("(DeRAVA++) Ok!"));
+    EXPECT_TRUE(result.errors[0].Done);
+    EXPECT_EQ(result.errors[0].AgentPort, m_sim.port());
+    EXPECT_EQ(t.value(0), QStringLiteral("Tarvo-600 Wireless Access Point"));
+    EXPECT_EQ(t->PendingCount, 0);
+}
+
+TEST_P(SnmpVersionTest, SyncAndAsyncWalk)
+{
+    startSim();
+    TestRequest t(m_sim.port(), kStaticPool, 2, 1, GetParam());
+    bool ok = true;
+    const auto rows = walkSync(t, ok);
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(t.reports.empty());
+    ASSERT_EQ(rows.size(), 16u);
+    for (int r = 0; r < 16; ++r)
+        EXPECT_EQ(rows[r][0], QString::number(r + 1)) << r;
+    EXPECT_EQ(rows[0][1], QStringLiteral("192.168.0.100"));
+    EXPECT_EQ(rows[0][2].size(), 12);
+
+    const AsyncResult result = walkAsync(t);
+    ASSERT_EQ(result.rows.size(), 16u);
+    EXPECT_EQ(result.rows, rows);
+    EXPECT_EQ(result.errors.back().Code, 0);
+    for (size_t i = 0; i + 1 < result.errors.size(); ++i)
+        EXPECT_FALSE(result.errors[i].Done);
+}
+
+TEST_P(SnmpVersionTest, SyncAndAsyncSet)
+{
+    startSim();
+    TestRequest t(m_sim.port(), kSystemTexts, 0, 0, GetParam());
+    t->VarList.Item(0).Value = QStringLiteral("Contact sync");
+    t->VarList.Item(1).Value = QStringLiteral("Name sync");
+    t->VarList.Item(2).Value = QStringLiteral("Location sync");
+    bool ok = true;
+    EXPECT_FALSE(t->Set(ok));
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(t.reports.empty());
+    EXPECT_EQ(stateValue(m_sim, QStringLiteral("sysName.0")), quoted("Name sync"));
+    EXPECT_EQ(stateValue(m_sim, QStringLiteral("sysLocation.0")), quoted("Location sync"));
+
+    t->VarList.Item(1).Value = QStringLiteral("Name async");
+    DeRAVAError seen;
+    bool called = false;
+    t->SetAsync([&](void*, DeRAVAError* e, DeRAVAVarList*) {
+        seen = *e;
+        called = true;
+    });
+    EXPECT_EQ(t->PendingCount, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return called; }, 10000));
+    EXPECT_EQ(seen.Code, 0);
+    EXPECT_TRUE(seen.Done);
+    EXPECT_EQ(t->PendingCount, 0);
+    EXPECT_EQ(stateValue(m_sim, QStringLiteral("sysName.0")), quoted("Name async"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, SnmpVersionTest, ::testing::ValuesIn(kSecurityCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SnmpRequestTest, WalkWithColumnsEndingAtDifferentRows)
+{
+    startSim();
+    for (const SecurityCase& security : {kSecurityCases[0], kSecurityCases[1]}) {
+        TestRequest t(m_sim.port(), kLeases, 2, 1, security);
+        bool ok = true;
+        const auto rows = walkSync(t, ok);
+        EXPECT_TRUE(ok) << security.name;
+        ASSERT_EQ(rows.size(), 4u) << security.name;
+        const QString notDone = QStringLiteral("(NOTDONE)");
+        EXPECT_EQ(rows[0], QStringList({"1", "0002B3AABB01", "192.168.0.120", "00A0C5112233",
+                                        "192.168.0.100"}));
+        for (int r = 2; r < 4; ++r) {
+            EXPECT_EQ(rows[r][0], QString::number(r + 1));
+            EXPECT_NE(rows[r][1], notDone);
+            EXPECT_EQ(rows[r][3], notDone);
+            EXPECT_EQ(rows[r][4], notDone);
+        }
+        EXPECT_EQ(rows[2][1], QStringLiteral("0002B3AABB03"));
+    }
+}
+
+TEST_F(SnmpRequestTest, V1EndOfMibEndsWalkWithoutFailure)
+{
+    startSim();
+    TestRequest t(m_sim.port(), kLastObjects, 2, 0, kSecurityCases[0]);
+    bool ok = true;
+    const auto rows = walkSync(t, ok);
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(t.reports.empty());
+    EXPECT_EQ(rows.size(), 1u);
+
+    const AsyncResult result = walkAsync(t);
+    EXPECT_EQ(result.rows.size(), 1u);
+    EXPECT_EQ(result.errors.back().Code, 0);
+}
+
+TEST_F(SnmpRequestTest, V1EmptyTableReportsNoSuchNameOnce)
+{
+    startSim();
+    TestRequest t(m_sim.port(), kBeyondEnd, 2, 0, kSecurityCases[0]);
+    bool ok = true;
+    const auto rows = walkSync(t, ok);
+    EXPECT_TRUE(rows.empty());
+    EXPECT_FALSE(ok);
+    ASSERT_EQ(t.reports.size(), 1u);
+    EXPECT_EQ(t.reports[0].Code, -102);
+    EXPECT_EQ(t.reports[0].Message, QStringLiteral("(SNMP) Variable does not exist!"));
+    EXPECT_EQ(t.reports[0].ErrorNumber, 1u);
+
+    const AsyncResult result = walkAsync(t);
+    EXPECT_TRUE(result.rows.empty());
+    ASSERT_EQ(result.errors.size(), 1u);
+    EXPECT_EQ(result.errors[0].Code, -102);
+    EXPECT_TRUE(result.errors[0].Done);
+}
+
+TEST_F(SnmpRequestTest, TimeoutAgainstSilentPort)
+{
+    SilentPort silent;
+    TestRequest t(silent.port(), kSystem, 0, 0);
+    t->Timeout = 20;
+    t->Retries = 1;
+    bool ok = true;
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(t->Get(ok, true));
+    EXPECT_FALSE(ok);
+    EXPECT_GE(clock.elapsed(), 350);
+    ASSERT_EQ(t.reports.size(), 1u);
+    EXPECT_EQ(t.reports[0].Code, -405);
+    EXPECT_EQ(t.reports[0].Message, QStringLiteral("(SNMPClass) SNMP request timed out!"));
+    EXPECT_EQ(silent.drain(), 2); // first try and one retry
+    // A failed get leaves the empty text forms.
+    EXPECT_EQ(t.value(0), QString());
+    EXPECT_EQ(t.value(1), QStringLiteral("(NULL)"));
+
+    const AsyncResult result = walkAsync(t);
+    ASSERT_EQ(result.errors.size(), 1u);
+    EXPECT_EQ(result.errors[0].Code, -405);
+    EXPECT_TRUE(result.errors[0].Done);
+    EXPECT_EQ(t.reports.size(), 1u); // completions do not report through OnStatus
+}
+
+TEST_F(SnmpRequestTest, AsyncV3AgainstSilentPortKeepsEventLoopRunning)
+{
+    SilentPort silent;
+    TestRequest t(silent.port(), kSystem, 0, 0, kSecurityCases[2]);
+    t->Timeout = 50;
+    t->Retries = 1;
+    bool called = false;
+    int code = 0;
+    QElapsedTimer clock;
+    clock.start();
+    t->GetAsync([&](void*, DeRAVAError* e, DeRAVAVarList*) {
+        called = true;
+        code = e->Code;
+    });
+    EXPECT_LT(clock.elapsed(), 100); // engine discovery does not block the caller
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return called; }, 10000));
+    EXPECT_GT(ticks, 20);
+    EXPECT_EQ(code, -405);
+}
+
+TEST_F(SnmpRequestTest, WrongV3PassPhraseFailsWithAuthenticationFailure)
+{
+    startSim();
+    SecurityCase wrong = kSecurityCases[2];
+    wrong.authPass = "not-the-pass";
+    TestRequest t(m_sim.port(), kSystem, 0, 0, wrong);
+    bool ok = true;
+    t->Get(ok, true);
+    EXPECT_FALSE(ok);
+    ASSERT_EQ(t.reports.size(), 1u);
+    EXPECT_EQ(t.reports[0].Code, -308);
+    EXPECT_EQ(t.reports[0].Message, QStringLiteral("(SNMPv3USM) Authentication failure!"));
+
+    // The right pass phrase for the same user works afterwards.
+    TestRequest right(m_sim.port(), kSystem, 0, 0, kSecurityCases[2]);
+    ok = true;
+    right->Get(ok, true);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(right.value(3), QStringLiteral("Tarvo-600"));
+}
+
+TEST_F(SnmpRequestTest, DisabledRequestSendsNothing)
+{
+    SilentPort silent;
+    TestRequest t(silent.port(), kSystemTexts, 0, 0);
+    t->Enabled = 0;
+    bool ok = true;
+    EXPECT_FALSE(t->Get(ok, true));
+    EXPECT_FALSE(ok);
+    ok = true;
+    EXPECT_FALSE(t->Set(ok));
+    EXPECT_FALSE(ok);
+    bool called = false;
+    t->GetAsync([&](void*, DeRAVAError*, DeRAVAVarList*) { called = true; });
+    t->SetAsync([&](void*, DeRAVAError*, DeRAVAVarList*) { called = true; });
+    EXPECT_EQ(t->PendingCount, 0);
+    QTest::qWait(200);
+    EXPECT_FALSE(called);
+    EXPECT_TRUE(t.reports.empty());
+    EXPECT_EQ(silent.drain(), 0);
+}
+
+TEST_F(SnmpRequestTest, DestroyWaitsForOutstandingAnswer)
+{
+    startSim({QStringLiteral("--delay"), QStringLiteral("400")});
+    auto t = std::make_unique<TestRequest>(m_sim.port(), kSystem, 0, 0);
+    int calls = 0;
+    QString descr;
+    (*t)->GetAsync([&](void*, DeRAVAError* e, DeRAVAVarList* list) {
+        ++calls;
+        EXPECT_EQ(e->Code, 0);
+        descr = list->Item(0).Value;
+    });
+    QElapsedTimer clock;
+    clock.start();
+    t.reset();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(descr, QStringLiteral("Tarvo-600 Wireless Access Point"));
+    EXPECT_GE(clock.elapsed(), 250);
+    EXPECT_LT(clock.elapsed(), 5000);
+}
+
+TEST_F(SnmpRequestTest, AnswerAfterDestroyTimeoutIsDropped)
+{
+    startSim({QStringLiteral("--delay"), QStringLiteral("6800")});
+    auto t = std::make_unique<TestRequest>(m_sim.port(), kSystem, 0, 0);
+    (*t)->Timeout = 1000;
+    (*t)->Retries = 0;
+    int calls = 0;
+    (*t)->GetAsync([&](void*, DeRAVAError*, DeRAVAVarList*) { ++calls; });
+    QElapsedTimer clock;
+    clock.start();
+    t.reset();
+    EXPECT_GE(clock.elapsed(), 5900);
+    EXPECT_EQ(calls, 0);
+    // The answer arrives now, after the request is gone: dropped without effect.
+    QTest::qWait(1500);
+    EXPECT_EQ(calls, 0);
+}
+
+TEST_F(SnmpRequestTest, SetWithSelectionAndValuesRestoresList)
+{
+    startSim();
+    TestRequest t(m_sim.port(), kSystemTexts, 0, 0);
+    t->VarList.Item(0).Value = QStringLiteral("kept contact");
+    t->VarList.Item(1).Value = QStringLiteral("kept name");
+    t->VarList.Item(2).Value = QStringLiteral("kept location");
+    t->VarList.Item(1).Access = 0x26; // switched off: the selection switches it on
+    bool ok = true;
+    t->Set(ok, false, QStringLiteral("2,1"),
+           {QStringLiteral("new location"), QStringLiteral("new name")});
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(stateValue(m_sim, QStringLiteral("sysLocation.0")), quoted("new location"));
+    EXPECT_EQ(stateValue(m_sim, QStringLiteral("sysName.0")), quoted("new name"));
+    EXPECT_EQ(stateValue(m_sim, QStringLiteral("sysContact.0")), quoted(""));
+    EXPECT_EQ(t.value(0), QStringLiteral("kept contact"));
+    EXPECT_EQ(t.value(1), QStringLiteral("kept name"));
+    EXPECT_EQ(t.value(2), QStringLiteral("kept location"));
+    EXPECT_EQ(t->VarList.Item(1).Access, 0x26u);
+    EXPECT_EQ(t->VarList.Item(0).Access, 0x06u);
+}
+
+TEST_F(SnmpRequestTest, SetLeavesOutVariablesWithoutValue)
+{
+    startSim();
+    TestRequest t(m_sim.port(), kNumberAndText, 0, 0);
+    t->VarList.Item(0).Value = QStringLiteral("(NULL)");
+    t->VarList.Item(1).Value = QStringLiteral("only this");
+    t->VarList.Item(2).Value = QString();
+    bool ok = true;
+    t->Set(ok);
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(t.reports.empty());
+    EXPECT_EQ(stateValue(m_sim, QStringLiteral("sysLocation.0")), quoted("only this"));
+    // Factory values untouched.
+    EXPECT_EQ(stateValue(m_sim, QStringLiteral("adUserLimit.0")), QStringLiteral("32"));
+    EXPECT_EQ(stateValue(m_sim, QStringLiteral("adDynamicIPStart.0")),
+              QStringLiteral("192.168.0.100"));
+}
+
+TEST_F(SnmpRequestTest, TableSetAddressesRowFromKeys)
+{
+    startSim();
+    TestRequest t(m_sim.port(), kStaticPool, 2, 1);
+    t->VarList.Item(0).Value = QStringLiteral("5");
+    t->VarList.Item(1).Value = QStringLiteral("192.168.0.55");
+    t->VarList.Item(2).Value = QStringLiteral("00a0c5010203");
+    t->VarList.Item(3).Value = QStringLiteral("lan");
+    t->VarList.Item(4).Value = QStringLiteral("1");
+    bool ok = true;
+    t->Set(ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(stateValue(m_sim, QStringLiteral("adStaticIP.5")), QStringLiteral("192.168.0.55"));
+    EXPECT_EQ(stateValue(m_sim, QStringLiteral("adStaticDomain.5")), quoted("lan"));
+}
+
+TEST_F(SnmpRequestTest, AgentErrorStatusMapsToCode)
+{
+    startSim();
+    static const SnmpVarDesc readOnly[] = {{"1.3.6.1.2.1.1.1", "sysDescr", 76, 0x06}, {nullptr}};
+    TestRequest t(m_sim.port(), readOnly, 0, 0);
+    t->VarList.Item(0).Value = QStringLiteral("cannot");
+    bool ok = true;
+    t->Set(ok);
+    EXPECT_FALSE(ok);
+    ASSERT_EQ(t.reports.size(), 1u);
+    EXPECT_EQ(t.reports[0].Code, -117); // notWritable
+}
+
+TEST_F(SnmpRequestTest, UsageFailures)
+{
+    TestRequest t(161, kSystem, 0, 0);
+    bool ok = true;
+    // A walk step on a scalar list.
+    try {
+        t->Get(ok, false);
+        ADD_FAILURE() << "no exception";
+    } catch (const DeRAVAException& e) {
+        EXPECT_EQ(e.code(), -510);
+    }
+    // An address that is neither dotted nor a known name.
+    t->Device.Address = QStringLiteral("300.1.2.3");
+    try {
+        t->Get(ok, true);
+        ADD_FAILURE() << "no exception";
+    } catch (const DeRAVAException& e) {
+        EXPECT_EQ(e.code(), -509);
+        EXPECT_EQ(e.message(), QStringLiteral("(DeRAVA++) Invalid IP Address or DNS name!"));
+    }
+    // An unknown list kind is reported, not raised.
+    t->Device.Address = QStringLiteral("127.0.0.1");
+    t->VarList.ListKind = 7;
+    ok = true;
+    EXPECT_FALSE(t->Get(ok, true));
+    EXPECT_FALSE(ok);
+    ASSERT_EQ(t.reports.size(), 1u);
+    EXPECT_EQ(t.reports[0].Code, -515);
+}
+
+TEST_F(SnmpRequestTest, RequestCopiesDefaultsWhenCreated)
+{
+    const DeRAVADevice savedDevice = DefaultDevice;
+    const qint32 savedTimeout = DefaultTimeout;
+    DefaultDevice.Port = 1161;
+    DefaultTimeout = 250;
+    DeRAVARequest first;
+    DefaultTimeout = 30;
+    DeRAVARequest second;
+    DefaultDevice = savedDevice;
+    DefaultTimeout = savedTimeout;
+    EXPECT_EQ(first.Device.Port, 1161);
+    EXPECT_EQ(first.Timeout, 250);
+    EXPECT_EQ(second.Timeout, 30);
+    EXPECT_EQ(first.Retries, 1);
+    EXPECT_EQ(first.Enabled, 1);
+}
+
+} // namespace

@@ -1,0 +1,8 @@
+# Session, variable and option lists, and requests against the simulated device.
+tarvo_gtest(snmp_core_unit_tests
+  SOURCES SnmpListsTest.cpp
+  LIBS tarvo_snmp tarvo_testsupport)
+tarvo_gtest(snmp_core_device_tests
+  SOURCES SnmpRequestTest.cpp SnmpSessionTest.cpp
+  LIBS tarvo_snmp tarvo_testsupport
+  TIMEOUT 300)
