@@ -20,11 +20,10 @@ void drawLampWindow(QPainter& p, const QRect& lamp, const QString& label)
     p.fillRect(lamp, QColor(20, 24, 20));
 
     QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(8);
-    font.setBold(true);
+    font.setPixelSize(7);
     p.setFont(font);
     p.setPen(QColor(196, 204, 212));
-    const QRectF text(lamp.center().x() - 20, lamp.bottom() + 6, 40, 10);
+    const QRectF text(lamp.center().x() - 15.5, lamp.bottom() + 6, 32, 10);
     p.drawText(text, Qt::AlignHCenter | Qt::AlignTop, label);
 }
 

@@ -19,6 +19,11 @@ QString valueOf(const QString& parameter, const QString& name)
         value = QStringLiteral("");
     return value;
 }
+// A level or protocol key that counts: not "0" (the session default stays) and not absent.
+bool isGiven(const QString& value)
+{
+    return !value.isEmpty() && value != QLatin1String("0");
+}
 } // namespace
 
 StartupParameters::InvalidInteger::InvalidInteger(const QString& message)
@@ -71,12 +76,12 @@ void StartupParameters::ApplyProfile(const QString& path)
         m_scope.ContextName = value;
     m_scope.ContextEngineID = read("ContextEngineID");
     m_security.SecurityModel = ToInteger(read("SecurityModel"), origin("SecurityModel"));
-    if (const QString value = read("SecurityLevel"); value != QLatin1String("0"))
+    if (const QString value = read("SecurityLevel"); isGiven(value))
         m_security.SecurityLevel = ToInteger(value, origin("SecurityLevel")) + 1;
     m_security.SecurityName = read("SecurityName");
-    if (const QString value = read("AuthProtocol"); value != QLatin1String("0"))
+    if (const QString value = read("AuthProtocol"); isGiven(value))
         m_security.AuthProtocol = ToInteger(value, origin("AuthProtocol")) + 1;
-    if (const QString value = read("PrivProtocol"); value != QLatin1String("0"))
+    if (const QString value = read("PrivProtocol"); isGiven(value))
         m_security.PrivProtocol = ToInteger(value, origin("PrivProtocol")) + 1;
     if (const QString value = read("AuthPassword"); !value.isEmpty())
         m_security.AuthPassword = value;
