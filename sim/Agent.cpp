@@ -398,7 +398,11 @@ void Agent::commitCommand(const Cell& cell, long value, netsnmp_handler_registra
         job.file = m_model.text("adLogFileName.0");
         job.upload = m_model.logFileText();
         job.timeoutSeconds = m_options.tftpTimeoutSeconds;
-        m_transfers[m_tftp.start(std::move(job))] = PendingTransfer{nullptr, 0, false, "log"};
+        PendingTransfer pending;
+        pending.download = false;
+        pending.log = true;
+        pending.file = job.file;
+        m_transfers[m_tftp.start(std::move(job))] = pending;
     } else if (name == "sysRestart" && value == 1) {
         m_restartPending = true;
     } else if (name == "factoryDefault" && value == 1) {
@@ -426,6 +430,15 @@ void Agent::commitCommand(const Cell& cell, long value, netsnmp_handler_registra
         }
     } else if (name == "tftpcommand" && (value == 2 || value == 3)) {
         const long requestId = reqinfo->asp->pdu->reqid;
+        for (auto& [id, pending] : m_transfers) {
+            if (!pending.log && pending.requestId == requestId) {
+                // A retransmission while the transfer runs: answer it with the first.
+                request->delegated = 1;
+                pending.waiting.push_back(
+                    netsnmp_create_delegated_cache(handler, reg, reqinfo, request, nullptr));
+                return;
+            }
+        }
         if (requestId == m_lastTransferRequestId) {
             // A retransmission of a finished transfer command: same answer, no new transfer.
             if (m_lastTransferStatus != SNMP_ERR_NOERROR)
@@ -443,7 +456,8 @@ void Agent::commitCommand(const Cell& cell, long value, netsnmp_handler_registra
         // The set is answered when the transfer has ended.
         request->delegated = 1;
         PendingTransfer pending;
-        pending.cache = netsnmp_create_delegated_cache(handler, reg, reqinfo, request, nullptr);
+        pending.waiting.push_back(
+            netsnmp_create_delegated_cache(handler, reg, reqinfo, request, nullptr));
         pending.requestId = requestId;
         pending.download = value == 2;
         pending.file = job.file;
@@ -459,7 +473,7 @@ void Agent::finishTransfers()
             continue;
         PendingTransfer pending = it->second;
         m_transfers.erase(it);
-        if (!pending.cache) {
+        if (pending.log) {
             // Log upload: nobody waits for it.
             if (!result.ok)
                 std::cerr << "tarvo-apsim: log upload failed: " << result.error << std::endl;
@@ -486,12 +500,14 @@ void Agent::finishTransfers()
         m_lastTransferRequestId = pending.requestId;
         m_lastTransferStatus = status;
         m_dirty = true;
-        if (netsnmp_delegated_cache* cache = netsnmp_handler_check_cache(pending.cache)) {
-            if (status != SNMP_ERR_NOERROR)
-                netsnmp_set_request_error(cache->reqinfo, cache->requests, status);
-            cache->requests->delegated = 0;
+        for (netsnmp_delegated_cache* waiting : pending.waiting) {
+            if (netsnmp_delegated_cache* cache = netsnmp_handler_check_cache(waiting)) {
+                if (status != SNMP_ERR_NOERROR)
+                    netsnmp_set_request_error(cache->reqinfo, cache->requests, status);
+                cache->requests->delegated = 0;
+            }
+            netsnmp_free_delegated_cache(waiting);
         }
-        netsnmp_free_delegated_cache(pending.cache);
     }
 }
 

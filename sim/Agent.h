@@ -71,9 +71,10 @@ private:
 
     struct PendingTransfer
     {
-        netsnmp_delegated_cache_s* cache = nullptr;
+        std::vector<netsnmp_delegated_cache_s*> waiting; // sets answered when it ends
         long requestId = 0;
         bool download = true;
+        bool log = false;
         std::string file;
     };
     struct DelayedPacket
