@@ -13,11 +13,15 @@
 #include <QStatusBar>
 #include <QTime>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 
-// Pending events are handled at most this often during a synchronous walk.
-constexpr qint64 kPumpIntervalMs = 15;
+// During a synchronous walk pending events are handled every 15 to 50 ms, the interval
+// being this many times the cost of the last round of event handling.
+constexpr qint64 kMinPumpIntervalMs = 15;
+constexpr qint64 kMaxPumpIntervalMs = 50;
+constexpr qint64 kPumpCostFactor = 19;
 
 QString programName()
 {
@@ -85,11 +89,16 @@ void DeRAVARequest2Controls::reportSuccess()
 
 void DeRAVARequest2Controls::ProcessPendingMessages()
 {
-    const qint64 now = m_pumpClock.elapsed();
-    if (m_lastPump >= 0 && now - m_lastPump < kPumpIntervalMs)
+    if (m_pumpClock.elapsed() - m_lastPump < m_pumpInterval)
         return;
-    m_lastPump = now;
+    QElapsedTimer cost;
+    cost.start();
     QCoreApplication::processEvents();
+    // Repainting a full list view costs milliseconds: keep event handling to a small share
+    // of the walk, but never let the window wait longer than the upper bound.
+    m_pumpInterval = std::clamp<qint64>(cost.elapsed() * kPumpCostFactor, kMinPumpIntervalMs,
+                                        kMaxPumpIntervalMs);
+    m_lastPump = m_pumpClock.elapsed();
 }
 
 bool DeRAVARequest2Controls::Refresh()
@@ -101,7 +110,8 @@ bool DeRAVARequest2Controls::Refresh()
     BeforeGet();
     const QString condition = masterCondition();
     RowsShown = 0;
-    m_lastPump = -1;
+    m_lastPump = m_pumpClock.elapsed();
+    m_pumpInterval = kMinPumpIntervalMs;
 
     if (!Async) {
         Busy = 1;

@@ -75,8 +75,8 @@ public:
 protected:
     // Stops further traffic and completions; idempotent. Derived destructors call it first.
     void StopTraffic();
-    // Lets the user interface handle pending events during a synchronous walk, at most
-    // every few milliseconds so that the walk itself is not slowed down.
+    // Lets the user interface handle pending events during a synchronous walk: every 15 to
+    // 50 ms, so that the window stays responsive and the walk is not slowed down much.
     void ProcessPendingMessages();
 
 private:
@@ -99,6 +99,7 @@ private:
 
     std::shared_ptr<int> m_life = std::make_shared<int>(0);
     QElapsedTimer m_pumpClock;
-    qint64 m_lastPump = -1;
+    qint64 m_lastPump = 0;
+    qint64 m_pumpInterval = 15;
     int m_completionRuns = 0;
 };

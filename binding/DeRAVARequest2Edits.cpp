@@ -1,5 +1,6 @@
 #include "binding/DeRAVARequest2Edits.h"
 
+#include "binding/GridLineDelegate.h"
 #include "snmp/CvDateTime.h"
 #include "snmp/CvNumList.h"
 #include "snmp/CvOptionList.h"
@@ -603,10 +604,9 @@ void DeRAVARequest2Edits::BindListView(QTreeWidget* listView, bool enableOnSelec
     palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
                      palette.color(QPalette::Active, QPalette::HighlightedText));
     listView->setPalette(palette);
-    if (listView->styleSheet().isEmpty())
-        listView->setStyleSheet(
-            QStringLiteral("QTreeView::item { border-right: 1px solid palette(midlight);"
-                           " border-bottom: 1px solid palette(midlight); }"));
+    if (QAbstractItemDelegate* current = listView->itemDelegate();
+        !current || current->metaObject() == &QStyledItemDelegate::staticMetaObject)
+        listView->setItemDelegate(new GridLineDelegate(listView));
     m_selectionConnection =
         connect(listView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
                 &DeRAVARequest2Edits::onSelectionChanged);

@@ -426,6 +426,10 @@ TEST_F(BindingDevice, DesignedColumnsAreKept)
 
 TEST_F(BindingDevice, SecondStartDuringASynchronousWalkIsRefused)
 {
+    // Slow answers: the walk lasts long enough to let the window handle events.
+    sim.stop();
+    ASSERT_TRUE(sim.start({"--delay", "5"}));
+    DefaultDevice.Port = sim.port();
     PoolPage page;
     std::vector<bool> results;
     QTimer::singleShot(0, &page.form, [&] {
