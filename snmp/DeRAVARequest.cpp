@@ -85,29 +85,45 @@ QString resolveAddress(const QString& address)
     return QString::fromLatin1(buffer);
 }
 
-// Sub-identifiers of a dotted OID text; false when it is not one.
-bool oidNumbers(const QString& text, QVector<quint32>& out)
+// Next sub-identifier of a dotted OID text from position pos; false at the end or on a
+// character that does not belong in an OID.
+bool nextSubId(const QString& text, qsizetype& pos, quint64& value)
 {
-    out.clear();
-    const QStringList parts = text.split(QLatin1Char('.'), Qt::SkipEmptyParts);
-    for (const QString& part : parts) {
-        bool ok = false;
-        const uint n = part.toUInt(&ok);
-        if (!ok)
-            return false;
-        out.push_back(n);
+    while (pos < text.size() && text.at(pos) == QLatin1Char('.'))
+        ++pos;
+    if (pos >= text.size())
+        return false;
+    value = 0;
+    int digits = 0;
+    while (pos < text.size()) {
+        const char16_t c = text.at(pos).unicode();
+        if (c < '0' || c > '9')
+            break;
+        value = std::min<quint64>(value * 10 + (c - '0'), 0xffffffffffULL);
+        ++pos;
+        ++digits;
     }
-    return true;
+    return digits > 0;
 }
 
-// Whether returned is lexicographically greater than asked (both dotted OIDs).
+// Whether returned is lexicographically greater than asked (both dotted OIDs), compared
+// sub-identifier by sub-identifier.
 bool oidGreater(const QString& returned, const QString& asked)
 {
-    QVector<quint32> a;
-    QVector<quint32> b;
-    if (!oidNumbers(returned, a) || !oidNumbers(asked, b))
-        return true;
-    return std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end());
+    qsizetype p = 0;
+    qsizetype q = 0;
+    for (;;) {
+        quint64 a = 0;
+        quint64 b = 0;
+        const bool hasA = nextSubId(returned, p, a);
+        const bool hasB = nextSubId(asked, q, b);
+        if (!hasB)
+            return hasA; // longer with the same start is greater
+        if (!hasA)
+            return false;
+        if (a != b)
+            return a > b;
+    }
 }
 
 bool withinColumn(const QString& baseOid, const QString& returnedOid)

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <net-snmp/net-snmp-config.h>
 #include <net-snmp/net-snmp-includes.h>
+#include <pthread.h>
 #include <string>
 #include <sys/eventfd.h>
 #include <sys/select.h>
@@ -246,6 +247,12 @@ bool addBinding(netsnmp_pdu* pdu, const SnmpVarBind& vb, bool withValue)
 
 // ---------------------------------------------------------------------------------------
 
+// How long a synchronous caller polls for its answer before it sleeps.
+constexpr int kSpinMicros = 200;
+// How long the worker polls for the next command after completing a synchronous operation
+// (its caller usually sends the next one at once).
+constexpr int kWorkerSpinMicros = 40;
+
 struct Command
 {
     enum Kind
@@ -258,6 +265,7 @@ struct Command
     SnmpCommand command = SnmpCommand::Get;
     QVector<SnmpVarBind> bindings;
     std::function<void(SnmpReply&&)> done;
+    bool synchronous = false; // a caller thread is blocked on this one
     QByteArray engineId;
     int boots = 0;
 };
@@ -292,6 +300,7 @@ private:
         SnmpTarget target;
         QVector<SnmpVarBind> sent;
         std::function<void(SnmpReply&&)> done;
+        bool synchronous = false;
     };
 
     void run(std::promise<bool> started);
@@ -315,6 +324,8 @@ private:
     int m_wakeFd = -1;
     std::mutex m_mutex;
     std::deque<Command> m_queue;
+    std::atomic<int> m_queued{0};
+    bool m_syncCompleted = false;
     std::vector<Session> m_sessions;
     std::unordered_set<Pending*> m_pending;
     std::map<std::string, std::vector<u_char>> m_kuCache;
@@ -358,6 +369,7 @@ void SnmpEngine::Worker::post(Command&& command)
     {
         std::lock_guard lock(m_mutex);
         m_queue.push_back(std::move(command));
+        m_queued.fetch_add(1, std::memory_order_release);
     }
     const uint64_t one = 1;
     [[maybe_unused]] ssize_t n = ::write(m_wakeFd, &one, sizeof one);
@@ -397,9 +409,20 @@ bool SnmpEngine::Worker::initLibrary()
 
 void SnmpEngine::Worker::run(std::promise<bool> started)
 {
+    pthread_setname_np(pthread_self(), "snmp-engine");
     started.set_value(initLibrary());
     using Clock = std::chrono::steady_clock;
     while (!m_stopping) {
+        if (m_syncCompleted) {
+            m_syncCompleted = false;
+            const auto spinUntil = Clock::now() + std::chrono::microseconds(kWorkerSpinMicros);
+            while (m_queued.load(std::memory_order_acquire) == 0 && Clock::now() < spinUntil)
+                std::this_thread::yield();
+            if (m_queued.load(std::memory_order_acquire) > 0) {
+                drainCommands();
+                continue;
+            }
+        }
         fd_set readable;
         FD_ZERO(&readable);
         int maxFd = 0;
@@ -462,6 +485,7 @@ void SnmpEngine::Worker::drainCommands()
                 return;
             command = std::move(m_queue.front());
             m_queue.pop_front();
+            m_queued.fetch_sub(1, std::memory_order_relaxed);
         }
         switch (command.kind) {
         case Command::Stop:
@@ -656,6 +680,7 @@ void SnmpEngine::Worker::send(Command& command)
     pending->worker = this;
     pending->target = command.target;
     pending->done = std::move(command.done);
+    pending->synchronous = command.synchronous;
     pending->sent = std::move(command.bindings);
 
     int failure = 0;
@@ -718,6 +743,7 @@ void SnmpEngine::Worker::send(Command& command)
 void SnmpEngine::Worker::finish(Pending* pending, int code, netsnmp_pdu* answer)
 {
     m_pending.erase(pending);
+    m_syncCompleted = m_syncCompleted || pending->synchronous;
     std::unique_ptr<Pending> owned(pending);
     SnmpReply reply;
     reply.code = code;
@@ -820,25 +846,43 @@ SnmpReply SnmpEngine::execute(const SnmpTarget& target, SnmpCommand command,
     {
         std::mutex mutex;
         std::condition_variable ready;
-        bool done = false;
+        std::atomic<bool> done{false};
+        bool sleeping = false;
         SnmpReply reply;
     };
     auto slot = std::make_shared<Slot>();
-    submit(target, command, bindings, [slot](SnmpReply&& reply) {
-        std::lock_guard lock(slot->mutex);
+    post(target, command, bindings, true, [slot](SnmpReply&& reply) {
         slot->reply = std::move(reply);
-        slot->done = true;
-        slot->ready.notify_one();
+        std::lock_guard lock(slot->mutex);
+        slot->done.store(true, std::memory_order_release);
+        if (slot->sleeping)
+            slot->ready.notify_one();
     });
+    // Local answers take a few tens of microseconds: poll briefly before sleeping, which
+    // saves a thread wake-up per operation.
+    const auto spinUntil =
+        std::chrono::steady_clock::now() + std::chrono::microseconds(kSpinMicros);
+    while (!slot->done.load(std::memory_order_acquire) &&
+           std::chrono::steady_clock::now() < spinUntil)
+        std::this_thread::yield();
     std::unique_lock lock(slot->mutex);
-    slot->ready.wait(lock, [&] { return slot->done; });
+    slot->sleeping = true;
+    slot->ready.wait(lock, [&] { return slot->done.load(std::memory_order_acquire); });
     return std::move(slot->reply);
 }
 
 void SnmpEngine::submit(const SnmpTarget& target, SnmpCommand command,
                         const QVector<SnmpVarBind>& bindings, std::function<void(SnmpReply&&)> done)
 {
+    post(target, command, bindings, false, std::move(done));
+}
+
+void SnmpEngine::post(const SnmpTarget& target, SnmpCommand command,
+                      const QVector<SnmpVarBind>& bindings, bool synchronous,
+                      std::function<void(SnmpReply&&)> done)
+{
     Command c;
+    c.synchronous = synchronous;
     c.kind = Command::Send;
     c.target = target;
     c.command = command;

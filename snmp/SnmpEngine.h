@@ -79,5 +79,7 @@ public:
 
 private:
     SnmpEngine();
+    void post(const SnmpTarget& target, SnmpCommand command, const QVector<SnmpVarBind>& bindings,
+              bool synchronous, std::function<void(SnmpReply&&)> done);
     std::unique_ptr<Worker> m_worker;
 };

@@ -18,6 +18,7 @@
 #include <net-snmp/net-snmp-config.h>
 #include <net-snmp/net-snmp-includes.h>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -28,7 +29,7 @@ constexpr int kSyncGets = 2000;
 constexpr int kAsyncGets = 2000;
 constexpr int kTableRows = 500;
 constexpr int kV3Gets = 500;
-constexpr int kRounds = 3;
+constexpr int kRounds = 9;
 
 const char* const kUser = "benchuser";
 const char* const kAuthPass = "bench-auth-pass";
@@ -106,20 +107,28 @@ void* openFloorSession(int port, bool v3)
     return snmp_sess_open(&settings);
 }
 
-bool floorRequest(void* session, int command, const char* const* oids, int count,
-                  std::vector<std::vector<oid>>* next)
+using Oid = std::vector<oid>;
+
+std::vector<Oid> parseOids(const char* const* texts, int count)
 {
-    netsnmp_pdu* pdu = snmp_pdu_create(command);
+    std::vector<Oid> oids;
     for (int i = 0; i < count; ++i) {
         oid name[MAX_OID_LEN];
         size_t length = MAX_OID_LEN;
-        if (next && !(*next)[i].empty()) {
-            length = (*next)[i].size();
-            std::copy((*next)[i].begin(), (*next)[i].end(), name);
-        } else {
-            read_objid(oids[i], name, &length);
-        }
-        snmp_add_null_var(pdu, name, length);
+        read_objid(texts[i], name, &length);
+        oids.emplace_back(name, name + length);
+    }
+    return oids;
+}
+
+// One request with OIDs parsed beforehand; for a walk step, next holds the positions.
+bool floorRequest(void* session, int command, const std::vector<Oid>& oids, std::vector<Oid>* next)
+{
+    netsnmp_pdu* pdu = snmp_pdu_create(command);
+    const int count = static_cast<int>(oids.size());
+    for (int i = 0; i < count; ++i) {
+        const Oid& name = next && !(*next)[i].empty() ? (*next)[i] : oids[i];
+        snmp_add_null_var(pdu, name.data(), name.size());
     }
     netsnmp_pdu* response = nullptr;
     const int status = snmp_sess_synch_response(session, pdu, &response);
@@ -129,11 +138,9 @@ bool floorRequest(void* session, int command, const char* const* oids, int count
         int i = 0;
         for (netsnmp_variable_list* v = response->variables; v && i < count; v = v->next_variable)
             (*next)[i++].assign(v->name, v->name + v->name_length);
-        oid base[MAX_OID_LEN];
-        size_t baseLength = MAX_OID_LEN;
-        read_objid(oids[0], base, &baseLength);
-        ok = (*next)[0].size() > baseLength &&
-             std::equal(base, base + baseLength, (*next)[0].begin());
+        const Oid& base = oids[0];
+        ok = (*next)[0].size() > base.size() &&
+             std::equal(base.begin(), base.end(), (*next)[0].begin());
     }
     if (response)
         snmp_free_pdu(response);
@@ -143,16 +150,18 @@ bool floorRequest(void* session, int command, const char* const* oids, int count
 double floorRun(Workload workload, int port)
 {
     void* session = openFloorSession(port, workload == V3Get);
+    const std::vector<Oid> scalars = parseOids(kScalarOids, 5);
+    const std::vector<Oid> columns = parseOids(kColumnOids, 6);
     const auto start = std::chrono::steady_clock::now();
     int failures = 0;
     if (workload == SyncGet || workload == AsyncGet || workload == V3Get) {
         const int count = workload == V3Get ? kV3Gets : kSyncGets;
         for (int i = 0; i < count; ++i)
-            failures += floorRequest(session, SNMP_MSG_GET, kScalarOids, 5, nullptr) ? 0 : 1;
+            failures += floorRequest(session, SNMP_MSG_GET, scalars, nullptr) ? 0 : 1;
     } else {
-        std::vector<std::vector<oid>> next(6);
+        std::vector<Oid> next(6);
         int rows = 0;
-        while (floorRequest(session, SNMP_MSG_GETNEXT, kColumnOids, 6, &next) && rows < 10000)
+        while (floorRequest(session, SNMP_MSG_GETNEXT, columns, &next) && rows < 10000)
             ++rows;
         if (rows != kTableRows)
             std::fprintf(stderr, "floor walk: %d rows\n", rows);
@@ -167,6 +176,7 @@ double floorRun(Workload workload, int port)
 // The floor's process: reads a workload letter, answers with the elapsed seconds.
 [[noreturn]] void floorProcess(int commands, int results, int port)
 {
+    ::prctl(PR_SET_NAME, "snmp_floor");
     netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DONT_READ_CONFIGS, 1);
     netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DONT_PERSIST_STATE, 1);
     ::setenv("MIBS", "", 1);
