@@ -268,6 +268,7 @@ bool Agent::start(std::string* error)
         *error = "cannot attach the agent to its socket";
         return false;
     }
+    saveState(); // the state file exists from the start
     return true;
 }
 

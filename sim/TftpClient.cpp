@@ -29,6 +29,11 @@ size_t supply(char* buffer, size_t size, size_t count, void* user)
     return n;
 }
 
+int checkAbort(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return static_cast<const std::atomic<bool>*>(user)->load() ? 1 : 0;
+}
+
 } // namespace
 
 TftpClient::TftpClient()
@@ -41,6 +46,7 @@ TftpClient::TftpClient()
 
 TftpClient::~TftpClient()
 {
+    m_abort = true;
     for (auto& [id, thread] : m_threads)
         if (thread.joinable())
             thread.join();
@@ -52,7 +58,7 @@ uint64_t TftpClient::start(TftpJob job)
 {
     const uint64_t id = m_nextId++;
     m_threads[id] = std::thread([this, id, job = std::move(job)] {
-        TftpResult result = run(job);
+        TftpResult result = run(job, &m_abort);
         {
             std::lock_guard lock(m_mutex);
             m_finished.emplace_back(id, std::move(result));
@@ -83,7 +89,7 @@ std::vector<std::pair<uint64_t, TftpResult>> TftpClient::takeFinished()
     return done;
 }
 
-TftpResult TftpClient::run(const TftpJob& job)
+TftpResult TftpClient::run(const TftpJob& job, const std::atomic<bool>* abort)
 {
     TftpResult result;
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
@@ -106,6 +112,12 @@ TftpResult TftpClient::run(const TftpJob& job)
     curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT, static_cast<long>(job.timeoutSeconds));
     curl_easy_setopt(curl.get(), CURLOPT_TFTP_NO_OPTIONS, 1L);
     curl_easy_setopt(curl.get(), CURLOPT_PROTOCOLS_STR, "tftp");
+
+    if (abort) {
+        curl_easy_setopt(curl.get(), CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(curl.get(), CURLOPT_XFERINFOFUNCTION, &checkAbort);
+        curl_easy_setopt(curl.get(), CURLOPT_XFERINFODATA, abort);
+    }
 
     UploadSource source{&job.upload};
     if (job.direction == TftpJob::Direction::Upload) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -45,10 +46,11 @@ public:
     int wakeFd() const { return m_pipe[0]; }
     std::vector<std::pair<uint64_t, TftpResult>> takeFinished();
 
-    static TftpResult run(const TftpJob& job);
+    static TftpResult run(const TftpJob& job, const std::atomic<bool>* abort = nullptr);
 
 private:
     int m_pipe[2] = {-1, -1};
+    std::atomic<bool> m_abort{false}; // set when the program ends
     uint64_t m_nextId = 1;
     std::mutex m_mutex;
     std::vector<std::pair<uint64_t, TftpResult>> m_finished;

@@ -2,6 +2,7 @@
 #include "common/SimDevice.h"
 #include "sim/SnmpTools.h"
 
+#include <QUdpSocket>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -487,6 +488,35 @@ TEST_F(SimAgentTest, WalkOfThePrivateMibListsEveryObject)
     };
     for (int i = 1; i < oids.size(); ++i)
         EXPECT_LT(arcs(oids[i - 1]), arcs(oids[i])) << oids[i].toStdString();
+}
+
+TEST_F(SimAgentTest, WalkCrossesFromTheSystemGroupToThePrivateMib)
+{
+    startDevice();
+    const auto all = walk(QStringLiteral("1.3.6.1"));
+    const auto system = walk(QStringLiteral("1.3.6.1.2.1.1"));
+    const auto privateMib = walk(kPrivate);
+    ASSERT_TRUE(all.ok());
+    EXPECT_EQ(system.oids().size(), 6);
+    EXPECT_EQ(all.oids(), system.oids() + privateMib.oids());
+}
+
+TEST_F(SimAgentTest, EmptySetIsAnsweredWithoutError)
+{
+    startDevice();
+    // SNMPv2c SetRequest, community "morelle", request-id 5, no variable bindings.
+    const QByteArray request = QByteArray::fromHex("30190201010407"
+                                                   "6d6f72656c6c65"
+                                                   "a30b020105020100020100"
+                                                   "3000");
+    QUdpSocket socket;
+    ASSERT_TRUE(socket.bind(QHostAddress::LocalHost, 0));
+    socket.writeDatagram(request, QHostAddress::LocalHost, m_device.port());
+    ASSERT_TRUE(socket.waitForReadyRead(2000));
+    QByteArray answer(socket.pendingDatagramSize(), Qt::Uninitialized);
+    socket.readDatagram(answer.data(), answer.size());
+    // GetResponse carrying request-id 5, error-status 0, error-index 0.
+    EXPECT_TRUE(answer.toHex().contains("a20b020105020100020100")) << answer.toHex().toStdString();
 }
 
 TEST_F(SimAgentTest, EndOfTheMibUnderV1AndV2c)

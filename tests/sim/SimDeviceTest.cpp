@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUdpSocket>
@@ -263,6 +264,49 @@ TEST_F(SimDeviceTest, ConfigurationSavedByPutCanBeFetchedAndApplied)
     ASSERT_TRUE(set({kTftpCommand, "i", "2"}, 15).ok());
     ASSERT_TRUE(set({kUpgrade, "i", "3"}).ok());
     EXPECT_EQ(value(kSsid), QStringLiteral("STRING: \"FromFile\""));
+}
+
+TEST_F(SimDeviceTest, LogUploadWritesTheLogUnderItsAbsoluteName)
+{
+    TftpServer server;
+    if (const QString why = server.start(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    startDevice({QStringLiteral("--station-port"), QString::number(server.port())});
+    const QString logServer = priv("2.11.4.0");
+    const QString logName = priv("2.11.5.0");
+    const QString getLog = priv("2.11.6.0");
+    // The server serves its folder as "/", so the absolute name lands in that folder.
+    ASSERT_TRUE(
+        set({logServer, "a", "127.0.0.1", logName, "s", "/LogFile.RD", getLog, "i", "1"}).ok());
+    QFile log(server.path(QStringLiteral("LogFile.RD")));
+    QByteArray content;
+    for (int i = 0; i < 40 && content.isEmpty(); ++i) {
+        QThread::msleep(50);
+        if (log.open(QIODevice::ReadOnly)) {
+            content = log.readAll();
+            log.close();
+        }
+    }
+    const auto lines = content.split('\n');
+    ASSERT_GE(lines.size(), 2) << content.toStdString();
+    // time, TAB, [TYPE], message
+    EXPECT_TRUE(QString::fromLatin1(lines[0]).contains(
+        QRegularExpression(QStringLiteral("^[0-9/]+ [0-9:]+\t\\[SYSACT\\]System started"))))
+        << lines[0].toStdString();
+    EXPECT_EQ(value(getLog), QStringLiteral("INTEGER: 0"));
+
+    // Cleared, the device has nothing to send.
+    ASSERT_TRUE(set({priv("2.11.10.0"), "i", "1"}).ok());
+    QFile::remove(server.path(QStringLiteral("LogFile.RD")));
+    ASSERT_TRUE(set({getLog, "i", "1"}).ok());
+    bool written = false;
+    for (int i = 0; i < 40 && !written; ++i) {
+        QThread::msleep(50);
+        written = QFileInfo::exists(server.path(QStringLiteral("LogFile.RD")));
+    }
+    EXPECT_TRUE(written);
+    QThread::msleep(200);
+    EXPECT_EQ(QFileInfo(server.path(QStringLiteral("LogFile.RD"))).size(), 0);
 }
 
 TEST_F(SimDeviceTest, RetransmittedTransferCommandStartsOneTransfer)
