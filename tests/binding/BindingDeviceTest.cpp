@@ -320,7 +320,7 @@ TEST_F(BindingDevice, AsynchronousFailuresStillEndTheOperation)
     }
     // A bad address is an exception to the caller, and the request is not left busy.
     {
-        DefaultDevice.Address = "no such host.invalid";
+        DefaultDevice.Address = "300.1.2.3"; // refused before anything is looked up or sent
         LanPage page(1);
         EXPECT_THROW(page.req.Refresh(), DeRAVAException);
         EXPECT_EQ(page.req.Busy, 0);

@@ -10,6 +10,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -359,4 +361,26 @@ TEST(BindingStatus, StatusLinesFromTheTemplates)
     const QString line = withTime(page.req.StatusLine("failed"));
     ErrorCatalog::resetToDefaults();
     EXPECT_EQ(line, "Get failed (read) at TIME");
+}
+
+TEST(BindingStatus, ReportedErrorsGoToTheStatusTargetOrAMessageBox)
+{
+    ScopedRecordingSeam seam;
+    Page page;
+    DeRAVAError error;
+    error.Code = -405;
+    error.Message = "(SNMPClass) SNMP request timed out!";
+    page.req.ReportSetError(&error);
+    ASSERT_EQ(seam->messages.size(), 1);
+    EXPECT_EQ(seam->messages[0].title,
+              QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+    EXPECT_EQ(seam->messages[0].text, error.Message);
+
+    QStatusBar bar;
+    page.req.SetStatusTarget(&bar);
+    page.req.ReportSetError(&error);
+    EXPECT_TRUE(bar.currentMessage().startsWith("Set: (SNMPClass) SNMP request timed out!. "));
+    page.req.ReportGetError(&error);
+    EXPECT_TRUE(bar.currentMessage().startsWith("Get: (SNMPClass) SNMP request timed out!. "));
+    EXPECT_EQ(seam->messages.size(), 1);
 }
