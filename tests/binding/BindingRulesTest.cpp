@@ -384,3 +384,62 @@ TEST(BindingStatus, ReportedErrorsGoToTheStatusTargetOrAMessageBox)
     EXPECT_TRUE(bar.currentMessage().startsWith("Get: (SNMPClass) SNMP request timed out!. "));
     EXPECT_EQ(seam->messages.size(), 1);
 }
+
+TEST(BindingRules, SeveralEditsPerSyntax)
+{
+    struct Case
+    {
+        quint32 syntax;
+        const char* value;
+        QStringList shown;
+        const char* readBack; // after the edits were read back unchanged
+    };
+    const Case cases[] = {
+        {4, "0A0B0C", {"0A", "0B", "0C"}, "0A0B0C"},
+        {73, "00A0C5600001", {"00", "A0", "C5", "60", "00", "01"}, "00A0C5600001"},
+        {6, "1.3.6.1", {"1", "3", "6", "1"}, "1.3.6.1"},
+        {67, "1 day 2:03:04.05", {"1", "2", "3", "4", "5"}, "1 day 2:03:04.05"},
+        {74,
+         "2026-12-12,14:5:9.3,-5:0",
+         {"2026", "12", "12", "14", "5", "9", "3", "-", "5", "0"},
+         "2026-12-12,14:5:9.3,-5:0"},
+        {75,
+         "2026/12/12 02:05:09 pm",
+         {"2026", "12", "12", "14", "5", "9", "0"},
+         "2026/12/12 02:05:09 pm"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        QWidget form;
+        DeRAVARequest2Edits req(&form);
+        SnmpVar var;
+        var.Oid = "1.3.6.1.4.1.32473.11.37.4.9.9";
+        var.Syntax = c.syntax;
+        var.Access = 0x06;
+        var.Value = c.value;
+        req.Request.VarList.Append(var);
+        QList<QWidget*> edits;
+        for (qsizetype k = 0; k < c.shown.size(); ++k)
+            edits << new QLineEdit(&form);
+        req.BindFormat(0, QString("%s").repeated(edits.size()), edits[0], edits.mid(1));
+        req.ShowValues();
+        for (qsizetype k = 0; k < c.shown.size(); ++k)
+            EXPECT_EQ(static_cast<QLineEdit*>(edits[k])->text(), c.shown[k]) << k;
+        req.Request.VarList.Item(0).Value.clear();
+        req.ReadControls();
+        EXPECT_EQ(req.Request.VarList.Item(0).Value, c.readBack);
+
+        if (c.syntax != 6 && c.syntax != 4) {
+            // One edit fewer than the syntax needs.
+            QWidget other;
+            DeRAVARequest2Edits few(&other);
+            few.Request.VarList.Append(var);
+            QList<QWidget*> short_;
+            for (qsizetype k = 0; k + 1 < c.shown.size(); ++k)
+                short_ << new QLineEdit(&other);
+            few.BindFormat(0, QString("%s").repeated(short_.size()), short_[0], short_.mid(1));
+            EXPECT_EQ(codeOf([&] { few.ShowValues(); }), -522);
+            EXPECT_EQ(codeOf([&] { few.ReadControls(); }), -522);
+        }
+    }
+}
