@@ -19,6 +19,9 @@
 // default). An asynchronous refresh or apply always ends with OnGetDone / OnSetDone, also
 // when the request could not be sent or showing the values failed. While one refresh or
 // apply is in progress (Busy), another returns false at once.
+//
+// The page owns its bound requests (a std::unique_ptr member, say); form is the owner of the
+// bound controls and the parent of message boxes, not the owner of the request.
 class DeRAVARequest2Controls : public QObject
 {
     Q_OBJECT
