@@ -176,25 +176,25 @@ Agent::~Agent()
 
 bool Agent::start(std::string* error)
 {
-    // No configuration or persistent files of net-snmp, and no MIB files: everything
-    // this agent knows is set up here.
-    setenv("MIBS", "", 1);
-    setenv("MIBDIRS", "/nonexistent", 1);
-    setenv("SNMPCONFPATH", "/nonexistent", 1);
-    // net-snmp insists on a persistent folder (it creates sub-folders there); give it a
-    // private temporary one that is removed at exit.
+    // No configuration, persistent or MIB files of net-snmp: everything this agent knows
+    // is set up here. net-snmp still insists on a folder of its own (it creates
+    // sub-folders there), so all its paths point to a private, empty temporary folder
+    // that is removed at exit.
     char scratch[] = "/tmp/tarvo-apsim-XXXXXX";
     if (!mkdtemp(scratch)) {
         *error = "cannot create a temporary folder";
         return false;
     }
     m_scratchDir = scratch;
+    setenv("MIBS", "", 1);
+    setenv("MIBDIRS", scratch, 1);
+    setenv("SNMPCONFPATH", scratch, 1);
     setenv("SNMP_PERSISTENT_DIR", scratch, 1);
     netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DONT_PERSIST_STATE, 1);
     netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DISABLE_PERSISTENT_LOAD, 1);
     netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DISABLE_PERSISTENT_SAVE, 1);
     netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DONT_READ_CONFIGS, 1);
-    netsnmp_ds_set_string(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_CONFIGURATION_DIR, "/nonexistent");
+    netsnmp_ds_set_string(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_CONFIGURATION_DIR, scratch);
     netsnmp_ds_set_string(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_PERSISTENT_DIR, scratch);
     netsnmp_ds_set_boolean(NETSNMP_DS_APPLICATION_ID, NETSNMP_DS_AGENT_ROLE, 0);
     netsnmp_ds_set_boolean(NETSNMP_DS_APPLICATION_ID, NETSNMP_DS_AGENT_NO_ROOT_ACCESS, 1);
@@ -590,13 +590,16 @@ void Agent::afterRequests()
     }
 }
 
-void Agent::run()
+void Agent::installSignalHandlers()
 {
     std::signal(SIGTERM, [](int) { g_stop = true; });
     std::signal(SIGINT, [](int) { g_stop = true; });
     std::signal(SIGUSR1, [](int) { ++g_silenceToggles; });
     std::signal(SIGPIPE, SIG_IGN);
+}
 
+void Agent::run()
+{
     while (!g_stop) {
         for (int toggles = g_silenceToggles.exchange(0); toggles > 0; --toggles) {
             m_options.silent = !m_options.silent;

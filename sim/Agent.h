@@ -57,7 +57,11 @@ public:
     bool start(std::string* error);
     int boundPort() const { return m_boundPort; }
 
-    // Runs until SIGTERM/SIGINT. SIGUSR1 toggles the silent fault mode.
+    // SIGTERM/SIGINT end run(); SIGUSR1 toggles the silent fault mode. Installed before
+    // the port is announced, so that a signal right after it is not fatal.
+    static void installSignalHandlers();
+
+    // Runs until SIGTERM/SIGINT.
     void run();
 
     static int handlerEntry(netsnmp_mib_handler_s* handler, netsnmp_handler_registration_s* reg,

@@ -314,6 +314,22 @@ Value DeviceModel::read(const Cell& cell) const
         std::snprintf(buf, sizeof buf, "%.3f", ghz);
         return Value::text(buf);
     }
+    if (rule(def, "authtext")) {
+        static const char* const names[] = {
+            "Open System", "Shared Key",   "Open System / Shared Key",
+            "WPA-PSK",     "WPA-EAP",      "WPA2-PSK",
+            "WPA2-EAP",    "WPA-Auto-PSK", "WPA-Auto-EAP"};
+        const long n = number("adSecAuthentication-a.1");
+        return Value::text(n >= 1 && n <= 9 ? names[n - 1] : "Unknown");
+    }
+    if (rule(def, "privtext")) {
+        static const char* const ciphers[] = {"Auto", "AES", "TKIP"};
+        const long auth = number("adSecAuthentication-a.1");
+        const long cipher = number("adSecCipherType.1");
+        if (auth >= 4)
+            return Value::text(cipher >= 1 && cipher <= 3 ? ciphers[cipher - 1] : "Auto");
+        return Value::text(number("adSecEncryption-a.1") == 1 ? "WEP" : "Disable");
+    }
     if (def.access == Access::Command)
         return valueFromText(def.syntax, def.def).value_or(Value{});
     return stored(cell.key);

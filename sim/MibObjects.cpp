@@ -188,10 +188,10 @@ const std::vector<ObjectDef>& mibObjects()
         {"stDefaultGateway", "P.4.1.1.6", IP, R, "0", "mirror:hDefaultGateway.0", "0.0.0.0"},
         {"stSSID", "P.4.2.1.1", DS, R, "1", "mirror:hSSID.1", ""},
         {"stChannel", "P.4.2.1.2", INT, R, "1", "mirror:hChannel.1", "6"},
-        {"stSuperMode", "P.4.2.1.3", INT, R, "1", "", "4"},
+        {"stSuperMode", "P.4.2.1.3", INT, R, "1", "mirror:adSuperMode.0", "4"},
         {"stDataRate", "P.4.2.1.4", DS, R, "1", "mirror:adDataRate.1", "Auto"},
-        {"stSecLevelAuth", "P.4.2.1.5", DS, R, "1", "", "Open System"},
-        {"stSecLevelPriv", "P.4.2.1.6", DS, R, "1", "", "Disable"},
+        {"stSecLevelAuth", "P.4.2.1.5", DS, R, "1", "authtext", "Open System"},
+        {"stSecLevelPriv", "P.4.2.1.6", DS, R, "1", "privtext", "Disable"},
 
         // Statistics
         {"TrSuccessRate", "P.4.3.1.1.1", INT, R, "1", "", "98"},
@@ -258,7 +258,6 @@ const std::vector<ProfileValue>& profileValues()
         {"apmodes", "91", "91", "91", "19"},
         {"turbomodes", "1", "1", "2", "0"},
         {"adSuperMode", "4", "4", "4", "0"},
-        {"stSuperMode", "4", "4", "4", "4"},
         {"codebase", "3.3.0.170", "3.3.0.170", "3.3.0.170", "3.3.0.156"},
         {"clientinfosupported", "1", "1", "1", "0"},
         {"mssidsupported", "1", "1", "0", "0"},

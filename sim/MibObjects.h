@@ -24,7 +24,8 @@ enum class Access
 // rules: ";"-separated checks and behaviours: enum:a,b,c  range:lo..hi  len:lo..hi
 //      empty (an empty text is also accepted)  oneof:a|b|c (text values)  ssid  hexkey
 //      username  channel  supermode  key (value = row index)  mirror:NAME.INST
-//      uptime  freq (derived from hChannel)  needcap:NAME (exists only when capability
+//      uptime  freq (derived from hChannel)  authtext/privtext (security level texts
+//      derived from the security settings)  needcap:NAME (exists only when capability
 //      NAME is 1).
 // def: factory value in the text form of Value (texts unquoted).
 struct ObjectDef

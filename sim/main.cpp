@@ -45,6 +45,7 @@ int main(int argc, char** argv)
     if (!options.dumpStatePath.empty())
         return dumpState(options.dumpStatePath);
 
+    Agent::installSignalHandlers();
     curl_global_init(CURL_GLOBAL_DEFAULT);
     DeviceModel model(options.device);
     if (!options.agent.statePath.empty()) {
