@@ -3,7 +3,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <arpa/inet.h>
 #include <chrono>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 namespace {
 constexpr quint16 OpRead = 1;
@@ -36,6 +39,9 @@ _TFTPSession::_TFTPSession(const CvTFTPMsg& msg, const QHostAddress& peer, quint
     : QObject(parent), m_msg(msg), m_peer(peer), m_peerPort(peerPort), m_maxTries(maxTries),
       m_observer(std::move(observer))
 {
+    m_peerSocketAddress.sin_family = AF_INET;
+    m_peerSocketAddress.sin_port = htons(peerPort);
+    m_peerSocketAddress.sin_addr.s_addr = htonl(peer.toIPv4Address());
     report(CvTFTPStatus::Connected);
     if (m_state != Active)
         return;
@@ -135,16 +141,16 @@ void _TFTPSession::checkDeadline(qint64 now)
 
 void _TFTPSession::onReadyRead()
 {
-    // Drain every queued datagram: the read notification stays off until then.
-    while (m_socket.hasPendingDatagrams()) {
-        QHostAddress from;
-        quint16 fromPort = 0;
-        const qint64 size = m_socket.readDatagram(m_recv, sizeof(m_recv), &from, &fromPort);
+    // readyRead comes when a datagram is waiting. After handling one, the device's
+    // answer is often already there: take it without another trip through the event
+    // loop.
+    do {
+        const qint64 size = m_socket.readDatagram(m_recv, sizeof(m_recv), &m_from, &m_fromPort);
         if (size < 0)
             break;
         if (m_state == Active)
-            handleDatagram(m_recv, size, from, fromPort);
-    }
+            handleDatagram(m_recv, size, m_from, m_fromPort);
+    } while (m_socket.hasPendingDatagrams());
 }
 
 void _TFTPSession::handleDatagram(const char* data, qint64 size, const QHostAddress& from,
@@ -269,7 +275,7 @@ bool _TFTPSession::sendNextBlock()
 
 bool _TFTPSession::sendBlock()
 {
-    return m_socket.writeDatagram(m_send, m_sendSize, m_peer, m_peerPort) == m_sendSize;
+    return sendToPeer(m_send, m_sendSize);
 }
 
 bool _TFTPSession::sendAck(quint16 block)
@@ -277,7 +283,20 @@ bool _TFTPSession::sendAck(quint16 block)
     char packet[4];
     write16(packet, OpAck);
     write16(packet + 2, block);
-    return m_socket.writeDatagram(packet, 4, m_peer, m_peerPort) == 4;
+    return sendToPeer(packet, 4);
+}
+
+bool _TFTPSession::sendToPeer(const char* packet, qint64 size)
+{
+    // Straight to the socket with the peer's address prepared once: this is the path
+    // of every block, and the socket is non-blocking.
+    const qintptr fd = m_socket.socketDescriptor();
+    if (fd < 0)
+        return false;
+    const ssize_t sent =
+        ::sendto(int(fd), packet, size_t(size), 0,
+                 reinterpret_cast<const sockaddr*>(&m_peerSocketAddress), sizeof(sockaddr_in));
+    return sent == size;
 }
 
 void _TFTPSession::sendError(quint16 tftpCode, const QHostAddress& to, quint16 toPort)
@@ -296,8 +315,7 @@ void _TFTPSession::failWith(int status, int tftpCode)
     write16(packet, OpError);
     write16(packet + 2, quint16(tftpCode));
     packet[4] = 0;
-    const bool sent = m_socket.state() == QAbstractSocket::BoundState &&
-                      m_socket.writeDatagram(packet, 5, m_peer, m_peerPort) == 5;
+    const bool sent = sendToPeer(packet, 5);
     m_deadline = 0;
     report(sent ? status : CvTFTPStatus::SocketIoFailed);
 }

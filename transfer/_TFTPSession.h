@@ -7,6 +7,7 @@
 #include <QUdpSocket>
 #include <functional>
 #include <memory>
+#include <netinet/in.h>
 
 class QFile;
 class QSaveFile;
@@ -69,6 +70,7 @@ private:
     bool sendNextBlock();
     bool sendBlock();
     bool sendAck(quint16 block);
+    bool sendToPeer(const char* packet, qint64 size);
     void sendError(quint16 tftpCode, const QHostAddress& to, quint16 toPort);
     void failWith(int status, int tftpCode);
     void armDeadline();
@@ -79,6 +81,9 @@ private:
     QUdpSocket m_socket;
     QHostAddress m_peer;
     quint16 m_peerPort;
+    sockaddr_in m_peerSocketAddress{};
+    QHostAddress m_from; // sender of the datagram being handled
+    quint16 m_fromPort = 0;
     int m_maxTries;
     Observer m_observer;
     std::unique_ptr<QFile> m_readFile;
