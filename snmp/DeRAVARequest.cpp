@@ -38,6 +38,19 @@ struct DeRAVARequest::Prepared
     int failure = 0; // a failure found while preparing (nothing is sent)
 };
 
+struct DeRAVARequest::TargetCache
+{
+    bool valid = false;
+    DeRAVADevice device;
+    DeRAVAScope scope;
+    DeRAVASecurity security;
+    qint32 timeout = 0;
+    qint32 retries = 0;
+    SnmpTarget target;
+    QByteArray readCommunity;
+    QByteArray writeCommunity;
+};
+
 namespace {
 
 [[noreturn]] void raise(int code)
@@ -263,9 +276,17 @@ void DeRAVARequest::FillSuccess(DeRAVAError* error)
 
 // ----- building -------------------------------------------------------------------------
 
-SnmpTarget DeRAVARequest::makeTarget() const
+const SnmpTarget& DeRAVARequest::target()
 {
-    SnmpTarget target;
+    if (!m_target)
+        m_target = std::make_unique<TargetCache>();
+    TargetCache& cache = *m_target;
+    if (cache.valid && cache.device == Device && cache.scope == Scope &&
+        cache.security == Security && cache.timeout == Timeout && cache.retries == Retries)
+        return cache.target;
+    cache.valid = false;
+    SnmpTarget& target = cache.target;
+    target = SnmpTarget{};
     target.address = resolveAddress(Device.Address);
     if (target.address.isEmpty())
         raise(-509);
@@ -283,6 +304,14 @@ SnmpTarget DeRAVARequest::makeTarget() const
     }
     target.contextName = Scope.ContextName.toUtf8();
     target.contextEngineId = Scope.ContextEngineID.toUtf8();
+    cache.readCommunity = Security.ReadCommunity.toUtf8();
+    cache.writeCommunity = Security.WriteCommunity.toUtf8();
+    cache.device = Device;
+    cache.scope = Scope;
+    cache.security = Security;
+    cache.timeout = Timeout;
+    cache.retries = Retries;
+    cache.valid = true;
     return target;
 }
 
@@ -312,8 +341,8 @@ bool DeRAVARequest::prepare(Operation op, bool readBack, const QString& selectio
     if (op != Operation::Set) {
         if (op == Operation::WalkStep && !table)
             raise(-510);
-        out.target = makeTarget();
-        out.target.community = Security.ReadCommunity.toUtf8();
+        out.target = target();
+        out.target.community = m_target->readCommunity;
         out.command = table                       ? SnmpCommand::GetNext
                       : (kind == 1 && UseGetNext) ? SnmpCommand::GetNext
                                                   : SnmpCommand::Get;
@@ -336,8 +365,8 @@ bool DeRAVARequest::prepare(Operation op, bool readBack, const QString& selectio
     }
 
     // Set: selection and values last for this PDU only.
-    out.target = makeTarget();
-    out.target.community = Security.WriteCommunity.toUtf8();
+    out.target = target();
+    out.target.community = m_target->writeCommunity;
     out.command = SnmpCommand::Set;
     const DeRAVAVarList saved(VarList);
     struct Restore

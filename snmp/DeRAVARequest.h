@@ -98,7 +98,8 @@ private:
     };
     struct Prepared;
 
-    SnmpTarget makeTarget() const;
+    // The target of the current fields; rebuilt only when a field changed.
+    const SnmpTarget& target();
     bool prepare(Operation op, bool readBack, const QString& selection, const QStringList& values,
                  Prepared& out);
     // Processes a get/walk answer into the list. Returns the "another row follows" result.
@@ -115,4 +116,6 @@ private:
                        const DeRAVACompletion& completion, void* user);
 
     std::shared_ptr<RequestLink> m_link;
+    struct TargetCache;
+    std::unique_ptr<TargetCache> m_target;
 };

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -253,6 +254,18 @@ constexpr int kSpinMicros = 200;
 // (its caller usually sends the next one at once).
 constexpr int kWorkerSpinMicros = 40;
 
+// Whether two targets can share one library session (the same agent and credentials).
+bool sameSession(const SnmpTarget& a, const SnmpTarget& b)
+{
+    if (a.port != b.port || a.version != b.version || a.address != b.address)
+        return false;
+    if (a.version != 3)
+        return true;
+    return a.securityLevel == b.securityLevel && a.authProtocol == b.authProtocol &&
+           a.privProtocol == b.privProtocol && a.securityName == b.securityName &&
+           a.authPassword == b.authPassword && a.privPassword == b.privPassword;
+}
+
 struct Command
 {
     enum Kind
@@ -292,6 +305,7 @@ private:
         std::string key;
         std::string userName; // SNMPv3 only
         quint64 lastUse = 0;
+        SnmpTarget target; // what the session was opened for
     };
     struct Pending
     {
@@ -327,6 +341,7 @@ private:
     std::atomic<int> m_queued{0};
     bool m_syncCompleted = false;
     std::vector<Session> m_sessions;
+    size_t m_lastSession = SIZE_MAX;
     std::unordered_set<Pending*> m_pending;
     std::map<std::string, std::vector<u_char>> m_kuCache;
     quint64 m_useCounter = 0;
@@ -546,6 +561,13 @@ void SnmpEngine::Worker::purgeUser(const std::string& name)
 SnmpEngine::Worker::Session* SnmpEngine::Worker::sessionFor(const SnmpTarget& target, int& failure)
 {
     failure = 0;
+    // Fast path: the same target as the session used last.
+    if (m_lastSession < m_sessions.size() &&
+        sameSession(m_sessions[m_lastSession].target, target)) {
+        Session& session = m_sessions[m_lastSession];
+        session.lastUse = ++m_useCounter;
+        return &session;
+    }
     const bool v3 = target.version == 3;
     std::string key = target.address.toStdString() + ':' + std::to_string(target.port) + '/' +
                       std::to_string(target.version);
@@ -556,10 +578,12 @@ SnmpEngine::Worker::Session* SnmpEngine::Worker::sessionFor(const SnmpTarget& ta
                std::to_string(target.authProtocol) + '/' + std::to_string(target.privProtocol) +
                '/' + target.authPassword.toStdString() + '\x01' + target.privPassword.toStdString();
     }
-    for (Session& session : m_sessions) {
-        if (session.key == key) {
-            session.lastUse = ++m_useCounter;
-            return &session;
+    for (size_t i = 0; i < m_sessions.size(); ++i) {
+        if (m_sessions[i].key == key) {
+            m_sessions[i].lastUse = ++m_useCounter;
+            m_sessions[i].target = target;
+            m_lastSession = i;
+            return &m_sessions[i];
         }
     }
     if (v3) {
@@ -655,7 +679,9 @@ SnmpEngine::Worker::Session* SnmpEngine::Worker::sessionFor(const SnmpTarget& ta
     session.key = std::move(key);
     session.userName = std::move(userName);
     session.lastUse = ++m_useCounter;
+    session.target = target;
     m_sessions.push_back(std::move(session));
+    m_lastSession = m_sessions.size() - 1;
     return &m_sessions.back();
 }
 
@@ -663,6 +689,7 @@ void SnmpEngine::Worker::closeSession(size_t index)
 {
     netsnmp_session* handle = m_sessions[index].handle;
     m_sessions.erase(m_sessions.begin() + static_cast<std::ptrdiff_t>(index));
+    m_lastSession = SIZE_MAX;
     snmp_close(handle);
     // Operations the library dropped with the session still complete.
     std::vector<Pending*> orphans;

@@ -8,6 +8,8 @@ struct DeRAVADevice
 {
     QString Address; // dotted IPv4 address or DNS name
     quint16 Port = 0;
+
+    bool operator==(const DeRAVADevice&) const = default;
 };
 
 // SNMPv3 context of a request.
@@ -15,6 +17,8 @@ struct DeRAVAScope
 {
     QString ContextEngineID;
     QString ContextName;
+
+    bool operator==(const DeRAVAScope&) const = default;
 };
 
 // Version, communities and SNMPv3 user of a request.
