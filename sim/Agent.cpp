@@ -430,9 +430,14 @@ void Agent::commitCommand(const Cell& cell, long value, netsnmp_handler_registra
             break;
         }
     } else if (name == "tftpcommand" && (value == 2 || value == 3)) {
-        const long requestId = reqinfo->asp->pdu->reqid;
+        // A retransmission carries the same request-id from the same sender.
+        const netsnmp_pdu* pdu = reqinfo->asp->pdu;
+        std::string requestKey = std::to_string(pdu->reqid) + "@";
+        if (pdu->transport_data && pdu->transport_data_length > 0)
+            requestKey.append(static_cast<const char*>(pdu->transport_data),
+                              static_cast<size_t>(pdu->transport_data_length));
         for (auto& [id, pending] : m_transfers) {
-            if (!pending.log && pending.requestId == requestId) {
+            if (!pending.log && pending.requestKey == requestKey) {
                 // A retransmission while the transfer runs: answer it with the first.
                 request->delegated = 1;
                 pending.waiting.push_back(
@@ -440,7 +445,7 @@ void Agent::commitCommand(const Cell& cell, long value, netsnmp_handler_registra
                 return;
             }
         }
-        if (requestId == m_lastTransferRequestId) {
+        if (requestKey == m_lastTransferRequestKey) {
             // A retransmission of a finished transfer command: same answer, no new transfer.
             if (m_lastTransferStatus != SNMP_ERR_NOERROR)
                 netsnmp_set_request_error(reqinfo, request, m_lastTransferStatus);
@@ -459,7 +464,7 @@ void Agent::commitCommand(const Cell& cell, long value, netsnmp_handler_registra
         PendingTransfer pending;
         pending.waiting.push_back(
             netsnmp_create_delegated_cache(handler, reg, reqinfo, request, nullptr));
-        pending.requestId = requestId;
+        pending.requestKey = requestKey;
         pending.download = value == 2;
         pending.file = job.file;
         m_transfers[m_tftp.start(std::move(job))] = pending;
@@ -498,7 +503,7 @@ void Agent::finishTransfers()
             std::cerr << "tarvo-apsim: transfer of " << pending.file << " failed: " << result.error
                       << std::endl;
         }
-        m_lastTransferRequestId = pending.requestId;
+        m_lastTransferRequestKey = pending.requestKey;
         m_lastTransferStatus = status;
         m_dirty = true;
         for (netsnmp_delegated_cache* waiting : pending.waiting) {

@@ -76,7 +76,7 @@ private:
     struct PendingTransfer
     {
         std::vector<netsnmp_delegated_cache_s*> waiting; // sets answered when it ends
-        long requestId = 0;
+        std::string requestKey; // request-id and sender of the set
         bool download = true;
         bool log = false;
         std::string file;
@@ -109,7 +109,7 @@ private:
     int (*m_originalSend)(netsnmp_transport_s*, const void*, int, void**, int*) = nullptr;
     TftpClient m_tftp;
     std::map<uint64_t, PendingTransfer> m_transfers;
-    long m_lastTransferRequestId = -1;
+    std::string m_lastTransferRequestKey;
     int m_lastTransferStatus = 0;
     bool m_restartPending = false;
     bool m_factoryResetPending = false;
