@@ -396,11 +396,16 @@ QString DeRAVARequest2Controls::StatusLine(const QString& message) const
                 line.remove(at + error.size(), list + varList.size() - (at + error.size()));
         }
     }
-    const QString time = QLocale().toString(QTime::currentTime(), QStringLiteral("hh:mm:ss AP"));
+    const QString time = TimeText(QTime::currentTime());
     if (caption.isEmpty())
         return ReplacePlaceholders(line, {{error, message}, {QStringLiteral("[TIME]"), time}});
     return ReplacePlaceholders(
         line, {{varList, caption}, {error, message}, {QStringLiteral("[TIME]"), time}});
+}
+
+QString DeRAVARequest2Controls::TimeText(const QTime& time)
+{
+    return QLocale().toString(time, QStringLiteral("hh:mm:ss AP"));
 }
 
 void DeRAVARequest2Controls::ShowStatus(const QString& message)

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTime>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -63,6 +64,9 @@ public:
     void SetStatusTarget(QWidget* target);
     // The status line ShowStatus would write now (template, caption, message and time).
     QString StatusLine(const QString& message) const;
+    // A time as status lines show it: "hh:nn:ss" on the 12-hour clock, a blank and the
+    // locale's AM or PM text ("02:05:09 PM").
+    static QString TimeText(const QTime& time);
 
     // --- virtual operations, in slot order ---
     virtual void BeforeGet() {}

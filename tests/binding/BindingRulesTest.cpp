@@ -320,6 +320,13 @@ TEST(BindingRules, EnableControlsReachesEveryBoundControl)
     EXPECT_TRUE(edit->isEnabled() && box->isEnabled());
 }
 
+TEST(BindingStatus, TwelveHourTimes)
+{
+    EXPECT_EQ(DeRAVARequest2Controls::TimeText(QTime(14, 5, 9)), "02:05:09 PM");
+    EXPECT_EQ(DeRAVARequest2Controls::TimeText(QTime(0, 0, 0)), "12:00:00 AM");
+    EXPECT_EQ(DeRAVARequest2Controls::TimeText(QTime(11, 59, 59)), "11:59:59 AM");
+}
+
 TEST(BindingStatus, StatusLinesFromTheTemplates)
 {
     Page page;
