@@ -672,8 +672,12 @@ void DeRAVARequest2Edits::ReadSelectedRow()
     if (selected.isEmpty())
         return;
     QTreeWidgetItem* item = selected.front();
-    for (qsizetype k = 0; k < m_columnVars.size(); ++k)
-        Request.VarList.Item(m_columnVars.at(k)).Value = item->text(int(k));
+    for (qsizetype k = 0; k < m_columnVars.size(); ++k) {
+        // A cell that shows something else than its value (a line number) keeps the value.
+        const QVariant value = item->data(int(k), Qt::UserRole);
+        Request.VarList.Item(m_columnVars.at(k)).Value =
+            value.isValid() ? value.toString() : item->text(int(k));
+    }
 }
 
 void DeRAVARequest2Edits::onSelectionChanged(const QItemSelection& selected,

@@ -33,8 +33,12 @@ QTreeWidgetItem* New_req2Edit::AddNumberedRow()
     QStringList texts = RowTexts();
     if (texts.isEmpty())
         texts << QString();
+    const QString firstValue = texts[0];
     texts[0] = QString::number(RowNumber);
     auto* item = new QTreeWidgetItem(texts);
+    // The line shows its number; the row's own value stays with it, so that reading the
+    // selected line back (and an apply of it) addresses the device's row, not the number.
+    item->setData(0, Qt::UserRole, firstValue);
     ListView->addTopLevelItem(item);
     return item;
 }

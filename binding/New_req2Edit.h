@@ -17,6 +17,7 @@ public:
     ~New_req2Edit() override;
 
     void ValuesReceived() override;
-    // Appends a line like AddRow, with RowNumber in the first column.
+    // Appends a line like AddRow, with RowNumber in the first column (the row's own value
+    // is kept with the line and read back by ReadSelectedRow).
     virtual QTreeWidgetItem* AddNumberedRow();
 };

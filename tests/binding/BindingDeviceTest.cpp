@@ -481,6 +481,11 @@ TEST_F(BindingDevice, NumberedRowsLeaveOutTheFiller)
         EXPECT_EQ(list.topLevelItem(k)->text(1), macs[k]);
     }
     EXPECT_EQ(req.RowNumber, 7);
+
+    // Line 2 is the device's row 3: selecting it reads back the row's index, not its number.
+    list.setCurrentItem(list.topLevelItem(1));
+    EXPECT_EQ(req.Request.VarList.Item(0).Value, "3");
+    EXPECT_EQ(req.Request.VarList.Item(1).Value, "001122334403");
 }
 
 TEST_F(BindingDevice, DestroyingDuringAnAsynchronousWalkStopsIt)
