@@ -76,7 +76,7 @@ private:
     struct PendingTransfer
     {
         std::vector<netsnmp_delegated_cache_s*> waiting; // sets answered when it ends
-        std::string requestKey; // request-id and sender of the set
+        std::string requestKey;                          // request-id and sender of the set
         bool download = true;
         bool log = false;
         std::string file;

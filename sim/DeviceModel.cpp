@@ -211,7 +211,7 @@ void DeviceModel::setFactoryValues()
     buildCells();
 }
 
-std::string DeviceModel::applyOverrides()
+std::string DeviceModel::applyOverrides(bool readOnlyOnly)
 {
     for (const auto& [target, text] : m_options.overrides) {
         const auto dot = target.find('.');
@@ -219,6 +219,8 @@ std::string DeviceModel::applyOverrides()
         const auto* def = objectByName(name);
         if (!def)
             return "unknown object: " + name;
+        if (readOnlyOnly && def->access != Access::ReadOnly)
+            continue;
         auto value = valueFromText(def->syntax, text);
         if (!value)
             return "bad value for " + name + ": " + text;
@@ -427,8 +429,7 @@ void DeviceModel::write(const Cell& cell, const Value& value)
 
 void DeviceModel::factoryReset()
 {
-    const auto log = m_log;
-    const auto rows = m_rows;
+    // What the device learnt by itself (survey, clients, leases) and its log stay.
     std::map<std::string, Value> kept;
     for (const auto& [key, value] : m_values) {
         const auto* def = objectByName(key.substr(0, key.find('.')));
@@ -440,16 +441,7 @@ void DeviceModel::factoryReset()
     for (const auto& [key, value] : kept)
         m_values[key] = value;
     // Capability overrides belong to the unit, not to its settings.
-    auto overrides = m_options.overrides;
-    std::erase_if(m_options.overrides, [this](const auto& o) {
-        const auto* def = objectByName(o.first.substr(0, o.first.find('.')));
-        return !def || def->access != Access::ReadOnly;
-    });
-    applyOverrides();
-    m_options.overrides = overrides;
-    m_rows = rows;
-    m_log = log;
-    buildCells();
+    applyOverrides(true);
     addLog("SYSACT", "Factory defaults restored");
 }
 

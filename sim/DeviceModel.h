@@ -61,8 +61,9 @@ public:
 
     explicit DeviceModel(Options options);
 
-    // Applies the command-line overrides; returns an error text for a bad one.
-    std::string applyOverrides();
+    // Applies the command-line overrides (only those of read-only objects, the unit's
+    // own properties, when readOnlyOnly); returns an error text for a bad one.
+    std::string applyOverrides(bool readOnlyOnly = false);
 
     // State file (the same "key = value" text as dumpState()).
     bool load(const std::string& path, std::string* error);
