@@ -159,8 +159,11 @@ bool DeRAVARequest2Controls::Refresh()
     if (!sent) {
         // Nothing went out: end the refresh the way a failed answer would, after the caller
         // has returned.
-        QTimer::singleShot(
-            0, this, [this, refusal] { finishGetWithFailure(refusal.Code, refusal.Message); });
+        std::weak_ptr<int> life = m_life;
+        QTimer::singleShot(0, this, [this, life, refusal] {
+            if (!life.expired())
+                finishGetWithFailure(refusal.Code, refusal.Message);
+        });
     }
     return ok;
 }
@@ -208,8 +211,11 @@ bool DeRAVARequest2Controls::Apply(bool refreshAfter, bool collect, const QStrin
         throw;
     }
     if (!sent) {
-        QTimer::singleShot(
-            0, this, [this, refusal] { finishSetWithFailure(refusal.Code, refusal.Message); });
+        std::weak_ptr<int> life = m_life;
+        QTimer::singleShot(0, this, [this, life, refusal] {
+            if (!life.expired())
+                finishSetWithFailure(refusal.Code, refusal.Message);
+        });
     }
     return ok;
 }
