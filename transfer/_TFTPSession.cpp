@@ -219,20 +219,17 @@ void _TFTPSession::handleData(quint16 block, const char* data, qint64 size)
         failWith(CvTFTPStatus::Canceled, ErrUndefined);
         return;
     }
-    if (size > 0 && m_writeFile->write(data, size) != size) {
-        failWith(CvTFTPStatus::DiskFull, ErrDiskFull);
-        return;
-    }
-    m_msg.bytes += size;
     m_msg.lastBlockSize = int(size);
     m_lastBlock = block;
     if (size < BlockSize) {
-        // Last block: the file replaces the target only when all of it is on disk.
-        if (!m_writeFile->commit()) {
+        // Last block: the file replaces the target only when all of it is on disk, and
+        // only then is the block acknowledged.
+        if ((size > 0 && m_writeFile->write(data, size) != size) || !m_writeFile->commit()) {
             m_writeFile.reset();
             failWith(CvTFTPStatus::DiskFull, ErrDiskFull);
             return;
         }
+        m_msg.bytes += size;
         m_writeFile.reset();
         if (!sendAck(block)) {
             report(CvTFTPStatus::SocketIoFailed);
@@ -241,21 +238,32 @@ void _TFTPSession::handleData(quint16 block, const char* data, qint64 size)
         report(CvTFTPStatus::Success);
         return;
     }
+    // A full block is acknowledged first and written while the device sends the next
+    // one; a write failure ends the transfer with an error before its last block.
     if (!sendAck(block)) {
         report(CvTFTPStatus::SocketIoFailed);
         return;
     }
+    if (m_writeFile->write(data, size) != size) {
+        failWith(CvTFTPStatus::DiskFull, ErrDiskFull);
+        return;
+    }
+    m_msg.bytes += size;
     armDeadline();
     report(CvTFTPStatus::Transferring);
 }
 
 bool _TFTPSession::sendNextBlock()
 {
-    const qint64 size = m_readFile->read(m_send + 4, BlockSize);
-    if (size < 0) {
+    if (m_nextSize == NotRead)
+        readAhead();
+    if (m_nextSize < 0) {
         failWith(CvTFTPStatus::Undefined, ErrUndefined);
         return false;
     }
+    std::swap(m_send, m_next);
+    const qint64 size = m_nextSize;
+    m_nextSize = NotRead;
     const quint16 block = quint16(m_lastBlock + 1);
     write16(m_send, OpData);
     write16(m_send + 2, block);
@@ -269,8 +277,18 @@ bool _TFTPSession::sendNextBlock()
         return false;
     }
     armDeadline();
+    // The following block is read while the device handles this one.
+    if (size == BlockSize)
+        readAhead();
     report(CvTFTPStatus::Transferring);
     return true;
+}
+
+void _TFTPSession::readAhead()
+{
+    m_nextSize = m_readFile->read(m_next + 4, BlockSize);
+    if (m_nextSize < 0)
+        m_nextSize = ReadFailed;
 }
 
 bool _TFTPSession::sendBlock()

@@ -68,6 +68,7 @@ private:
     void handleAck(quint16 block);
     void handleData(quint16 block, const char* data, qint64 size);
     bool sendNextBlock();
+    void readAhead();
     bool sendBlock();
     bool sendAck(quint16 block);
     bool sendToPeer(const char* packet, qint64 size);
@@ -93,6 +94,12 @@ private:
     bool m_cancel = false;
     State m_state = Active;
     qint64 m_sendSize = 0;
-    char m_send[4 + BlockSize];
+    // The DATA packet in flight and the next block, read ahead.
+    static constexpr qint64 NotRead = -2;
+    static constexpr qint64 ReadFailed = -1;
+    char m_buffers[2][4 + BlockSize];
+    char* m_send = m_buffers[0];
+    char* m_next = m_buffers[1];
+    qint64 m_nextSize = NotRead;
     char m_recv[2048];
 };

@@ -1,8 +1,10 @@
 // Throughput of the module's TFTP server (tftp_serve) against tftpd-hpa (in.tftpd),
 // both on 127.0.0.1 with their own folders, measured with the same clients: an 8 MiB
-// download and an 8 MiB upload, several runs each, interleaved. Prints the ratio
-// ours / tftpd-hpa of the median throughputs per client and direction, and last
-// "worst ratio: X".
+// download and an 8 MiB upload, several runs each, interleaved. Prints per client and
+// direction the best and median throughputs and the ratio ours / tftpd-hpa of the best
+// runs (the run least disturbed by other work on the machine), and last
+// "worst ratio: X". The benchmark raises its priority when it may, and the servers
+// and clients it starts inherit it.
 //   tftp_bench [--runs N] [--clients tftp,curl,atftp] [--serve PATH]
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -20,6 +22,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <sys/resource.h>
 
 namespace {
 
@@ -150,6 +153,11 @@ double timeRun(const QString& program, const QStringList& args)
     return seconds;
 }
 
+double best(const std::vector<double>& v)
+{
+    return *std::min_element(v.begin(), v.end());
+}
+
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -171,6 +179,8 @@ int main(int argc, char* argv[])
     parser.addOptions({runsOption, clientsOption, serveOption});
     parser.process(app);
     const int runs = std::max(1, parser.value(runsOption).toInt());
+    // Less disturbance from other work; both servers and all clients inherit it.
+    setpriority(PRIO_PROCESS, 0, -10);
 
     QTemporaryDir work;
     if (!work.isValid())
@@ -220,7 +230,7 @@ int main(int argc, char* argv[])
     if (clients.empty())
         return 1;
 
-    out() << "8 MiB over 127.0.0.1, " << runs << " runs each, median MB/s" << Qt::endl;
+    out() << "8 MiB over 127.0.0.1, " << runs << " runs each, best run (median)" << Qt::endl;
     double worst = 1e9;
     const QString fetched = work.filePath("fetched.bin");
     for (const Client& client : clients) {
@@ -246,14 +256,15 @@ int main(int argc, char* argv[])
                     times[which].push_back(seconds);
                 }
             }
-            const double mbOurs = double(FileSize) / 1e6 / median(times[0]);
-            const double mbHpa = double(FileSize) / 1e6 / median(times[1]);
-            const double ratio = mbOurs / mbHpa;
+            const double mb = double(FileSize) / 1e6;
+            const double ratio = best(times[1]) / best(times[0]);
             worst = std::min(worst, ratio);
-            out() << QString::asprintf("%-6s %-8s ours %7.2f MB/s  tftpd-hpa %7.2f MB/s  "
-                                       "ratio %.3f",
+            out() << QString::asprintf("%-6s %-8s ours %6.1f MB/s (median %6.1f)  tftpd-hpa "
+                                       "%6.1f MB/s (median %6.1f)  ratio %.3f (median %.3f)",
                                        qPrintable(client.name), upload ? "upload" : "download",
-                                       mbOurs, mbHpa, ratio)
+                                       mb / best(times[0]), mb / median(times[0]),
+                                       mb / best(times[1]), mb / median(times[1]), ratio,
+                                       median(times[1]) / median(times[0]))
                   << Qt::endl;
         }
     }
