@@ -317,8 +317,8 @@ int Agent::handle(netsnmp_handler_registration* reg, netsnmp_agent_request_info*
             const Cell* cell = m_model.find(name);
             SetError result = SetError::None;
             if (!cell) {
-                result =
-                    m_model.isObjectPrefix(name) ? SetError::NoCreation : SetError::NotWritable;
+                // Nothing can be created on this device.
+                result = SetError::NoCreation;
             } else if (cell->def->access == Access::ReadOnly) {
                 result = SetError::NotWritable;
             } else if (auto value = fromVarbind(vb, cell->def->syntax); !value) {

@@ -161,6 +161,9 @@ TEST_F(SimAgentTest, RefusedSetsGetTheErrorOfTheirVersion)
         {"type under v1", "1", {broadcast, "s", "1"}, "badValue"},
         {"length under v1", "1", {ssid, "s", QString(33, QLatin1Char('x'))}, "badValue"},
         {"read-only under v1", "1", {channelList, "s", "1 2"}, "readOnly"},
+        {"no such row", "2c", {priv("2.7.3.1.1.17"), "a", "1.2.3.4"}, "noCreation"},
+        {"no such object", "2c", {priv("2.77.1.0"), "i", "1"}, "noCreation"},
+        {"no such object under v1", "1", {priv("2.77.1.0"), "i", "1"}, "noSuchName"},
     };
     for (const Case& c : cases) {
         const auto r = set(c.varbind, c.version);
