@@ -133,7 +133,9 @@ TftpResult TftpClient::run(const TftpJob& job, const std::atomic<bool>* abort)
     const CURLcode code = curl_easy_perform(curl.get());
     result.ok = code == CURLE_OK;
     if (!result.ok) {
-        result.error = errorText[0] ? errorText : curl_easy_strerror(code);
+        result.error = curl_easy_strerror(code);
+        if (errorText[0])
+            result.error += std::string(" (") + errorText + ")";
         result.data.clear();
     }
     return result;
