@@ -19,7 +19,11 @@
 #include <sys/select.h>
 #include <sys/socket.h>
 
-extern "C" void init_vacm_conf(void);
+extern "C" {
+void init_vacm_conf(void);
+// The set the agent is busy with; while it is set, the agent queues every other request.
+extern netsnmp_agent_session* netsnmp_processing_set;
+}
 
 namespace {
 
@@ -568,6 +572,25 @@ void Agent::saveState()
         std::cerr << "tarvo-apsim: " << error << std::endl;
 }
 
+void Agent::releaseWaitingSet()
+{
+    // A set that waits for a transfer is finished as far as the device's values go; let
+    // the agent answer other requests (the front-panel poll) meanwhile instead of
+    // queueing them until the transfer ends.
+    if (!netsnmp_processing_set)
+        return;
+    for (auto& [id, pending] : m_transfers) {
+        for (netsnmp_delegated_cache* waiting : pending.waiting) {
+            netsnmp_delegated_cache* cache = netsnmp_handler_check_cache(waiting);
+            if (cache && cache->reqinfo && cache->reqinfo->asp == netsnmp_processing_set) {
+                netsnmp_processing_set = nullptr;
+                netsnmp_check_outstanding_agent_requests();
+                return;
+            }
+        }
+    }
+}
+
 void Agent::afterRequests()
 {
     if (m_factoryResetPending) {
@@ -650,6 +673,7 @@ void Agent::run()
             snmp_timeout();
         run_alarms();
         netsnmp_check_outstanding_agent_requests();
+        releaseWaitingSet();
         flushDelayed(false);
         afterRequests();
     }

@@ -95,6 +95,7 @@ private:
                        netsnmp_agent_request_info_s* reqinfo, netsnmp_request_info_s* request,
                        netsnmp_mib_handler_s* handler);
     void finishTransfers();
+    void releaseWaitingSet();
     void afterRequests();
     bool isSilent() const;
     void discardDatagram();

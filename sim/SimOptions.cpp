@@ -256,8 +256,8 @@ Transfers (the device is a TFTP client; octet mode, 512-byte blocks):
   --tftp-timeout S         give up a transfer after S seconds (default 60)
   tftpcommand = 2 (Get) reads remotefilename from remotesrvip, = 3 (Put) writes the
   configuration there; the set is answered when the transfer has ended (error-status 19
-  when a Get failed, genErr when a Put failed). A retransmitted set (same request-id)
-  starts no second transfer. adGetLog = 1 writes the log to adTFTPServerIP under the
+  when a Get failed, genErr when a Put failed); gets are answered meanwhile, other sets
+  wait. A retransmitted set (same request-id) starts no second transfer. adGetLog = 1 writes the log to adTFTPServerIP under the
   (absolute) name adLogFileName and is answered at once.
   upgradesettingcommand: 1 writes the fetched image to flash, 3 applies a fetched
   configuration file, 4 restarts, 5 resets to factory values and restarts.

@@ -327,6 +327,26 @@ TEST_F(SimDeviceTest, RetransmittedTransferCommandStartsOneTransfer)
     EXPECT_EQ(m_device.dumpState().count(QStringLiteral("Transfer of slow.tfp failed")), 1);
 }
 
+TEST_F(SimDeviceTest, GetsAreAnsweredWhileATransferRuns)
+{
+    QUdpSocket station; // never answers
+    ASSERT_TRUE(station.bind(QHostAddress::LocalHost, 0));
+    startDevice({QStringLiteral("--station-port"), QString::number(station.localPort()),
+                 QStringLiteral("--tftp-timeout"), QStringLiteral("3")});
+    ASSERT_TRUE(set({kServer, "a", "127.0.0.1", kFileName, "s", "slow.tfp"}).ok());
+    QProcess transfer;
+    transfer.start(QStringLiteral("snmpset"),
+                   toolBase(8) +
+                       community(QStringLiteral("2c"), QStringLiteral("morelle"), m_device.port()) +
+                       QStringList{kTftpCommand, QStringLiteral("i"), QStringLiteral("2")});
+    ASSERT_TRUE(transfer.waitForStarted(3000));
+    QThread::msleep(500);
+    EXPECT_TRUE(get({QStringLiteral("1.3.6.1.2.1.1.1.0")}).ok());
+    EXPECT_EQ(transfer.state(), QProcess::Running); // the transfer's set is still waiting
+    ASSERT_TRUE(transfer.waitForFinished(15000));
+    EXPECT_NE(transfer.exitCode(), 0);
+}
+
 TEST_F(SimDeviceTest, FaultModes)
 {
     const QString descr = QStringLiteral("1.3.6.1.2.1.1.1.0");
