@@ -242,9 +242,9 @@ Device:
   --set NAME[.INSTANCE]=VALUE
   --cap NAME=VALUE         give an object a value on top of the profile and the state
                            (repeatable), e.g. --cap mssidsupported=0 --set hSSID.1=Lab.
-                           Without an instance every instance of the object is set. Values
-                           in the text form of --dump-state (texts may be unquoted, MAC
-                           addresses as 12 hex digits).
+                           Names, instances and values as --dump-state prints them (texts
+                           may be unquoted, MAC addresses as 12 hex digits); without an
+                           instance every instance of the object is set.
   --absent NAME            the object does not exist (repeatable), e.g. --absent adWMM
   --strict-supermode       accept for adSuperMode only the values that turbomodes allows
                            (0 -> 0,1; 2 -> 1,3,4; other -> 1..4); default: any of 0..4
@@ -257,10 +257,13 @@ Transfers (the device is a TFTP client; octet mode, 512-byte blocks):
   tftpcommand = 2 (Get) reads remotefilename from remotesrvip, = 3 (Put) writes the
   configuration there; the set is answered when the transfer has ended (error-status 19
   when a Get failed, genErr when a Put failed); gets are answered meanwhile, other sets
-  wait. A retransmitted set (same request-id) starts no second transfer. adGetLog = 1 writes the log to adTFTPServerIP under the
-  (absolute) name adLogFileName and is answered at once.
+  wait. A retransmitted set (same request-id) starts no second transfer.
+  adGetLog = 1 writes the log to adTFTPServerIP under the (absolute) name adLogFileName
+  and is answered at once; adClearLocalLog = 1 empties the log.
   upgradesettingcommand: 1 writes the fetched image to flash, 3 applies a fetched
   configuration file, 4 restarts, 5 resets to factory values and restarts.
+  Other actions: adRefresh = 1 runs a site survey (new site-survey table rows),
+  adGetClient = 1 collects the associated stations (client table).
 
 Restart and fault modes:
   --restart-time S         after sysRestart = 1, FactoryDefault = 1 or the Reboot command
