@@ -424,20 +424,19 @@ TEST_F(SnmpRequestTest, AsyncV3AgainstSilentPortKeepsEventLoopRunning)
     t->Retries = 1;
     bool called = false;
     int code = 0;
-    QElapsedTimer clock;
-    clock.start();
     t->GetAsync([&](void*, DeRAVAError* e, DeRAVAVarList*) {
         called = true;
         code = e->Code;
     });
-    EXPECT_LT(clock.elapsed(), 100); // engine discovery does not block the caller
+    EXPECT_FALSE(called); // engine discovery runs behind the caller's back
     int ticks = 0;
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
     timer.start(10);
     ASSERT_TRUE(QTest::qWaitFor([&] { return called; }, 10000));
-    EXPECT_GT(ticks, 20);
+    EXPECT_GT(ticks, 20); // the event loop kept running during discovery
     EXPECT_EQ(code, -405);
+    EXPECT_GE(silent.drain(), 2); // discovery probe and its retry went out
 }
 
 TEST_F(SnmpRequestTest, WrongV3PassPhraseFailsWithAuthenticationFailure)
