@@ -141,6 +141,10 @@ void CvTFTPServer::handleRequest(const char* data, qint64 size, const QHostAddre
         }
     }
 
+    // A flood of requests must not exhaust sockets and files; a real device retries.
+    if (m_sessions.size() >= MaxSessions)
+        return;
+
     m_template.tries = 0;
     ++m_template.sessionNumber;
     auto* session = new _TFTPSession(

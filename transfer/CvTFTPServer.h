@@ -31,6 +31,8 @@ public:
     static constexpr quint16 DefaultPort = 69;
     static constexpr int HousekeepingMs = 20;
     static constexpr int StopWaitMs = 10000;
+    // Most sessions alive at once; further requests are not answered until one ends.
+    static constexpr size_t MaxSessions = 64;
 
     explicit CvTFTPServer(QObject* owner = nullptr);
     ~CvTFTPServer() override;

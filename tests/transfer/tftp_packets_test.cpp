@@ -670,3 +670,30 @@ TEST(TftpServer, StopLetsARunningTransferFinish)
 }
 
 } // namespace
+
+namespace {
+TEST(TftpServer, RequestFloodIsBounded)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(writeFile(dir.filePath("a.bin"), pattern(2000, 1)));
+    CvTFTPServer server;
+    server.SetTimeout(100, 1); // 1 s
+    server.Start(dir.path(), 0);
+    server.AnnounceRead("a.bin");
+    std::vector<std::unique_ptr<TftpTestPeer>> peers;
+    for (int i = 0; i < 100; ++i) {
+        peers.push_back(std::make_unique<TftpTestPeer>());
+        peers.back()->send(rrq("a.bin"), server.port());
+    }
+    spinUntil([&] { return server.sessionCount() >= int(CvTFTPServer::MaxSessions); }, 2000);
+    spinUntil([] { return false; }, 100);
+    EXPECT_EQ(server.sessionCount(), int(CvTFTPServer::MaxSessions));
+    // Once they have timed out, a new request is served again.
+    EXPECT_TRUE(spinUntil([&] { return server.sessionCount() == 0; }, 6000));
+    TftpTestPeer late;
+    late.send(rrq("a.bin"), server.port());
+    auto d = late.receive();
+    ASSERT_TRUE(d);
+    EXPECT_EQ(tftp::opcode(d->data), 3);
+}
+} // namespace
