@@ -195,6 +195,8 @@ std::string SimOptions::parse(int argc, char** argv)
             agent.absentError = true;
         } else if (arg == "--strict-supermode") {
             device.strictSuperMode = true;
+        } else if (arg == "--list-objects") {
+            listObjects = true;
         } else if (arg == "--dump-state") {
             if (!next(&dumpStatePath))
                 return "--dump-state needs a file";
@@ -242,9 +244,9 @@ Device:
   --set NAME[.INSTANCE]=VALUE
   --cap NAME=VALUE         give an object a value on top of the profile and the state
                            (repeatable), e.g. --cap mssidsupported=0 --set hSSID.1=Lab.
-                           Names, instances and values as --dump-state prints them (texts
-                           may be unquoted, MAC addresses as 12 hex digits); without an
-                           instance every instance of the object is set.
+                           Names as --list-objects prints them; values as --dump-state
+                           prints them (texts may be unquoted, MAC addresses as 12 hex
+                           digits); without an instance every instance is set.
   --absent NAME            the object does not exist (repeatable), e.g. --absent adWMM
   --strict-supermode       accept for adSuperMode only the values that turbomodes allows
                            (0 -> 0,1; 2 -> 1,3,4; other -> 1..4); default: any of 0..4
@@ -275,6 +277,8 @@ Restart and fault modes:
 
 Other:
   --dump-state FILE        print a state file as "name.instance = value" lines and exit
+  --list-objects           print every object (name, OID, syntax, access, instances,
+                           checks, factory value) and exit
   --help                   this text
 
 SIGTERM or SIGINT saves the state and ends the program.

@@ -12,6 +12,7 @@ struct SimOptions
     DeviceModel::Options device;
     std::string dumpStatePath;
     bool help = false;
+    bool listObjects = false;
 
     // Parses argv; returns an error text, empty on success.
     std::string parse(int argc, char** argv);

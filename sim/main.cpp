@@ -1,6 +1,7 @@
 // tarvo-apsim: a simulated Tarvo-600 access point for demos and tests.
 #include "Agent.h"
 #include "DeviceModel.h"
+#include "MibObjects.h"
 #include "SimOptions.h"
 
 #include <cstdio>
@@ -29,6 +30,25 @@ int dumpState(const std::string& path)
     return 0;
 }
 
+int listObjects()
+{
+    static const char* const syntaxes[] = {"DisplayString", "MacAddress", "INTEGER",
+                                           "IpAddress",     "TimeTicks",  "OBJECT IDENTIFIER"};
+    static const char* const access[] = {"read-only", "read-write", "command"};
+    for (const auto& def : mibObjects()) {
+        std::string oid(def.oid);
+        if (oid[0] == 'P')
+            oid = std::string(kPrivateRoot) + oid.substr(1);
+        std::cout << def.name << "  " << oid << "  " << syntaxes[static_cast<int>(def.syntax)]
+                  << "  " << access[static_cast<int>(def.access)] << "  instances "
+                  << def.instances;
+        if (!def.rules.empty())
+            std::cout << "  " << def.rules;
+        std::cout << "  factory " << quoteText(def.def) << "\n";
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -44,6 +64,8 @@ int main(int argc, char** argv)
     }
     if (!options.dumpStatePath.empty())
         return dumpState(options.dumpStatePath);
+    if (options.listObjects)
+        return listObjects();
 
     Agent::installSignalHandlers();
     curl_global_init(CURL_GLOBAL_DEFAULT);

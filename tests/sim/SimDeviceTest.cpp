@@ -400,6 +400,7 @@ TEST_F(SimDeviceTest, HelpDocumentsEveryOption)
                                "--silent",
                                "SIGUSR1",
                                "--dump-state",
+                               "--list-objects",
                                "--help"})
         EXPECT_TRUE(text.contains(QLatin1String(option))) << option;
 
