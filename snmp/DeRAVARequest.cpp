@@ -411,7 +411,7 @@ bool DeRAVARequest::prepare(Operation op, bool readBack, const QString& selectio
         vb.oid = VarList.BaseOid(i);
         if (kind == 0)
             vb.oid += QLatin1String(".0");
-        else if (table)
+        else if (table && !rowIndex.isEmpty())
             vb.oid += QLatin1Char('.') + rowIndex;
         LoadVb(i, vb);
         out.bindings.push_back(std::move(vb));
