@@ -213,6 +213,9 @@ void DeviceModel::setFactoryValues()
 
 std::string DeviceModel::applyOverrides(bool readOnlyOnly)
 {
+    for (const auto& name : m_options.absent)
+        if (!objectByName(name))
+            return "unknown object: " + name;
     for (const auto& [target, text] : m_options.overrides) {
         const auto dot = target.find('.');
         const std::string name = target.substr(0, dot);

@@ -153,6 +153,11 @@ TEST(SimDeviceModel, OverridesAndAbsentObjects)
     EXPECT_NE(DeviceModel(bad).applyOverrides(), "");
     bad.overrides = {{"hSSID.7", "x"}};
     EXPECT_NE(DeviceModel(bad).applyOverrides(), "");
+    bad.overrides = {{"hSSID", "\"unterminated"}};
+    EXPECT_NE(DeviceModel(bad).applyOverrides(), "");
+    bad.overrides.clear();
+    bad.absent = {"adWMMM"};
+    EXPECT_NE(DeviceModel(bad).applyOverrides(), "");
 }
 
 TEST(SimDeviceModel, FactoryResetKeepsTheUnitsCapabilities)
