@@ -117,7 +117,7 @@ void _TFTPSession::start(const QString& path)
 void _TFTPSession::repeatRequest()
 {
     // A write request sent again before block 1 arrived means ACK 0 was lost.
-    if (m_state == Active && m_msg.request == OpWrite && m_writeFile && m_lastBlock == 0)
+    if (m_state == Active && m_msg.request == OpWrite && m_writeFile && m_msg.lastBlockSize < 0)
         sendAck(0);
 }
 

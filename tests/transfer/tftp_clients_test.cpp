@@ -40,11 +40,9 @@ QString clientName(Client c)
 
 QByteArray randomBytes(qint64 size, quint32 seed)
 {
-    QByteArray bytes(size, Qt::Uninitialized);
-    QRandomGenerator generator(seed);
-    for (qint64 i = 0; i < size; ++i)
-        bytes[i] = char(generator.generate() & 0xff);
-    return bytes;
+    std::vector<quint32> words(size_t(size / 4 + 1));
+    QRandomGenerator(seed).fillRange(words.data(), qsizetype(words.size()));
+    return QByteArray(reinterpret_cast<const char*>(words.data()), size);
 }
 
 bool writeFile(const QString& path, const QByteArray& bytes)
@@ -187,6 +185,46 @@ TEST_P(TftpClientErrors, MissingFileIsReportedToTheClient)
     ASSERT_TRUE(m_log.waitForFinals(1));
     EXPECT_EQ(m_log.finals()[0].status, CvTFTPStatus::FileNotFound);
     EXPECT_FALSE(QFile::exists(local) && QFileInfo(local).size() > 0);
+}
+
+// Block numbers roll over to 0 after 65535, as the common clients expect, so files
+// beyond 32 MiB arrive whole.
+TEST(TftpLargeFiles, BlockNumbersRollOver)
+{
+    const QString curl = QStandardPaths::findExecutable("curl");
+    const QString tftp = QStandardPaths::findExecutable("tftp");
+    if (curl.isEmpty() || tftp.isEmpty())
+        GTEST_SKIP() << "curl and tftp are needed";
+    QTemporaryDir root, local;
+    const QByteArray content = randomBytes(65537 * 512 + 100, 77);
+    ASSERT_TRUE(writeFile(root.filePath("big.tfp"), content));
+    ASSERT_TRUE(writeFile(local.filePath("up.bin"), content));
+    CvTFTPServer server;
+    StatusLog log;
+    server.SetObserver(log.observer());
+    server.Start(root.path(), 0);
+
+    QString output;
+    server.AnnounceRead("big.tfp");
+    EXPECT_EQ(runClient(curl,
+                        getArgs(Client::Curl, server.port(), "big.tfp", local.filePath("down.bin")),
+                        &output),
+              0)
+        << output.toStdString();
+    ASSERT_TRUE(log.waitForFinals(1));
+    EXPECT_EQ(log.finals()[0].status, CvTFTPStatus::Success);
+    EXPECT_TRUE(readFile(local.filePath("down.bin")) == content);
+
+    server.AnnounceWrite("big.dcf");
+    EXPECT_EQ(
+        runClient(tftp,
+                  putArgs(Client::TftpHpa, server.port(), "big.dcf", local.filePath("up.bin")),
+                  &output),
+        0)
+        << output.toStdString();
+    ASSERT_TRUE(log.waitForFinals(2));
+    EXPECT_EQ(log.finals()[1].status, CvTFTPStatus::Success);
+    EXPECT_TRUE(readFile(root.filePath("big.dcf")) == content);
 }
 
 std::vector<ClientCase> allCases()
