@@ -116,9 +116,10 @@ void loadCatalogs(const QString& folder, std::initializer_list<const char*> file
 {
     for (const char* fileName : fileNames) {
         const QString name = QString::fromLatin1(fileName);
+        const QString baseName = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
         for (int t = 0; t < ErrorCatalog::TableCount; ++t) {
             const auto table = static_cast<ErrorCatalog::Table>(t);
-            if (ErrorCatalog::catalogFileName(table).compare(name, Qt::CaseInsensitive) == 0)
+            if (ErrorCatalog::catalogFileName(table).compare(baseName, Qt::CaseInsensitive) == 0)
                 LoadCatalog(table, NormalizeSeparators(JoinPath(folder, name)));
         }
     }

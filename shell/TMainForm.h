@@ -104,6 +104,8 @@ public:
     QTimer* ledBlinkTimer() const { return m_ledBlink; }
     QTimer* capabilityTimer() const { return m_timer1; }
     int blinkTag() const { return m_blinkTag; }
+    // Re-reads since the cells were last emptied (they are emptied when it reaches 7).
+    int capabilityTickCount() const { return m_timer1Counter; }
 
     // One front-panel poll (the LedStatus tick).
     void pollTick();
