@@ -1,0 +1,35 @@
+#include "generic/TSNMPEditorPanel.h"
+
+#include "binding/DeRAVARequest2Edits.h"
+#include "generic/TCtrlBtnPanel.h"
+#include "generic/TEditsPanel.h"
+
+#include <QPushButton>
+
+TSNMPEditorPanel::TSNMPEditorPanel(QWidget* owner, std::unique_ptr<DeRAVARequest2Edits> request)
+    : TSNMPPanel(owner, std::move(request))
+{
+    setObjectName(QStringLiteral("SNMPEditorPanel"));
+    m_edits = new TEditsPanel(nullptr, this->request());
+    setEditor(m_edits);
+    m_edits->ArrangeCtrlBtn(ctrlPanel());
+
+    TCtrlBtnPanel* buttons = ctrlPanel();
+    connect(buttons->button(TCtrlBtnPanel::SetChecked), &QPushButton::clicked, m_edits,
+            &TEditsPanel::SetChecked);
+    connect(buttons->button(TCtrlBtnPanel::CheckAll), &QPushButton::clicked, m_edits,
+            &TEditsPanel::CheckAll);
+    connect(buttons->button(TCtrlBtnPanel::ClearChecks), &QPushButton::clicked, m_edits,
+            &TEditsPanel::ClearChecks);
+}
+
+QSize TSNMPEditorPanel::editorSize() const
+{
+    return m_edits->EditorSize();
+}
+
+void TSNMPEditorPanel::SetValueWidth(int width)
+{
+    m_edits->SetValueWidth(width);
+    editorResized();
+}
