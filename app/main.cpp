@@ -11,7 +11,8 @@
 
 namespace {
 // TARVO_SCREENSHOT=<file>: saves a picture of the main window once the first answered poll
-// has finished its flicker (or after 5 s without an answer).
+// has finished its flicker (or after 5 s without an answer); with TARVO_SCREENSHOT_QUIT set
+// the module then ends.
 void arrangeScreenshot(TMainForm& form)
 {
     const QString path = qEnvironmentVariable("TARVO_SCREENSHOT");
@@ -21,7 +22,10 @@ void arrangeScreenshot(TMainForm& form)
         if (form.grab().save(path)) {
             QTextStream(stdout) << "tarvo600: screenshot saved to " << path << Qt::endl;
             std::fflush(stdout);
-        } else
+        }
+        if (!qEnvironmentVariableIsEmpty("TARVO_SCREENSHOT_QUIT"))
+            QCoreApplication::quit();
+        else
             QTextStream(stderr) << "tarvo600: cannot save the screenshot to " << path << Qt::endl;
     };
     auto done = std::make_shared<bool>(false);
