@@ -172,13 +172,15 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    const QCommandLineOption runsOption("runs", "Runs per server, client and direction.", "N", "7");
+    const QCommandLineOption runsOption("runs", "Runs per server, client and direction.", "N", "9");
     const QCommandLineOption clientsOption("clients", "Clients to use.", "LIST", "tftp,curl,atftp");
     const QCommandLineOption serveOption("serve", "Path of tftp_serve.", "PATH",
                                          QStringLiteral(TFTP_SERVE_PATH));
-    parser.addOptions({runsOption, clientsOption, serveOption});
+    const QCommandLineOption verboseOption("verbose", "Print every run's time.");
+    parser.addOptions({runsOption, clientsOption, serveOption, verboseOption});
     parser.process(app);
     const int runs = std::max(1, parser.value(runsOption).toInt());
+    const bool verbose = parser.isSet(verboseOption);
     // Less disturbance from other work; both servers and all clients inherit it.
     setpriority(PRIO_PROCESS, 0, -10);
 
@@ -266,6 +268,16 @@ int main(int argc, char* argv[])
                                        mb / best(times[1]), mb / median(times[1]), ratio,
                                        median(times[1]) / median(times[0]))
                   << Qt::endl;
+            if (verbose) {
+                for (int which = 0; which < 2; ++which) {
+                    std::vector<double> sorted = times[which];
+                    std::sort(sorted.begin(), sorted.end());
+                    out() << "    " << (which == 0 ? "ours     " : "tftpd-hpa") << " ms:";
+                    for (double t : sorted)
+                        out() << ' ' << qRound(t * 1000);
+                    out() << Qt::endl;
+                }
+            }
         }
     }
     out() << QString::asprintf("worst ratio: %.3f", worst) << Qt::endl;
