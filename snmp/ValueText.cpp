@@ -920,7 +920,17 @@ bool parseTimeTicks(const QString& text, quint32* hundredths)
 
 QString shortestDecimal(double value)
 {
-    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+    // The fewest digits that read back as the same double, written as plain decimals for
+    // decimal exponents -4 to 15 ("100000", "0.0001") and with an exponent outside
+    // ("1e+16", "1e-05"); the toolkit's own general form would write 100000 as "1e+05".
+    if (!std::isfinite(value))
+        return QString::number(value, 'g', QLocale::FloatingPointShortest);
+    const QString scientific = QString::number(value, 'e', QLocale::FloatingPointShortest);
+    const qsizetype e = scientific.indexOf(QLatin1Char('e'));
+    const int exponent = e < 0 ? 0 : QStringView(scientific).mid(e + 1).toInt();
+    if (value == 0 || (exponent >= -4 && exponent < 16))
+        return QString::number(value, 'f', QLocale::FloatingPointShortest);
+    return scientific;
 }
 
 namespace {

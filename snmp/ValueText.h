@@ -89,7 +89,8 @@ QString displayText(const QByteArray& bytes);
 QString timeTicksText(quint64 hundredths);
 // Reads "[N day(s)[,]] h:m:s[.hh]" or a plain number of hundredths.
 bool parseTimeTicks(const QString& text, quint32* hundredths);
-// The double in the shortest decimal form that reads back as the same value.
+// The double in the shortest decimal form that reads back as the same value: plain
+// decimals for decimal exponents -4 to 15, otherwise with an exponent ("1e+16").
 QString shortestDecimal(double value);
 // Date and time as days since 1899-12-30 (fraction = time of day), and back.
 double dateTimeToDays(const QDateTime& dateTime);
