@@ -244,6 +244,23 @@ QList<QByteArray> splitLines(QByteArray data, bool utf8)
     return pieces;
 }
 
+// Text of a catalog line that is not UTF-8: the Western Windows code page, in which such
+// catalogs are written. It is Latin-1 except for 0x80-0x9F, where it has printable signs
+// (quotes, dashes, the euro sign); the five bytes it leaves undefined stay as they are.
+QString fromWindows1252(const QByteArray& bytes)
+{
+    static const char16_t kHigh[32] = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    QString text = QString::fromLatin1(bytes);
+    for (QChar& c : text) {
+        if (c.unicode() >= 0x80 && c.unicode() <= 0x9F)
+            c = QChar(kHigh[c.unicode() - 0x80]);
+    }
+    return text;
+}
+
 } // namespace
 
 namespace ErrorCatalog {
@@ -292,13 +309,13 @@ bool load(Table table, const QString& path)
     if (data.startsWith("\xEF\xBB\xBF"))
         data.remove(0, 3);
 
-    // Catalogs are UTF-8 when they decode as such, otherwise Latin-1.
+    // Catalogs are UTF-8 when they decode as such, otherwise in the Western Windows code page.
     const bool utf8 = QString::fromUtf8(data).toUtf8() == data;
     QStringList texts;
     for (const QByteArray& piece : splitLines(data, utf8)) {
         if (isBlank(piece))
             continue;
-        texts.append(utf8 ? QString::fromUtf8(piece) : QString::fromLatin1(piece));
+        texts.append(utf8 ? QString::fromUtf8(piece) : fromWindows1252(piece));
     }
     if (texts.isEmpty())
         return false;

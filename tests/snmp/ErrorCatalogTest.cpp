@@ -192,6 +192,12 @@ TEST_F(CatalogTest, EncodingsAndSplitCharacters)
 
     ASSERT_TRUE(LoadCatalog(ErrorCatalog::SnmpV3Usm, write("snmpusm.err", "caf\xE9\n")));
     EXPECT_EQ(MessageOf(-301), QString::fromUtf8("caf\xC3\xA9"));
+
+    // A catalog saved in the Western Windows code page keeps its quotes, dashes and euro sign.
+    ASSERT_TRUE(
+        LoadCatalog(ErrorCatalog::SnmpClass, write("snmpclass.err", "\x93Hi\x94 \x96 5\x80\n")));
+    EXPECT_EQ(MessageOf(-401),
+              QString::fromUtf8("\xE2\x80\x9CHi\xE2\x80\x9D \xE2\x80\x93 5\xE2\x82\xAC"));
 }
 
 TEST_F(CatalogTest, LaterFolderWins)
