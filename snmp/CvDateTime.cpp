@@ -85,8 +85,10 @@ QString CvDateTime::toText() const
 
 bool CvDateTime::fromText(const QString& text)
 {
-    static const QRegularExpression form(QStringLiteral(
-        R"(^\s*(\d+)-(\d+)-(\d+),(\d+):(\d+):(\d+)\.(\d+)(?:,([+-])(\d+):(\d+))?\s*$)"));
+    // Blanks may stand before each number, as a scanf-style reading would allow.
+    static const QRegularExpression form(
+        QStringLiteral(R"(^\s*(\d+)-\s*(\d+)-\s*(\d+),\s*(\d+):\s*(\d+):\s*(\d+)\.\s*(\d+))"
+                       R"((?:,([+-])\s*(\d+):\s*(\d+))?\s*$)"));
     const QRegularExpressionMatch m = form.match(text);
     if (!m.hasMatch())
         return false;
