@@ -6,6 +6,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QHash>
 #include <QTextStream>
 #include <QTimer>
 #include <csignal>
@@ -55,13 +56,18 @@ int main(int argc, char* argv[])
 
     CvTFTPServer server;
     server.SetTimeout(parser.value(timeout).toInt(), parser.value(tries).toInt());
-    server.SetObserver([&out](const CvTFTPMsg& msg, bool&) {
+    // Resent DATA blocks per session, reported with the end of the transfer.
+    QHash<int, int> resent;
+    server.SetObserver([&out, &resent](const CvTFTPMsg& msg, bool&) {
+        if (msg.status == CvTFTPStatus::Transferring && msg.tries > 1)
+            ++resent[msg.sessionNumber];
         if (msg.status != CvTFTPStatus::Success && msg.status >= 0)
             return;
         out << "transfer " << msg.sessionNumber << ' '
             << (msg.request == CvTFTPMsg::WriteRequest ? "write" : "read") << " \"" << msg.fileName
             << "\" from " << msg.clientAddress << ':' << msg.clientPort << " status " << msg.status
-            << " bytes " << msg.bytes << ' ' << msg.statusText << Qt::endl;
+            << " bytes " << msg.bytes << " resent " << resent.take(msg.sessionNumber) << ' '
+            << msg.statusText << Qt::endl;
     });
     try {
         server.Start(parser.value(root), quint16(portNumber));
