@@ -1,8 +1,8 @@
 #include "shell/CapabilityProbe.h"
 
+#include "binding/DeRAVARequest2Edits.h"
 #include "shell/TMainForm.h"
 #include "snmp/DeRAVAException.h"
-#include "snmp/DeRAVARequest.h"
 
 #include <QLineEdit>
 
@@ -63,6 +63,7 @@ struct Binding
 {
     int variable;
     const char* cell;
+    const char* format;
 };
 
 struct RowDesc
@@ -73,46 +74,33 @@ struct RowDesc
 
 // Rows 1 to 19, in the order they are created and sent.
 const RowDesc Rows[] = {
-    {FwVersion, {{0, "Ed_FwVer"}}},
-    {CountryCode, {{0, "Ed_Countrycode"}}},
-    {TurboModes, {{0, "ED_Turbomode"}}},
-    {ApModes, {{0, "APModeSupport"}}},
-    {MssidSupported, {{0, "ifMultiSSID_Edit"}}},
-    {RogueAp, {{0, "Ed_Rogue"}}},
-    {LanAddress, {{1, "IPAddressEdit"}, {2, "SubMaskEdit"}}},
-    {MssidIsolatedSecurity, {{0, "NewMultiSupport"}}},
-    {SyslogSupported, {{0, "SyslogSupport"}}},
-    {MssidIndication, {{0, "Ed_ClientAddSSID"}}},
-    {KeyTypeSelection, {{0, "Ed_KeyTypeSup"}}},
-    {ClusterSupported, {{0, "Ed_IfCluster"}}},
-    {GreenPacket, {{0, "Ed_Green"}}},
-    {FunctionVersion, {{0, "Ed_DelFunction"}}},
-    {SsidBroadcast, {{0, "Ed_SSIDBroadDisable"}}},
-    {RepeaterTurbo, {{0, "Ed_RptModeToSuper"}}},
-    {ApModeString, {{0, "ApmodeStringChangeSupport"}}},
-    {RepeaterWpa, {{0, "repeaterWpasupport"}}},
-    {MssidAndWds, {{0, "mssidAndWdssupport"}}},
+    {FwVersion, {{0, "Ed_FwVer", "%s"}}},
+    {CountryCode, {{0, "Ed_Countrycode", "%s"}}},
+    {TurboModes, {{0, "ED_Turbomode", "%s"}}},
+    {ApModes, {{0, "APModeSupport", "%u"}}},
+    {MssidSupported, {{0, "ifMultiSSID_Edit", "%u"}}},
+    {RogueAp, {{0, "Ed_Rogue", "%s"}}},
+    {LanAddress, {{1, "IPAddressEdit", "%s"}, {2, "SubMaskEdit", "%s"}}},
+    {MssidIsolatedSecurity, {{0, "NewMultiSupport", "%s"}}},
+    {SyslogSupported, {{0, "SyslogSupport", "%s"}}},
+    {MssidIndication, {{0, "Ed_ClientAddSSID", "%s"}}},
+    {KeyTypeSelection, {{0, "Ed_KeyTypeSup", "%s"}}},
+    {ClusterSupported, {{0, "Ed_IfCluster", "%s"}}},
+    {GreenPacket, {{0, "Ed_Green", "%s"}}},
+    {FunctionVersion, {{0, "Ed_DelFunction", "%s"}}},
+    {SsidBroadcast, {{0, "Ed_SSIDBroadDisable", "%s"}}},
+    {RepeaterTurbo, {{0, "Ed_RptModeToSuper", "%s"}}},
+    {ApModeString, {{0, "ApmodeStringChangeSupport", "%s"}}},
+    {RepeaterWpa, {{0, "repeaterWpasupport", "%s"}}},
+    {MssidAndWds, {{0, "mssidAndWdssupport", "%s"}}},
 };
 } // namespace
-
-struct CapabilityProbe::Row
-{
-    std::unique_ptr<DeRAVARequest> request;
-    std::vector<std::pair<int, QLineEdit*>> bindings;
-    bool firmware = false;
-    // Shared with outstanding completions so that none touches the window after the probe.
-    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
-};
 
 CapabilityProbe::CapabilityProbe(TMainForm& form) : m_form(form) {}
 
 CapabilityProbe::~CapabilityProbe()
 {
-    for (auto& row : m_rows) {
-        *row->alive = false;
-        row->request->Enabled = 0;
-    }
-    // Requests wait for their outstanding answers when destroyed.
+    // Bound requests stop their traffic and wait for answers already on their way.
     m_rows.clear();
     m_clientInfoReads.clear();
 }
@@ -120,13 +108,18 @@ CapabilityProbe::~CapabilityProbe()
 void CapabilityProbe::Start()
 {
     for (const RowDesc& desc : Rows) {
-        auto row = std::make_unique<Row>();
-        row->request = std::make_unique<DeRAVARequest>();
-        row->request->VarList.Assign(DeRAVAVarList(desc.table, SnmpListKind::Scalars, 0));
+        auto request = std::make_unique<DeRAVARequest2Edits>(&m_form);
+        request->Request.VarList.Assign(DeRAVAVarList(desc.table, SnmpListKind::Scalars, 0));
         for (const Binding& b : desc.bindings)
-            row->bindings.emplace_back(b.variable, m_form.cellEdit(QString::fromLatin1(b.cell)));
-        row->firmware = desc.table == FwVersion;
-        m_rows.push_back(std::move(row));
+            request->BindFormat(b.variable, QString::fromLatin1(b.format),
+                                m_form.cellEdit(QString::fromLatin1(b.cell)));
+        if (desc.table == FwVersion) {
+            TMainForm* form = &m_form;
+            request->OnGetDone = [form](DeRAVARequest2Controls*, DeRAVAError*) {
+                form->normalizeFirmwareCell();
+            };
+        }
+        m_rows.push_back(std::move(request));
         refresh(*m_rows.back());
     }
 }
@@ -137,46 +130,29 @@ void CapabilityProbe::RefreshPeriodic()
         refresh(*m_rows[static_cast<size_t>(i)]);
 }
 
-void CapabilityProbe::refresh(Row& row)
+void CapabilityProbe::refresh(DeRAVARequest2Edits& request)
 {
-    const std::shared_ptr<bool> alive = row.alive;
-    Row* target = &row;
-    TMainForm* form = &m_form;
-    const auto finish = [form, target, alive](DeRAVAError* error, DeRAVAVarList* list) {
-        if (!*alive)
-            return;
-        if (error && error->Code == 0 && list) {
-            for (const auto& [variable, edit] : target->bindings) {
-                if (variable < list->Count())
-                    edit->setText(list->Item(variable).Value);
-            }
-        }
-        if (target->firmware)
-            form->normalizeFirmwareCell();
-    };
     try {
-        row.request->GetAsync(
-            [finish](void*, DeRAVAError* error, DeRAVAVarList* list) { finish(error, list); },
-            nullptr, true);
+        request.Refresh();
     } catch (const DeRAVAException&) {
-        // A read that cannot be sent changes nothing; it still ends like a failed read.
-        finish(nullptr, nullptr);
+        // A read that cannot be sent changes nothing and is not reported.
     }
 }
 
 bool CapabilityProbe::ReadClientInfoSupport()
 {
-    auto request = std::make_unique<DeRAVARequest>();
-    request->VarList.Assign(DeRAVAVarList(ClientInfo, SnmpListKind::Scalars, 0));
-    bool ok = true;
+    auto request = std::make_unique<DeRAVARequest2Edits>(&m_form);
+    request->Async = 0;
+    request->Request.VarList.Assign(DeRAVAVarList(ClientInfo, SnmpListKind::Scalars, 0));
+    request->BindFormat(0, QStringLiteral("%u"),
+                        m_form.cellEdit(QStringLiteral("Ifclientinfosupported")));
+    bool ok = false;
     try {
-        request->Get(ok, true);
+        ok = request->Refresh();
     } catch (const DeRAVAException&) {
         ok = false;
     }
-    // The cell shows what the read left, as after any synchronous refresh.
-    m_form.cellEdit(QStringLiteral("Ifclientinfosupported"))
-        ->setText(request->VarList.Item(0).Value);
+    // Kept until the main window goes; each opening of the menu reads with a new one.
     m_clientInfoReads.push_back(std::move(request));
     return ok;
 }

@@ -3,12 +3,12 @@
 #include <memory>
 #include <vector>
 
-class DeRAVARequest;
+class DeRAVARequest2Edits;
 class TMainForm;
 
-// Reads the device's capability objects into the main window's cells: rows 1 to 19 once at
-// start, rows 1 to 16 again at every re-read, row 20 when the Status menu opens. A failed
-// read leaves its cell as it was and is not reported.
+// Reads the device's capability objects into the main window's cells through bound requests: rows 1
+// to 19 once at start, rows 1 to 16 again at every re-read, row 20 when the Status menu opens. A
+// failed read leaves its cell as it was and is not reported.
 class CapabilityProbe
 {
 public:
@@ -28,10 +28,9 @@ public:
     static constexpr int PeriodicRows = 16;
 
 private:
-    struct Row;
-    void refresh(Row& row);
+    void refresh(DeRAVARequest2Edits& request);
 
     TMainForm& m_form;
-    std::vector<std::unique_ptr<Row>> m_rows;
-    std::vector<std::unique_ptr<DeRAVARequest>> m_clientInfoReads;
+    std::vector<std::unique_ptr<DeRAVARequest2Edits>> m_rows;
+    std::vector<std::unique_ptr<DeRAVARequest2Edits>> m_clientInfoReads;
 };

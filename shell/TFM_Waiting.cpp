@@ -1,12 +1,13 @@
 #include "shell/TFM_Waiting.h"
 
+#include "binding/DeRAVARequest2Edits.h"
 #include "shell/TMainForm.h"
 #include "snmp/CvOptionList.h"
 #include "snmp/DeRAVAException.h"
-#include "snmp/DeRAVARequest.h"
 
 #include <QCloseEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTimer>
 
 namespace {
@@ -104,12 +105,15 @@ void TFM_Waiting::tick()
 void TFM_Waiting::sendRestart()
 {
     try {
-        m_restart = std::make_unique<DeRAVARequest>();
-        m_restart->VarList.Assign(DeRAVAVarList(UpgradeCommand, SnmpListKind::Scalars, 0));
-        // The hidden edit's text "reboot" goes out through the option list as its number.
-        m_restart->VarList.Item(0).Value =
-            upgradeCommandOptions().LabelToValue(QStringLiteral("reboot"));
-        m_restart->SetAsync([](void*, DeRAVAError*, DeRAVAVarList*) {});
+        m_restart = std::make_unique<DeRAVARequest2Edits>(this);
+        m_restart->Request.VarList.Assign(DeRAVAVarList(UpgradeCommand, SnmpListKind::Scalars, 0));
+        m_restartEdit = new QLineEdit(this);
+        m_restartEdit->setObjectName(QStringLiteral("Ed_Restart"));
+        m_restartEdit->setVisible(false);
+        m_restart->BindFormat(0, QStringLiteral("%s"), m_restartEdit);
+        // The option list turns "reboot" into its number on the way out.
+        m_restartEdit->setText(QStringLiteral("reboot"));
+        m_restart->Apply();
     } catch (const DeRAVAException&) {
         // The countdown goes on whether or not the command could be sent.
     }

@@ -4,7 +4,8 @@
 #include <functional>
 #include <memory>
 
-class DeRAVARequest;
+class DeRAVARequest2Edits;
+class QLineEdit;
 class QLabel;
 class QTimer;
 class TMainForm;
@@ -58,5 +59,6 @@ private:
     int m_stalls = 0;
     bool m_restartPending = true;
     bool m_finished = false;
-    std::unique_ptr<DeRAVARequest> m_restart;
+    std::unique_ptr<DeRAVARequest2Edits> m_restart;
+    QLineEdit* m_restartEdit = nullptr;
 };
