@@ -1,10 +1,10 @@
 // Throughput of the module's TFTP server (tftp_serve) against tftpd-hpa (in.tftpd),
 // both on 127.0.0.1 with their own folders, measured with the same clients: an 8 MiB
 // download and an 8 MiB upload, several runs each, interleaved. Prints per client and
-// direction the best and median throughputs and the ratio ours / tftpd-hpa of the best
-// runs (the run least disturbed by other work on the machine), and last
-// "worst ratio: X". The benchmark raises its priority when it may, and the servers
-// and clients it starts inherit it.
+// direction the median and best throughputs and the ratios ours / tftpd-hpa of both,
+// then the worst ratio of the best runs (the runs least disturbed by other work on the
+// machine) and last "worst ratio: X" of the medians. The benchmark raises its priority
+// when it may, and the servers and clients it starts inherit it.
 //   tftp_bench [--runs N] [--clients tftp,curl,atftp] [--serve PATH]
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -232,8 +232,10 @@ int main(int argc, char* argv[])
     if (clients.empty())
         return 1;
 
-    out() << "8 MiB over 127.0.0.1, " << runs << " runs each, best run (median)" << Qt::endl;
+    out() << "8 MiB over 127.0.0.1, " << runs
+          << " interleaved runs each: median throughput (best run)" << Qt::endl;
     double worst = 1e9;
+    double worstBest = 1e9;
     const QString fetched = work.filePath("fetched.bin");
     for (const Client& client : clients) {
         for (const bool upload : {false, true}) {
@@ -259,14 +261,15 @@ int main(int argc, char* argv[])
                 }
             }
             const double mb = double(FileSize) / 1e6;
-            const double ratio = best(times[1]) / best(times[0]);
+            const double ratio = median(times[1]) / median(times[0]);
+            const double bestRatio = best(times[1]) / best(times[0]);
             worst = std::min(worst, ratio);
-            out() << QString::asprintf("%-6s %-8s ours %6.1f MB/s (median %6.1f)  tftpd-hpa "
-                                       "%6.1f MB/s (median %6.1f)  ratio %.3f (median %.3f)",
+            worstBest = std::min(worstBest, bestRatio);
+            out() << QString::asprintf("%-6s %-8s ours %6.1f MB/s (best %6.1f)  tftpd-hpa "
+                                       "%6.1f MB/s (best %6.1f)  ratio %.3f (best runs %.3f)",
                                        qPrintable(client.name), upload ? "upload" : "download",
-                                       mb / best(times[0]), mb / median(times[0]),
-                                       mb / best(times[1]), mb / median(times[1]), ratio,
-                                       median(times[1]) / median(times[0]))
+                                       mb / median(times[0]), mb / best(times[0]),
+                                       mb / median(times[1]), mb / best(times[1]), ratio, bestRatio)
                   << Qt::endl;
             if (verbose) {
                 for (int which = 0; which < 2; ++which) {
@@ -280,6 +283,7 @@ int main(int argc, char* argv[])
             }
         }
     }
+    out() << QString::asprintf("worst best-run ratio: %.3f", worstBest) << Qt::endl;
     out() << QString::asprintf("worst ratio: %.3f", worst) << Qt::endl;
     return 0;
 }
