@@ -87,6 +87,29 @@ TEditsPanel::TEditsPanel(QWidget* parent, DeRAVARequest2Edits* editCtrl)
     setWidget(m_content); // the scroll area owns it
     buildRows();
     LayoutRows();
+    if (m_editCtrl) {
+        // Values longer than their edit show their beginning, not their end.
+        auto previous = m_editCtrl->AfterRefresh;
+        m_editCtrl->AfterRefresh = [this, previous] {
+            if (previous)
+                previous();
+            showValueBeginnings();
+        };
+    }
+}
+
+void TEditsPanel::showValueBeginnings()
+{
+    for (const Row& row : m_rows) {
+        auto* edit = qobject_cast<QLineEdit*>(row.Value);
+        if (!edit)
+            continue;
+        if (!edit->hasFocus())
+            edit->setCursorPosition(0);
+        // A locked value wider than its edit can still be read whole.
+        if (row.Locked)
+            edit->setToolTip(edit->text());
+    }
 }
 
 void TEditsPanel::buildRows()

@@ -75,6 +75,7 @@ public:
 private:
     void buildRows();
     void setChecks(bool checked);
+    void showValueBeginnings();
     // Enables "Set Checked" when at least one visible box is checked.
     void updateSetButton();
     static bool isShownAndEnabled(const QCheckBox* box);

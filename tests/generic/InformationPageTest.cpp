@@ -16,10 +16,12 @@
 
 #include <QCheckBox>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
@@ -158,6 +160,8 @@ TEST_F(InformationPage, ShowsThreeLockedAndThreeOpenRowsWithTheDeviceValues)
         EXPECT_EQ(edit(*page, i)->width(), 180);
     }
     EXPECT_EQ(edit(*page, Description)->text(), "Tarvo-600 Wireless Access Point");
+    EXPECT_EQ(edit(*page, Description)->cursorPosition(), 0); // shows its beginning
+    EXPECT_EQ(edit(*page, Description)->toolTip(), "Tarvo-600 Wireless Access Point");
     EXPECT_EQ(edit(*page, ObjectId)->text(), "1.3.6.1.4.1.32473.11.37.15");
     EXPECT_FALSE(edit(*page, Uptime)->text().isEmpty());
     EXPECT_EQ(edit(*page, Contact)->text(), "Ops desk");
@@ -322,4 +326,41 @@ TEST_F(InformationPage, ClosingWaitsForARefreshOnItsWayThenReturns)
     ASSERT_EQ(request->Busy, 1);
     page.reset(); // waits for the time-out (0.6 s at most), then destroys the request
     SUCCEED();
+}
+
+TEST_F(InformationPage, WholePageFitsItsWindow)
+{
+    startDevice({"--set", "sysContact=Network operations centre", "--set",
+                 "sysLocation=Building 4, roof mast 2"});
+    auto page = openPage();
+    page->show();
+    ASSERT_TRUE(waitFor([&] { return idle(*page); }));
+    QTest::qWait(100);
+
+    // No scrolling needed: every row lies inside the editor's visible area.
+    TEditsPanel* edits = page->editorPanel()->editsPanel();
+    EXPECT_FALSE(edits->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(edits->verticalScrollBar()->isVisible());
+    const QRect visible = edits->viewport()->rect();
+    for (const auto& row : edits->Rows()) {
+        for (QWidget* widget : {static_cast<QWidget*>(row.Caption), row.Value}) {
+            const QRect inViewport(widget->mapTo(edits->viewport(), QPoint(0, 0)), widget->size());
+            EXPECT_TRUE(visible.contains(inViewport)) << row.Caption->text().toStdString();
+        }
+        EXPECT_GE(row.Caption->width(), row.Caption->sizeHint().width());
+    }
+    // Button captions fit their buttons.
+    for (int i = 0; i < TCtrlBtnPanel::ItemCount; ++i) {
+        QPushButton* bt = page->editorPanel()->ctrlPanel()->button(TCtrlBtnPanel::Item(i));
+        if (bt && bt->isVisible()) {
+            EXPECT_LE(bt->sizeHint().width(), bt->width()) << bt->text().toStdString();
+            EXPECT_GE(bt->height(), bt->sizeHint().height()) << bt->text().toStdString();
+        }
+    }
+
+    // A picture of the page for a look by eye.
+    const QString folder = qEnvironmentVariable("TARVO_BUILD_DIR", QDir::tempPath());
+    const QImage picture = page->grab().toImage();
+    EXPECT_EQ(picture.size(), page->size() * picture.devicePixelRatio());
+    EXPECT_TRUE(picture.save(folder + "/information-page.png"));
 }
