@@ -1,5 +1,6 @@
 // The Information page and the generic panels against the simulated device: what the page
 // shows and what the device holds after "Set Checked".
+#include "generic/GenericErrors.h"
 #include "generic/InformationPage.h"
 
 #include "binding/DeRAVARequest2Edits.h"
@@ -324,6 +325,12 @@ TEST_F(InformationPage, ClosingWaitsForARefreshOnItsWayThenReturns)
     auto page = CreateInformationPage(&mainWindow, 30);
     DeRAVARequest2Edits* request = page->Requests().front();
     ASSERT_EQ(request->Busy, 1);
+    // A set while the refresh is on its way is turned down in the message panel.
+    check(*page, Name)->click();
+    button(*page, TCtrlBtnPanel::SetChecked)->click();
+    EXPECT_TRUE(memo(*page)->toPlainText().startsWith("Set: " + RequestStillRunningText()))
+        << memo(*page)->toPlainText().toStdString();
+    expectRequestRestored(*page);
     page.reset(); // waits for the time-out (0.6 s at most), then destroys the request
     SUCCEED();
 }
