@@ -1,11 +1,11 @@
 // The Information page and the generic panels against the simulated device: what the page
 // shows and what the device holds after "Set Checked".
-#include "generic/GenericErrors.h"
 #include "generic/InformationPage.h"
 
 #include "binding/DeRAVARequest2Edits.h"
 #include "common/RecordingSeam.h"
 #include "common/SimDevice.h"
+#include "generic/GenericErrors.h"
 #include "generic/TConfigForm.h"
 #include "generic/TCtrlBtnPanel.h"
 #include "generic/TEditsPanel.h"
