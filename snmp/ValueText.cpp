@@ -967,7 +967,9 @@ QDateTime daysToDateTime(double days)
     const QDate date = kDayZero.addDays(qint64(whole));
     if (!date.isValid() || date.year() < 1 || date.year() > 9999)
         return QDateTime();
-    return QDateTime(date, QTime::fromMSecsSinceStartOfDay(int(ms)));
+    // The days are a wall-clock reading without a zone: kept as UTC, so that an hour that a
+    // daylight-saving change skips locally neither shifts nor invalidates it.
+    return QDateTime(date, QTime::fromMSecsSinceStartOfDay(int(ms)), Qt::UTC);
 }
 
 QString dateTimeDaysText(double days)

@@ -92,7 +92,8 @@ bool parseTimeTicks(const QString& text, quint32* hundredths);
 // The double in the shortest decimal form that reads back as the same value: plain
 // decimals for decimal exponents -4 to 15, otherwise with an exponent ("1e+16").
 QString shortestDecimal(double value);
-// Date and time as days since 1899-12-30 (fraction = time of day), and back.
+// Date and time as days since 1899-12-30 (fraction = time of day), and back. Only the date
+// and the clock time count; daysToDateTime gives them with time spec UTC.
 double dateTimeToDays(const QDateTime& dateTime);
 QDateTime daysToDateTime(double days);
 // "yyyy/mm/dd hh:nn:ss am/pm"; empty when the days give no valid date.

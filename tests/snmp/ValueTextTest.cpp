@@ -5,6 +5,7 @@
 
 #include <QStringList>
 #include <cstring>
+#include <ctime>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -235,6 +236,33 @@ TEST(ValueTextRoundTrip, TimeTicksAndDateAndTime)
         const SnmpVarBind d = toVarBind("o", text, DateTimeDouble);
         EXPECT_EQ(fromVarBind(d, DateTimeDouble), QString::fromLatin1(text));
     }
+}
+
+TEST(ValueTextRoundTrip, DateTimeInTheHourSkippedByDaylightSaving)
+{
+    // Central European time skips 02:00-03:00 on 2026-03-29; the value is a clock reading and
+    // shows unchanged whatever the local zone does.
+    const QByteArray savedZone = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    qputenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
+    tzset();
+    const QString text = QStringLiteral("2026/03/29 02:30:00 am");
+    QString shown;
+    QString computed;
+    try {
+        shown = fromVarBind(toVarBind("o", text, DateTimeDouble), DateTimeDouble);
+        double days = 0;
+        if (parseDateTimeDays(text, &days))
+            computed = dateTimeDaysText(days);
+    } catch (...) {
+    }
+    if (hadZone)
+        qputenv("TZ", savedZone);
+    else
+        qunsetenv("TZ");
+    tzset();
+    EXPECT_EQ(shown, text);
+    EXPECT_EQ(computed, text);
 }
 
 TEST(ValueTextBytes, TextToBytesAndBack)
