@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QTimer>
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -35,7 +36,14 @@ QString shortest(double value)
 
 QString whole(double value)
 {
-    return QString::number(static_cast<long long>(std::trunc(value)));
+    return QString::number(std::trunc(value), 'f', 0);
+}
+
+// The whole part of a bound, within the range of the numbers compared with it.
+long long wholeBound(double value)
+{
+    constexpr double limit = 9223372036854774784.0; // largest double below 2^63
+    return static_cast<long long>(std::trunc(std::clamp(value, -limit, limit)));
 }
 
 // Reads a run of characters accepted by `accept` from text at pos.
@@ -348,10 +356,17 @@ void CvEditConstraint::CheckTyping(QLineEdit* edit)
         return;
     }
 
-    if (rule.OwnChange && !rule.OwnChange(edit))
-        return;
-    if ((rule.LengthFlags & AdvanceWhenFull) && rule.MaxLength > 0 &&
-        edit->text().size() == rule.MaxLength)
+    const int flags = rule.LengthFlags;
+    const int maxLength = rule.MaxLength;
+    if (rule.OwnChange) {
+        // Page code may unbind the edit or close the page: look again before going on.
+        const QPointer<QLineEdit> alive = edit;
+        const QPointer<CvEditConstraint> self = this;
+        const ChangeHandler own = rule.OwnChange;
+        if (!own(edit) || !self || !alive || !find(edit))
+            return;
+    }
+    if ((flags & AdvanceWhenFull) && maxLength > 0 && edit->text().size() == maxLength)
         moveFocusFrom(edit);
 }
 
@@ -420,8 +435,8 @@ bool CvEditConstraint::CheckExit(QLineEdit* edit)
                 return false;
             }
         }
-        const long long low = static_cast<long long>(std::trunc(rule.Min));
-        const long long high = static_cast<long long>(std::trunc(rule.Max));
+        const long long low = wholeBound(rule.Min);
+        const long long high = wholeBound(rule.Max);
         for (const QString& item : items) {
             bool ok = false;
             const long long value = item.toLongLong(&ok);
@@ -435,12 +450,24 @@ bool CvEditConstraint::CheckExit(QLineEdit* edit)
         }
     }
 
-    if (rule.OwnExit && !rule.OwnExit(edit)) {
-        edit->setText(rule.LastValidText);
-        return true;
+    if (rule.OwnExit) {
+        // Page code may unbind the edit or close the page: look again before going on.
+        const QPointer<QLineEdit> alive = edit;
+        const QPointer<CvEditConstraint> self = this;
+        const ExitHandler own = rule.OwnExit;
+        const bool accepted = own(edit);
+        if (!self || !alive)
+            return true;
+        entry = find(edit);
+        if (!entry)
+            return true;
+        if (!accepted) {
+            edit->setText(entry->rule.LastValidText);
+            return true;
+        }
     }
     if (m_keepValidText)
-        rule.LastValidText = text;
+        entry->rule.LastValidText = text;
     edit->setModified(false);
     return true;
 }
@@ -448,10 +475,15 @@ bool CvEditConstraint::CheckExit(QLineEdit* edit)
 void CvEditConstraint::refuse(Rule& rule, int code, const QString& message)
 {
     Q_UNUSED(code);
-    QLineEdit* edit = rule.Edit;
+    // The message box runs a modal loop: the edit, and with its page this object, may be
+    // gone when it returns (rule then refers to a dropped entry).
+    const QPointer<QLineEdit> edit = rule.Edit;
+    const QPointer<CvEditConstraint> self = this;
     const QString fallback = rule.LastValidText;
     m_refusing = true;
     MessageSeam::warning(m_form, programName(), message);
+    if (!self)
+        return;
     m_refusing = false;
     if (!edit)
         return;
@@ -481,6 +513,7 @@ bool CvEditConstraint::eventFilter(QObject* watched, QEvent* event)
         if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
             if (auto* edit = qobject_cast<QLineEdit*>(watched))
                 CheckExit(edit);
+            return false; // the check may have destroyed this object: touch nothing more
         }
     }
     return QObject::eventFilter(watched, event);

@@ -359,3 +359,129 @@ TEST(CvEditConstraintHandlers, OwnHandlersRunAfterTheRuleAndCanVeto)
     EXPECT_EQ(form.first->text(), "ab");
     EXPECT_TRUE(seam->messages.isEmpty());
 }
+
+namespace {
+
+// A seam whose message box lets something happen while it is open, as a modal loop does.
+class ActingSeam : public RecordingSeam
+{
+public:
+    std::function<void()> whileOpen;
+    void showMessage(QWidget* parent, QMessageBox::Icon icon, const QString& title,
+                     const QString& text) override
+    {
+        RecordingSeam::showMessage(parent, icon, title, text);
+        if (whileOpen)
+            std::exchange(whileOpen, nullptr)();
+    }
+};
+
+struct ScopedActingSeam
+{
+    ActingSeam* seam;
+    std::unique_ptr<MessageSeam> previous;
+    ScopedActingSeam()
+    {
+        auto owned = std::make_unique<ActingSeam>();
+        seam = owned.get();
+        previous = MessageSeam::install(std::move(owned));
+    }
+    ~ScopedActingSeam() { MessageSeam::install(std::move(previous)); }
+};
+
+} // namespace
+
+TEST(CvEditConstraintExit, EditOrConstraintGoneWhileTheRefusalIsOpen)
+{
+    {
+        ScopedActingSeam acting;
+        Form form;
+        form.constraint.AddRule("%u{n1x10}", form.first);
+        QTest::keyClicks(form.first, "11");
+        acting.seam->whileOpen = [&] { delete form.first; };
+        EXPECT_FALSE(form.constraint.CheckExit(form.first));
+        EXPECT_EQ(acting.seam->messages.size(), 1);
+        EXPECT_EQ(form.constraint.RuleCount(), 0);
+    }
+    {
+        ScopedActingSeam acting;
+        QWidget window;
+        auto* edit = new QLineEdit(&window);
+        auto constraint = std::make_unique<CvEditConstraint>(&window, true);
+        constraint->AddRule("%s{l2f}", edit);
+        QTest::keyClicks(edit, "abc");
+        edit->setText("a");
+        edit->setModified(true);
+        acting.seam->whileOpen = [&] { constraint.reset(); };
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(edit, &out);
+        EXPECT_EQ(acting.seam->messages.size(), 1);
+        EXPECT_EQ(edit->text(), "a"); // nobody is left to put a text back
+    }
+}
+
+TEST(CvEditConstraintHandlers, OwnHandlersMayDropTheRule)
+{
+    ScopedRecordingSeam seam;
+    Form form;
+    form.constraint.AddRule("%h{l2a}", form.first);
+    form.constraint.SetOwnHandlers(
+        form.first,
+        [&](QLineEdit* edit) {
+            form.constraint.RemoveRule(edit);
+            return true;
+        },
+        nullptr);
+    form.showActive();
+    QTest::keyClicks(form.first, "ab");
+    EXPECT_EQ(form.constraint.RuleOf(form.first), nullptr);
+    EXPECT_TRUE(form.first->hasFocus()); // the dropped rule no longer advances
+
+    form.constraint.AddRule("%u", form.second);
+    form.constraint.SetOwnHandlers(form.second, nullptr, [&](QLineEdit* edit) {
+        form.constraint.RemoveRule(edit);
+        return true;
+    });
+    QTest::keyClicks(form.second, "5");
+    EXPECT_TRUE(form.constraint.CheckExit(form.second));
+    EXPECT_EQ(form.second->text(), "5");
+    EXPECT_EQ(form.constraint.RuleCount(), 0);
+}
+
+TEST(CvEditConstraintExit, HugeBoundsAndHugeNumbers)
+{
+    struct Case
+    {
+        const char* format;
+        const char* typed;
+        const char* message; // empty: accepted
+    };
+    const Case cases[] = {
+        {"%n,{x99999999999999999999999}", "5,6", ""},
+        {"%n,{n-99999999999999999999999x3}", "2", ""},
+        {"%n,{x10}", "99999999999999999999999",
+         "(RiRiroda) Please enter a delimited number string with delimiter ','.\n"
+         "Here,each number is between 0 and 10!"},
+        {"%u{x10}", "99999999999999999999999999999999999999",
+         "(RiRiroda) Please enter a number between 0 and 10!"},
+        {"%s{l3}", "\u00e9\u00e8\u00ea", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.format) + " " + c.typed);
+        ScopedRecordingSeam seam;
+        Form form;
+        form.constraint.AddRule(QString::fromUtf8(c.format), form.first);
+        // Entered at once, as a paste or an input method does.
+        form.first->insert(QString::fromUtf8(c.typed));
+        emit form.first->textEdited(form.first->text());
+        form.first->setModified(true);
+        form.leave(form.first);
+        if (*c.message) {
+            ASSERT_EQ(seam->messages.size(), 1);
+            EXPECT_EQ(seam->messages[0].text, c.message);
+        } else {
+            EXPECT_TRUE(seam->messages.isEmpty());
+            EXPECT_EQ(form.first->text(), QString::fromUtf8(c.typed));
+        }
+    }
+}
