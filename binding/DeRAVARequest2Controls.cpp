@@ -93,7 +93,10 @@ void DeRAVARequest2Controls::ProcessPendingMessages()
         return;
     QElapsedTimer cost;
     cost.start();
+    const std::weak_ptr<int> life = m_life;
     QCoreApplication::processEvents();
+    if (life.expired())
+        return; // an event handler destroyed this request
     // Repainting a full list view costs milliseconds: keep event handling to a small share
     // of the walk, but never let the window wait longer than the upper bound.
     m_pumpInterval = std::clamp<qint64>(cost.elapsed() * kPumpCostFactor, kMinPumpIntervalMs,
@@ -114,12 +117,17 @@ bool DeRAVARequest2Controls::Refresh()
     m_pumpInterval = kMinPumpIntervalMs;
 
     if (!Async) {
+        // Showing a row lets the window handle events, and the hooks run page code: either
+        // may destroy this request, after which nothing here touches it.
+        const std::weak_ptr<int> life = m_life;
         Busy = 1;
         try {
             if (!Request.VarList.IsTable()) {
                 Request.Get(ok, true);
                 if (rowAccepted(condition)) {
                     ValuesReceived();
+                    if (life.expired())
+                        return false;
                     ++RowsShown;
                 }
             } else {
@@ -128,11 +136,15 @@ bool DeRAVARequest2Controls::Refresh()
                     first = false;
                     if (rowAccepted(condition)) {
                         ValuesReceived();
+                        if (life.expired())
+                            return false;
                         ++RowsShown;
                     }
                 }
             }
             GetFinished();
+            if (life.expired())
+                return ok;
         } catch (...) {
             Busy = 0;
             throw;
@@ -181,10 +193,13 @@ bool DeRAVARequest2Controls::Apply(bool refreshAfter, bool collect, const QStrin
         CollectValues();
 
     if (!Async) {
+        const std::weak_ptr<int> life = m_life;
         Busy = 1;
         try {
             Request.Set(ok, false, selection, values);
             SetFinished();
+            if (life.expired())
+                return ok; // the hook closed the page
         } catch (...) {
             Busy = 0;
             throw;
@@ -298,11 +313,14 @@ void DeRAVARequest2Controls::getCompleted(DeRAVAError* error)
     }
     int failureCode = 0;
     QString failureMessage;
+    const std::weak_ptr<int> life = m_life;
     try {
         const bool table = Request.VarList.IsTable();
         if (!table || !error->Done) {
             if (rowAccepted(masterCondition())) {
                 ValuesReceived();
+                if (life.expired())
+                    return;
                 ++RowsShown;
             }
         }
@@ -314,6 +332,8 @@ void DeRAVARequest2Controls::getCompleted(DeRAVAError* error)
             return;
         }
         GetFinished();
+        if (life.expired())
+            return;
     } catch (const DeRAVAException& e) {
         failureCode = e.code();
         failureMessage = e.message();
@@ -346,8 +366,11 @@ void DeRAVARequest2Controls::setCompleted(DeRAVAError* error)
     }
     int failureCode = 0;
     QString failureMessage;
+    std::weak_ptr<int> life = m_life;
     try {
         SetFinished();
+        if (life.expired())
+            return;
     } catch (const DeRAVAException& e) {
         failureCode = e.code();
         failureMessage = e.message();
@@ -365,7 +388,6 @@ void DeRAVARequest2Controls::setCompleted(DeRAVAError* error)
     Busy = 0;
     MessageKind = 1;
     reportSuccess();
-    std::weak_ptr<int> life = m_life;
     if (OnSetDone)
         OnSetDone(this, error);
     if (life.expired())

@@ -82,6 +82,9 @@ public:
 protected:
     // Stops further traffic and completions; idempotent. Derived destructors call it first.
     void StopTraffic();
+    // Expires when this request is destroyed: code that runs page code (hooks, handlers,
+    // event processing) checks it before touching the request again.
+    std::weak_ptr<int> LifeToken() const { return m_life; }
     // Lets the user interface handle pending events during a synchronous walk: every 15 to
     // 50 ms, so that the window stays responsive and the walk is not slowed down much.
     void ProcessPendingMessages();

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTreeWidget>
 
@@ -25,13 +26,23 @@ const QString kNull = QStringLiteral("(NULL)");
 
 using Adapters = std::vector<std::unique_ptr<ControlAdapter>>;
 
+// One adapter per control, in bind order; a destroyed control keeps its place as an inert
+// adapter, so that the others still get their own part of the value. Without the first
+// control (the one that decides how the value is shown, unless each control has its own
+// bit) there is nothing to do.
 Adapters adaptersOf(const DeRAVARequest2Edits::Binding& binding)
 {
     Adapters adapters;
+    if (binding.Controls.isEmpty() || (binding.BitIndices.isEmpty() && !binding.Controls.front()))
+        return adapters;
     for (const QPointer<QWidget>& control : binding.Controls)
-        if (control)
-            adapters.push_back(ControlAdapter::create(control));
+        adapters.push_back(ControlAdapter::create(control.data()));
     return adapters;
+}
+
+bool isGone(const ControlAdapter& adapter)
+{
+    return adapter.widget() == nullptr;
 }
 
 bool isBooleanSyntax(quint32 syntax)
@@ -269,6 +280,10 @@ CvOptionList* DeRAVARequest2Edits::optionsOf(const Binding& binding) const
 
 void DeRAVARequest2Edits::append(Binding binding)
 {
+    // A bound label shows device texts as they are, never as markup.
+    for (const QPointer<QWidget>& control : std::as_const(binding.Controls))
+        if (auto* label = qobject_cast<QLabel*>(control.data()))
+            label->setTextFormat(Qt::PlainText);
     binding.ControlCount = qint32(binding.Controls.size());
     m_bindings.push_back(std::move(binding));
 }
@@ -421,6 +436,8 @@ void DeRAVARequest2Edits::show(const Binding& binding)
         for (qsizetype k = 0; k < binding.BitIndices.size() && k < qsizetype(adapters.size());
              ++k) {
             ControlAdapter& box = *adapters[size_t(k)];
+            if (isGone(box))
+                continue;
             if (box.kind() != ControlAdapter::Kind::CheckBox)
                 fail(-521);
             const int bit = binding.BitIndices.at(k);
@@ -451,7 +468,7 @@ void DeRAVARequest2Edits::show(const Binding& binding)
     case ControlAdapter::Kind::ComboBox: {
         const int index = options ? options->SelectIndex(text) : -1;
         first.setItemIndex(index);
-        if (adapters.size() > 1) {
+        if (adapters.size() > 1 && !isGone(*adapters[1])) {
             qsizetype cut = index >= 0 ? options->Label(index).size() : 0;
             if (index >= 0 && binding.PieceSyntax == ValueText::ObjectId)
                 ++cut; // the dot between prefix and rest
@@ -522,6 +539,8 @@ void DeRAVARequest2Edits::read(const Binding& binding, QByteArray& bytes, bool& 
         for (qsizetype k = 0; k < binding.BitIndices.size() && k < qsizetype(adapters.size());
              ++k) {
             const ControlAdapter& box = *adapters[size_t(k)];
+            if (isGone(box))
+                continue;
             if (box.kind() != ControlAdapter::Kind::CheckBox)
                 fail(-521);
             const int bit = binding.BitIndices.at(k);
@@ -555,7 +574,7 @@ void DeRAVARequest2Edits::read(const Binding& binding, QByteArray& bytes, bool& 
         break;
     case ControlAdapter::Kind::ComboBox:
         text = first.text();
-        if (adapters.size() > 1) {
+        if (adapters.size() > 1 && !isGone(*adapters[1])) {
             if (binding.PieceSyntax == ValueText::ObjectId)
                 text += QLatin1Char('.');
             text += adapters[1]->text();
@@ -694,11 +713,18 @@ void DeRAVARequest2Edits::onSelectionChanged(const QItemSelection& selected,
                     items << item;
         return items;
     };
+    const std::weak_ptr<int> life = LifeToken();
     try {
-        for (QTreeWidgetItem* item : itemsOf(deselected))
+        for (QTreeWidgetItem* item : itemsOf(deselected)) {
             ListItemSelected(view, item, false);
-        for (QTreeWidgetItem* item : itemsOf(selected))
+            if (life.expired())
+                return;
+        }
+        for (QTreeWidgetItem* item : itemsOf(selected)) {
             ListItemSelected(view, item, true);
+            if (life.expired())
+                return;
+        }
     } catch (const DeRAVAException& e) {
         DeRAVAError error;
         error.Code = e.code();
@@ -710,8 +736,12 @@ void DeRAVARequest2Edits::onSelectionChanged(const QItemSelection& selected,
 void DeRAVARequest2Edits::ListItemSelected(QTreeWidget* listView, QTreeWidgetItem* item,
                                            bool selected)
 {
-    if (SavedSelectHandler)
+    if (SavedSelectHandler) {
+        const std::weak_ptr<int> life = LifeToken();
         SavedSelectHandler(listView, item, selected);
+        if (life.expired())
+            return; // the page's handler closed the page
+    }
     if (!selected)
         return;
     if (EnableOnSelect)

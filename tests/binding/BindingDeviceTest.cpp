@@ -508,3 +508,52 @@ TEST_F(BindingDevice, DestroyingDuringAnAsynchronousWalkStopsIt)
     EXPECT_FALSE(done);
     EXPECT_LT(rowsAtDestruction, 16);
 }
+
+TEST_F(BindingDevice, DestroyedWhileASynchronousWalkHandlesEvents)
+{
+    // Slow answers: the walk lets the window handle events between rows.
+    sim.stop();
+    ASSERT_TRUE(sim.start({"--delay", "5"}));
+    DefaultDevice.Port = sim.port();
+    QWidget form;
+    QTreeWidget list(&form);
+    auto* req = new New_req2Edit(&form);
+    req->Async = 0;
+    req->Request.VarList.Assign(DeRAVAVarList(kPool, SnmpListKind::Table, 1));
+    req->BindListView(&list, true);
+    bool destroyed = false;
+    QTimer::singleShot(0, &form, [&] {
+        delete req; // the page closed while the walk was running
+        destroyed = true;
+    });
+    EXPECT_FALSE(req->Refresh());
+    EXPECT_TRUE(destroyed);
+    EXPECT_LT(list.topLevelItemCount(), 16);
+}
+
+TEST_F(BindingDevice, HooksMayDestroyTheRequest)
+{
+    for (quint8 async : {0, 1}) {
+        SCOPED_TRACE(async);
+        auto page = std::make_unique<LanPage>(async);
+        bool refreshed = false;
+        page->req.AfterRefresh = [&] {
+            refreshed = true;
+            page.reset(); // the page closes once it has its values
+        };
+        ASSERT_TRUE(page->req.Refresh());
+        ASSERT_TRUE(waitFor([&] { return refreshed; }));
+        EXPECT_EQ(page, nullptr);
+
+        page = std::make_unique<LanPage>(async);
+        bool applied = false;
+        page->userLimit->setText("20");
+        page->req.AfterApply = [&] {
+            applied = true;
+            page.reset();
+        };
+        ASSERT_TRUE(page->req.Apply());
+        ASSERT_TRUE(waitFor([&] { return applied; }));
+        EXPECT_EQ(deviceValue(PRIV ".2.6.2.0", 2), "20");
+    }
+}

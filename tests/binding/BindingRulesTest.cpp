@@ -450,3 +450,57 @@ TEST(BindingRules, SeveralEditsPerSyntax)
         }
     }
 }
+
+TEST(BindingRules, DestroyedControlsLeaveTheOthersInPlace)
+{
+    Page page;
+    // Check boxes on bits: the remaining boxes keep their own bits.
+    QList<QWidget*> boxes;
+    for (int k = 0; k < 3; ++k)
+        boxes << new QCheckBox(&page.form);
+    page.req.BindIndexed(Bits, "0,1,2", boxes);
+    delete boxes.takeFirst();
+    page.value(Bits) = "40"; // 0100 0000: only bit 1
+    page.req.ShowValues(Bits);
+    EXPECT_TRUE(static_cast<QCheckBox*>(boxes[0])->isChecked());
+    EXPECT_FALSE(static_cast<QCheckBox*>(boxes[1])->isChecked());
+    static_cast<QCheckBox*>(boxes[0])->setChecked(false);
+    static_cast<QCheckBox*>(boxes[1])->setChecked(true);
+    page.value(Bits).clear();
+    page.req.ReadControls(Bits);
+    EXPECT_EQ(page.value(Bits), "20");
+
+    // An address over four edits, one of them gone: the others still show their parts.
+    QList<QLineEdit*> parts;
+    for (int k = 0; k < 4; ++k)
+        parts << new QLineEdit(&page.form);
+    page.req.BindFormat(Address, "%u%u%u%u", parts[0], {parts[1], parts[2], parts[3]});
+    delete parts[2];
+    page.value(Address) = "10.1.2.3";
+    EXPECT_EQ(codeOf([&] { page.req.ShowValues(Address); }), 0);
+    EXPECT_EQ(parts[0]->text(), "10");
+    EXPECT_EQ(parts[3]->text(), "3");
+
+    // The control that decides how the value is shown is gone: nothing is shown or read.
+    auto* combo = new QComboBox(&page.form);
+    auto* rest = new QLineEdit(&page.form);
+    page.req.Request.VarList.Item(Object).Options = &MibOptions;
+    page.req.AddBinding(Object, 0, 6, nullptr, combo, rest);
+    delete combo;
+    rest->setText("untouched");
+    page.value(Object) = "1.3.6.1.4.1.32473.11";
+    EXPECT_EQ(codeOf([&] { page.req.ShowValues(Object); }), 0);
+    EXPECT_EQ(rest->text(), "untouched");
+}
+
+TEST(BindingRules, LabelsShowDeviceTextsAsPlainText)
+{
+    Page page;
+    auto* label = new QLabel(&page.form);
+    label->setTextFormat(Qt::RichText);
+    page.req.BindControl(Name, label);
+    page.value(Name) = "<b>AP</b><img src=\"/etc/passwd\">";
+    page.req.ShowValues(Name);
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    EXPECT_EQ(label->text(), page.value(Name));
+}
