@@ -93,7 +93,7 @@ bool parseTimeTicks(const QString& text, quint32* hundredths);
 // decimals for decimal exponents -4 to 15, otherwise with an exponent ("1e+16").
 QString shortestDecimal(double value);
 // Date and time as days since 1899-12-30 (fraction = time of day), and back. Only the date
-// and the clock time count; daysToDateTime gives them with time spec UTC.
+// and the clock time count; daysToDateTime gives them marked as UTC.
 double dateTimeToDays(const QDateTime& dateTime);
 QDateTime daysToDateTime(double days);
 // "yyyy/mm/dd hh:nn:ss am/pm"; empty when the days give no valid date.

@@ -67,6 +67,10 @@ TEST(ErrorCatalogTables, CompiledInTextsVerbatim)
         {-1, "(RiRiroda) Bad logic operand!"},
         {-9, "(RiRiroda) Please enter a delimited number string with delimiter '[DELIMITER]'.\n"
              "Here,the count of the number is less than [MAXCOUNT]!"},
+        {-10, "(RiRiroda) Please enter a delimited number string with delimiter '[DELIMITER]'.\n"
+              "Here,the count of the number is equal to [COUNT]!"},
+        {-11, "(RiRiroda) Please enter a delimited number string with delimiter '[DELIMITER]'.\n"
+              "Here,each number is between [MIN] and [MAX]!"},
         {-14, "(RiRiroda) The source to dncrypt is not encrypted!"},
         {-18, "(RiRiroda) Fail to read option data from file([FILENAME])!"},
         {-101, "(SNMP) Response PDU Too Big!"},
@@ -86,6 +90,13 @@ TEST(ErrorCatalogTables, CompiledInTextsVerbatim)
         {-502, "(DeRAVA++) Bad format at line([LINENO])in SNMP variables file([FILENAME])!"},
         {-511, "(DeRAVA++) Bad SNMP syntax!"},
         {-514, "(DeRAVA++) Bad key count of SNMP variable list!"},
+        {-517, "(DeRAVA++) Bad syntax of the associated SNMP variable's (partial) data!"},
+        {-519, "(DeRAVA++) Out of range for the bit(byte) index of the associated SNMP "
+               "variable's (partial) data!"},
+        {-520, "(DeRAVA++) No reference option list for a SNMP variable's (partial) data "
+               "associating with a optional visual control!"},
+        {-523, "(DeRAVA++) No system start time for the time whose data source is the SNMP "
+               "variable's (partial) data with syntax timeticks!"},
         {-528, "(DeRAVA++) Unknown error code!"},
     };
     for (const auto& [code, text] : cases)
