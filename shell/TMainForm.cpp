@@ -400,6 +400,10 @@ void TMainForm::runStartup(const Environment& environment)
         stopTimers();
         MessageSeam::error(this, QStringLiteral("Error"), e.message());
         endModule(Outcome::Failed);
+    } catch (const std::exception& e) {
+        stopTimers();
+        MessageSeam::error(this, QStringLiteral("Error"), QString::fromLocal8Bit(e.what()));
+        endModule(Outcome::Failed);
     }
 }
 

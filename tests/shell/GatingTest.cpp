@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QMenu>
 
 namespace {
 using GatingTest = MainFormFixture;
@@ -149,12 +150,14 @@ TEST_F(GatingTest, EmptyCellsRightAfterAClearing)
     form->capabilityTimer()->stop();
     for (int i = 0; i < 17; ++i)
         form->cellEdit(TMainForm::CellNames().at(i))->clear();
-    form->gateAdvancedMenu();
+    // Opening the menu runs its gating.
+    emit form->menu("advanced2")->aboutToShow();
     EXPECT_TRUE(form->menuItem("adMode1")->isVisible());
     EXPECT_TRUE(form->menuItem("adEncryption2")->isVisible());
     EXPECT_FALSE(form->menuItem("Ad_MultiSSID")->isVisible());
     EXPECT_FALSE(form->menuItem("adGrouping2")->isVisible());
-    form->gateToolsMenu();
+    form->menuItem("tMisc1")->setVisible(false);
+    emit form->menu("tools2")->aboutToShow();
     EXPECT_TRUE(form->menuItem("tMisc1")->isVisible());
 }
 } // namespace

@@ -129,6 +129,23 @@ TEST_F(StartupTest, NonIntegerValueShowsAnErrorAndStartsNoPoll)
     }
 }
 
+TEST_F(StartupTest, SessionThatCannotStartShowsAnErrorAndEnds)
+{
+    // A folder where the engine-boots file should be cannot be read as one.
+    QDir(m_dir.path()).mkpath("boots/DeRAVA_PP_BootCounter");
+    auto env = environment({"/I127.0.0.1", "/Rkestra"});
+    env.bootsDirectory = m_dir.filePath("boots");
+    TMainForm form(env);
+    EXPECT_EQ(form.outcome(), TMainForm::Outcome::Failed);
+    ASSERT_EQ((*m_seam)->messages.size(), 1);
+    EXPECT_EQ((*m_seam)->messages[0].title, "Error");
+    EXPECT_TRUE((*m_seam)->messages[0].text.contains("engine boots counter"))
+        << (*m_seam)->messages[0].text.toStdString();
+    EXPECT_FALSE(form.ledStatusTimer()->isActive());
+    EXPECT_FALSE(form.capabilityTimer()->isActive());
+    EXPECT_EQ(form.windowTitle(), "Tarvo-600"); // the remaining steps did not run
+}
+
 TEST_F(StartupTest, CatalogsBesideTheProgramThenFromTheModuleFolder)
 {
     startDevice();
