@@ -793,7 +793,10 @@ void DeRAVARequest2Edits::CollectValues()
 
 void DeRAVARequest2Edits::GetFinished()
 {
-    if (ListView && Request.VarList.ListKind == SnmpListKind::Table && EnableOnSelect)
+    // Nothing can be edited until a line is chosen; a line the user chose while the walk was
+    // still adding lines stays editable (choosing it again would not enable it).
+    if (ListView && Request.VarList.ListKind == SnmpListKind::Table && EnableOnSelect &&
+        ListView->selectedItems().isEmpty())
         EnableControls(false);
     if (AfterRefresh)
         AfterRefresh();

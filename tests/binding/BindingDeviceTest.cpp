@@ -557,3 +557,27 @@ TEST_F(BindingDevice, HooksMayDestroyTheRequest)
         EXPECT_EQ(deviceValue(PRIV ".2.6.2.0", 2), "20");
     }
 }
+
+TEST_F(BindingDevice, ALineChosenDuringTheWalkStaysEditable)
+{
+    sim.stop();
+    ASSERT_TRUE(sim.start({"--delay", "5"}));
+    DefaultDevice.Port = sim.port();
+    PoolPage page;
+    bool chosen = false;
+    QTimer::singleShot(0, &page.form, [&] {
+        ASSERT_GT(page.list->topLevelItemCount(), 0);
+        page.select(0);
+        chosen = true;
+    });
+    ASSERT_TRUE(page.req.Refresh());
+    ASSERT_TRUE(chosen);
+    ASSERT_EQ(page.list->topLevelItemCount(), 16);
+    EXPECT_EQ(page.list->currentItem(), page.list->topLevelItem(0));
+    EXPECT_TRUE(page.ip->isEnabled());
+    EXPECT_EQ(page.ip->text(), "192.168.0.100");
+
+    // Without a chosen line the controls are disabled again.
+    ASSERT_TRUE(page.req.Refresh());
+    EXPECT_FALSE(page.ip->isEnabled());
+}
