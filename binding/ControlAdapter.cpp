@@ -91,7 +91,28 @@ class LineEditAdapter final : public ControlAdapter
 public:
     explicit LineEditAdapter(QLineEdit* edit) : ControlAdapter(edit, Kind::Edit), m_edit(edit) {}
     QString text() const override { return m_edit->text(); }
-    void setText(const QString& text) override { m_edit->setText(text); }
+    // A value longer than the edit's maximum length is shown whole (QLineEdit would cut it,
+    // and an apply would then write the cut text back): the limit is raised for as long as
+    // such a value is shown, and the edit's own limit comes back with the next value that
+    // fits. The length checks of the edit's rule still refuse a too long text the user leaves.
+    void setText(const QString& text) override
+    {
+        const char* const kOwnLimit = OwnMaxLengthProperty;
+        const QVariant saved = m_edit->property(kOwnLimit);
+        const int limit = saved.isValid() ? saved.toInt() : m_edit->maxLength();
+        if (text.size() > limit) {
+            if (!saved.isValid())
+                m_edit->setProperty(kOwnLimit, limit);
+            m_edit->setMaxLength(int(text.size()));
+            m_edit->setText(text);
+            return;
+        }
+        m_edit->setText(text);
+        if (saved.isValid()) {
+            m_edit->setMaxLength(limit);
+            m_edit->setProperty(kOwnLimit, QVariant());
+        }
+    }
 
 private:
     QLineEdit* m_edit;

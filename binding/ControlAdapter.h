@@ -31,6 +31,10 @@ public:
 
     virtual ~ControlAdapter() = default;
 
+    // Property of an edit whose maximum length is raised to show a longer value: the edit's
+    // own limit, restored when a value that fits is shown.
+    static constexpr const char* OwnMaxLengthProperty = "tarvoOwnMaxLength";
+
     // The adapter for a widget; never null (unknown widgets get kind Other).
     static std::unique_ptr<ControlAdapter> create(QWidget* widget);
     static Kind kindOf(const QWidget* widget);

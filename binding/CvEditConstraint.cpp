@@ -1,5 +1,6 @@
 #include "binding/CvEditConstraint.h"
 
+#include "binding/ControlAdapter.h"
 #include "binding/MessageSeam.h"
 #include "snmp/DeRAVAException.h"
 #include "snmp/ErrorCatalog.h"
@@ -236,8 +237,11 @@ void CvEditConstraint::install(Rule rule, QLineEdit* edit)
     RemoveRule(edit);
     rule.Edit = edit;
     // A number list counts items, not characters: its limit is not a character limit.
-    if (rule.MaxLength > 0 && rule.Kind != u'n')
+    if (rule.MaxLength > 0 && rule.Kind != u'n') {
+        edit->setProperty(ControlAdapter::OwnMaxLengthProperty,
+                          QVariant()); // the rule's limit wins
         edit->setMaxLength(rule.MaxLength);
+    }
     if (rule.Width > 0)
         edit->setFixedWidth(rule.Width);
     auto entry = std::make_unique<Entry>();

@@ -504,3 +504,33 @@ TEST(BindingRules, LabelsShowDeviceTextsAsPlainText)
     EXPECT_EQ(label->textFormat(), Qt::PlainText);
     EXPECT_EQ(label->text(), page.value(Name));
 }
+
+TEST(BindingRules, ValuesLongerThanTheEditsLimitAreShownAndGivenBackWhole)
+{
+    ScopedRecordingSeam seam;
+    Page page;
+    auto* edit = new QLineEdit(&page.form);
+    page.req.BindFormat(Name, "%s{l8}", edit);
+    ASSERT_EQ(edit->maxLength(), 8);
+    const QString longName = QStringLiteral("Tarvo-600 in the north wing");
+    page.value(Name) = longName;
+    page.req.ShowValues(Name);
+    EXPECT_EQ(edit->text(), longName);
+    page.value(Name).clear();
+    page.req.ReadControls(Name);
+    EXPECT_EQ(page.value(Name), longName); // an apply writes back what the device holds
+
+    // What the user leaves too long is refused by the rule.
+    edit->setText(longName + "!");
+    edit->setModified(true);
+    EXPECT_FALSE(page.req.Constraints.CheckExit(edit));
+    ASSERT_EQ(seam->messages.size(), 1);
+    EXPECT_EQ(seam->messages[0].text,
+              "(RiRiroda) Please enter a string whose length is less than 8!");
+
+    // A value that fits brings the edit's own limit back.
+    page.value(Name) = "AP";
+    page.req.ShowValues(Name);
+    EXPECT_EQ(edit->text(), "AP");
+    EXPECT_EQ(edit->maxLength(), 8);
+}
