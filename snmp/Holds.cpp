@@ -152,32 +152,55 @@ private:
         return primary(evaluate);
     }
 
+    // A parenthesised condition, from its "(" to its ")".
+    bool group(bool evaluate)
+    {
+        ++m_pos;
+        Depth depth(this);
+        const bool v = disjunction(evaluate);
+        if (peek() != QLatin1Char(')'))
+            fail();
+        ++m_pos;
+        return v;
+    }
+
+    static QString truthText(bool v)
+    {
+        return v ? QStringLiteral("true") : QStringLiteral("false");
+    }
+
+    // A parenthesised condition, a comparison or a truth value: everything up to the next
+    // "|", "&" or ")". A parenthesised condition inside a comparison stands there as "true"
+    // or "false", so that "(a>1)=(b>1)" compares two truth values.
     bool primary(bool evaluate)
     {
+        QString text;
         if (peek() == QLatin1Char('(')) {
-            ++m_pos;
-            Depth depth(this);
-            const bool v = disjunction(evaluate);
-            if (peek() != QLatin1Char(')'))
-                fail();
-            ++m_pos;
-            return v;
+            const bool v = group(evaluate);
+            const QChar next = peek();
+            if (next.isNull() || next == QLatin1Char('|') || next == QLatin1Char('&') ||
+                next == QLatin1Char(')'))
+                return v;
+            text = truthText(v);
         }
-        // A comparison or a truth value: everything up to the next "|", "&" or ")".
-        const qsizetype start = m_pos;
         while (m_pos < m_text.size()) {
             const QChar c = m_text.at(m_pos);
             if (c == QLatin1Char('"')) {
-                m_pos = skipQuoted(m_text, m_pos);
+                const qsizetype end = skipQuoted(m_text, m_pos);
+                text += m_text.mid(m_pos, end - m_pos);
+                m_pos = end;
                 continue;
             }
             if (c == QLatin1Char('|') || c == QLatin1Char('&') || c == QLatin1Char(')'))
                 break;
-            if (c == QLatin1Char('('))
-                fail();
+            if (c == QLatin1Char('(')) {
+                text += truthText(group(evaluate));
+                continue;
+            }
+            text += c;
             ++m_pos;
         }
-        return evaluate ? atom(m_text.mid(start, m_pos - start)) : false;
+        return evaluate ? atom(text) : false;
     }
 
     struct Depth

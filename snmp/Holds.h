@@ -9,6 +9,7 @@
 // for one quote); an unquoted side "NOW" (any case) becomes the current date and time as
 // days since 1899-12-30. The first of the operators, in the order above, that occurs outside
 // quotes splits a comparison. A part without operator must be "true" or "false" (any case).
+// A parenthesised condition inside a comparison counts as the text "true" or "false".
 // "|" and "&" evaluate their right part only when needed.
 // Failures raise DeRAVAException -1: a bad operand, unbalanced parentheses or quotes, or
 // nesting deeper than kMaxConditionDepth.

@@ -80,6 +80,14 @@ TEST(HoldsTest, Conditions)
         {"NOW>0", true},
         {"\"NOW\"=NOW", false},
         {"=", true}, // two empty sides
+        // A parenthesised condition compares as its truth value.
+        {"(1=1)=true", true},
+        {"(5>3)=(2>3)", false},
+        {"(1<2) = (2<3)", true},
+        {"x=(1=1)", false},
+        {"!(1=1)=false", true},
+        {"(true)<>(false)&true", true},
+        {"false&(\"a\"=(yes))=x", false}, // not evaluated
     };
     for (const auto& [text, holds] : cases)
         EXPECT_EQ(Holds(text), holds) << text;
@@ -92,6 +100,7 @@ TEST(HoldsTest, BadConditionsFail)
         EXPECT_TRUE(RaisesCode(-1, [&] { Holds(text); })) << text;
     EXPECT_TRUE(RaisesCode(-1, [&] { Holds(QString(100000, QLatin1Char('(')) + "true"); }));
     EXPECT_TRUE(RaisesCode(-1, [&] { Holds(QString(100000, QLatin1Char('!')) + "true"); }));
+    EXPECT_TRUE(RaisesCode(-1, [&] { Holds("x=" + QString(100000, QLatin1Char('(')) + "true"); }));
 }
 
 class SubstituteTest : public ::testing::Test
