@@ -6,6 +6,7 @@
 #include <arpa/inet.h>
 #include <chrono>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 
 namespace {
@@ -55,6 +56,12 @@ _TFTPSession::_TFTPSession(const CvTFTPMsg& msg, const QHostAddress& peer, quint
 _TFTPSession::~_TFTPSession()
 {
     closeFile();
+}
+
+qint64 _TFTPSession::nowUs()
+{
+    using namespace std::chrono;
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 qint64 _TFTPSession::nowMs()
@@ -141,16 +148,49 @@ void _TFTPSession::checkDeadline(qint64 now)
 
 void _TFTPSession::onReadyRead()
 {
-    // readyRead comes when a datagram is waiting. After handling one, the device's
-    // answer is often already there: take it without another trip through the event
-    // loop.
-    do {
-        const qint64 size = m_socket.readDatagram(m_recv, sizeof(m_recv), &m_from, &m_fromPort);
-        if (size < 0)
+    // The first datagram goes through the socket object, which re-arms its notification.
+    const qint64 size = m_socket.readDatagram(m_recv, sizeof(m_recv), &m_from, &m_fromPort);
+    if (size < 0)
+        return;
+    if (m_state == Active) {
+        m_fastPeer = nowUs() - m_lastSendUs <= FastAnswerUs;
+        handleDatagram(m_recv, size, m_from, m_fromPort);
+    }
+
+    // A device that answers within a millisecond or two (a fast link) gets its next
+    // block straight away: its answer is awaited here instead of a full trip through the
+    // event loop, for a slice of at most SliceMs, so the window stays responsive. The
+    // wait itself is long enough not to re-arm the system's timer for every block. A
+    // slower device, or one that paused, is served through the event loop again.
+    const int fd = int(m_socket.socketDescriptor());
+    const qint64 sliceEnd = nowMs() + SliceMs;
+    while (m_state == Active && m_fastPeer && fd >= 0) {
+        pollfd pfd{};
+        pfd.fd = fd;
+        pfd.events = POLLIN;
+        if (::poll(&pfd, 1, WaitMs) != 1 || (pfd.revents & POLLIN) == 0) {
+            m_fastPeer = false;
             break;
-        if (m_state == Active)
-            handleDatagram(m_recv, size, m_from, m_fromPort);
-    } while (m_socket.hasPendingDatagrams());
+        }
+        const qint64 waited = nowUs() - m_lastSendUs;
+        sockaddr_in from{};
+        socklen_t fromLength = sizeof(from);
+        const ssize_t received = ::recvfrom(fd, m_recv, sizeof(m_recv), 0,
+                                            reinterpret_cast<sockaddr*>(&from), &fromLength);
+        if (received < 0)
+            break;
+        if (from.sin_family == AF_INET && from.sin_port == m_peerSocketAddress.sin_port &&
+            from.sin_addr.s_addr == m_peerSocketAddress.sin_addr.s_addr) {
+            m_fastPeer = waited <= FastAnswerUs;
+            handleDatagram(m_recv, received, m_peer, m_peerPort);
+        } else {
+            handleDatagram(m_recv, received, QHostAddress(ntohl(from.sin_addr.s_addr)),
+                           ntohs(from.sin_port));
+        }
+        if (nowMs() >= sliceEnd)
+            break;
+    }
+    // Anything arriving later is reported by the event loop.
 }
 
 void _TFTPSession::handleDatagram(const char* data, qint64 size, const QHostAddress& from,
@@ -306,6 +346,7 @@ bool _TFTPSession::sendAck(quint16 block)
 
 bool _TFTPSession::sendToPeer(const char* packet, qint64 size)
 {
+    m_lastSendUs = nowUs();
     // Straight to the socket with the peer's address prepared once: this is the path
     // of every block, and the socket is non-blocking.
     const qintptr fd = m_socket.socketDescriptor();

@@ -31,6 +31,12 @@ public:
     using Observer = std::function<void(const CvTFTPMsg& msg, bool& cancel)>;
 
     static constexpr int BlockSize = 512;
+    // A device answering within FastAnswerUs of our last packet is served without a
+    // trip through the event loop, for at most SliceMs per socket notification, waiting
+    // up to WaitMs for each answer.
+    static constexpr qint64 FastAnswerUs = 2000;
+    static constexpr int SliceMs = 10;
+    static constexpr int WaitMs = 20;
 
     // Reports status 1 and opens the session socket (status -1109 when that fails).
     _TFTPSession(const CvTFTPMsg& msg, const QHostAddress& peer, quint16 peerPort, int maxTries,
@@ -59,6 +65,7 @@ public:
 
     // Monotonic milliseconds used for deadlines.
     static qint64 nowMs();
+    static qint64 nowUs();
 
 private slots:
     void onReadyRead();
@@ -92,6 +99,8 @@ private:
     int m_lastBlock = -1;  // last block number handled (16 bits on the wire)
     qint64 m_deadline = 0; // 0 = none
     bool m_cancel = false;
+    bool m_fastPeer = false;
+    qint64 m_lastSendUs = 0;
     State m_state = Active;
     qint64 m_sendSize = 0;
     // The DATA packet in flight and the next block, read ahead.
