@@ -581,3 +581,48 @@ TEST_F(BindingDevice, ALineChosenDuringTheWalkStaysEditable)
     ASSERT_TRUE(page.req.Refresh());
     EXPECT_FALSE(page.ip->isEnabled());
 }
+
+TEST_F(BindingDevice, ControlsGoneBeforeAnAsynchronousAnswer)
+{
+    ScopedRecordingSeam seam;
+    // A scalar page whose window (controls, status bar) is destroyed before the answer.
+    {
+        auto form = std::make_unique<QWidget>();
+        DeRAVARequest2Edits req(form.get());
+        req.Request.VarList.Assign(DeRAVAVarList(kLan, 0, 0));
+        req.BindOptionControl(GetIpFrom, new QComboBox(form.get()));
+        req.BindFormat(IpAddress, "%s", new QLineEdit(form.get()));
+        req.BindControl(DhcpServer, new QCheckBox(form.get()));
+        req.SetStatusTarget(new QStatusBar(form.get()));
+        std::optional<DeRAVAError> done;
+        req.OnGetDone = [&](DeRAVARequest2Controls*, DeRAVAError* e) { done = *e; };
+        ASSERT_TRUE(req.Refresh());
+        form.reset();
+        ASSERT_TRUE(waitFor([&] { return done.has_value(); }));
+        EXPECT_EQ(done->Code, 0);
+        EXPECT_EQ(req.Request.VarList.Item(IpAddress).Value, "192.168.0.50");
+        EXPECT_EQ(req.Busy, 0);
+    }
+    // A table walk whose list view and edits are destroyed while lines are added.
+    {
+        sim.stop();
+        ASSERT_TRUE(sim.start({"--delay", "20"}));
+        DefaultDevice.Port = sim.port();
+        auto page = std::make_unique<PoolPage>();
+        // A second request on the page's controls that outlives the page.
+        auto owned = std::make_unique<DeRAVARequest2Edits>(&page->form);
+        owned->Async = 1;
+        owned->Request.VarList.Assign(DeRAVAVarList(kPool, SnmpListKind::Table, 1));
+        owned->BindListView(page->list, true);
+        owned->BindFormat(PoolIp, "%s", page->ip);
+        std::optional<DeRAVAError> done;
+        owned->OnGetDone = [&](DeRAVARequest2Controls*, DeRAVAError* e) { done = *e; };
+        ASSERT_TRUE(owned->Refresh());
+        ASSERT_TRUE(waitFor([&] { return owned->RowsShown >= 2; }));
+        page.reset();
+        ASSERT_TRUE(waitFor([&] { return done.has_value(); }));
+        EXPECT_EQ(done->Code, 0);
+        EXPECT_EQ(owned->RowsShown, 16);
+    }
+    EXPECT_TRUE(seam->messages.isEmpty());
+}
