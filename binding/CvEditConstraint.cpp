@@ -61,9 +61,16 @@ bool isHex(QChar c)
     return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
 }
 
-// Index of the first character that the rule does not allow, or -1.
-qsizetype firstBadCharacter(const CvEditConstraint::Rule& rule, const QString& text)
+// The text without the characters the rule does not allow, in one pass: each character is
+// judged against the characters kept before it (the same result as removing the first
+// refused character again and again, without its quadratic cost on a long paste).
+// removedBefore counts the removed characters in front of position cursor.
+QString allowedText(const CvEditConstraint::Rule& rule, const QString& text, qsizetype cursor,
+                    int& removedBefore)
 {
+    QString kept;
+    kept.reserve(text.size());
+    removedBefore = 0;
     bool seenDot = false;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
@@ -80,26 +87,28 @@ qsizetype firstBadCharacter(const CvEditConstraint::Rule& rule, const QString& t
             ok = digit;
             break;
         case 'i':
-            ok = digit || (c == u'-' && i == 0);
+            ok = digit || (c == u'-' && kept.isEmpty());
             break;
         case 'f':
             if (c == u'.' && !seenDot) {
                 seenDot = true;
                 ok = true;
             } else {
-                ok = digit || (c == u'-' && i == 0);
+                ok = digit || (c == u'-' && kept.isEmpty());
             }
             break;
         case 'n':
-            ok = digit || (c == rule.Delimiter && i > 0 && text.at(i - 1) != rule.Delimiter);
+            ok = digit || (c == rule.Delimiter && !kept.isEmpty() && kept.back() != rule.Delimiter);
             break;
         default:
             break;
         }
-        if (!ok)
-            return i;
+        if (ok)
+            kept += c;
+        else if (i < cursor)
+            ++removedBefore;
     }
-    return -1;
+    return kept;
 }
 
 } // namespace
@@ -346,16 +355,9 @@ void CvEditConstraint::CheckTyping(QLineEdit* edit)
     // Remove every character the rule refuses (a paste may bring several), one beep.
     const int cursor = edit->cursorPosition();
     int removedBeforeCursor = 0;
-    bool removed = false;
-    for (qsizetype bad = firstBadCharacter(rule, text); bad >= 0;
-         bad = firstBadCharacter(rule, text)) {
-        if (bad < cursor)
-            ++removedBeforeCursor;
-        text.remove(bad, 1);
-        removed = true;
-    }
-    if (removed) {
-        replaceText(text, qMax(0, cursor - removedBeforeCursor));
+    const QString kept = allowedText(rule, text, cursor, removedBeforeCursor);
+    if (kept.size() != text.size()) {
+        replaceText(kept, qMax(0, cursor - removedBeforeCursor));
         MessageSeam::current().beep();
         return;
     }

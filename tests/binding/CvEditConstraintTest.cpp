@@ -199,6 +199,43 @@ TEST(CvEditConstraintTyping, PasteLosesEveryRefusedCharacter)
     EXPECT_EQ(seam->beeps, 1);
 }
 
+TEST(CvEditConstraintTyping, LongPasteIsFilteredAsAWhole)
+{
+    struct Case
+    {
+        const char* format;
+        QString pasted;
+        QString kept;
+    };
+    const Case cases[] = {
+        {"%n,", QString(",,1a").repeated(8000), "1" + QString(",1").repeated(7999)},
+        {"%f", "-" + QString("1.-").repeated(10000), "-1." + QString("1").repeated(9999)},
+        {"%i", QString("-").repeated(20000) + "7", "-7"},
+        {"%h", QString("0G").repeated(16000), QString("0").repeated(16000)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        ScopedRecordingSeam seam;
+        Form form;
+        form.constraint.AddRule(c.format, form.first);
+        form.first->setMaxLength(32767);
+        form.first->insert(c.pasted); // one textEdited, as a paste gives
+        EXPECT_EQ(form.first->text(), c.kept);
+        EXPECT_EQ(form.first->cursorPosition(), c.kept.size());
+        EXPECT_EQ(seam->beeps, 1);
+    }
+
+    // The cursor stays after what was typed before it.
+    ScopedRecordingSeam seam;
+    Form form;
+    form.constraint.AddRule("%u", form.first);
+    QTest::keyClicks(form.first, "1234");
+    form.first->setCursorPosition(2);
+    form.first->insert("x9y");
+    EXPECT_EQ(form.first->text(), "12934");
+    EXPECT_EQ(form.first->cursorPosition(), 3);
+}
+
 TEST(CvEditConstraintTyping, TextSetByCodeIsNeverTouched)
 {
     ScopedRecordingSeam seam;
