@@ -3,12 +3,15 @@
 #include "TftpTestPeer.h"
 #include "transfer/CvTFTPServer.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
+#include <iostream>
 
 namespace {
 
@@ -225,6 +228,53 @@ TEST(TftpLargeFiles, BlockNumbersRollOver)
     ASSERT_TRUE(log.waitForFinals(2));
     EXPECT_EQ(log.finals()[1].status, CvTFTPStatus::Success);
     EXPECT_TRUE(readFile(root.filePath("big.dcf")) == content);
+}
+
+// A fast transfer is served in short slices: the window's other work goes on.
+TEST(TftpResponsiveness, EventLoopKeepsRunningDuringATransfer)
+{
+    const QString curl = QStandardPaths::findExecutable("curl");
+    if (curl.isEmpty())
+        GTEST_SKIP() << "curl is needed";
+    QTemporaryDir root, local;
+    const QByteArray content = randomBytes(20000000, 5);
+    ASSERT_TRUE(writeFile(root.filePath("image.tfp"), content));
+    CvTFTPServer server;
+    StatusLog log;
+    server.SetObserver(log.observer());
+    server.Start(root.path(), 0);
+    server.AnnounceRead("image.tfp");
+
+    // The longest stretch without a timer tick while blocks were moving, against the
+    // whole transfer: a transfer that kept the thread would be one long stretch.
+    QElapsedTimer clock;
+    qint64 firstBlock = -1, lastBlock = -1, lastTick = -1, longestGap = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        if (firstBlock >= 0 && lastTick >= 0)
+            longestGap = std::max(longestGap, now - lastTick);
+        lastTick = now;
+    });
+    clock.start();
+    timer.start(1);
+    log.onStatus = [&](const CvTFTPMsg& msg, bool&) {
+        if (msg.status == CvTFTPStatus::Transferring && firstBlock < 0)
+            firstBlock = clock.elapsed();
+        if (msg.status == CvTFTPStatus::Success)
+            lastBlock = clock.elapsed();
+    };
+    QString output;
+    EXPECT_EQ(
+        runClient(curl,
+                  getArgs(Client::Curl, server.port(), "image.tfp", local.filePath("down.bin")),
+                  &output),
+        0);
+    ASSERT_TRUE(log.waitForFinals(1));
+    EXPECT_EQ(log.finals()[0].status, CvTFTPStatus::Success);
+    const qint64 duration = lastBlock - firstBlock;
+    std::cout << "transfer " << duration << " ms, longest gap " << longestGap << " ms\n";
+    EXPECT_LT(longestGap * 4, duration);
 }
 
 std::vector<ClientCase> allCases()
