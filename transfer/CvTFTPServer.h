@@ -43,7 +43,7 @@ public:
 
     // Called with the session's record and its cancel flag at every status change
     // of any session. Setting the flag ends that session with -1114 at its next step.
-    // The observer must not destroy the server.
+    // The observer must not stop or destroy the server.
     void SetObserver(Observer observer);
 
     // Stores the root folder and starts listening on the port (0 picks a free one)
