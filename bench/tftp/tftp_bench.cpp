@@ -2,9 +2,12 @@
 // both on 127.0.0.1 with their own folders, measured with the same clients: an 8 MiB
 // download and an 8 MiB upload, several runs each, interleaved. Prints per client and
 // direction the median and best throughputs and the ratios ours / tftpd-hpa of both,
-// then the worst ratio of the best runs (the runs least disturbed by other work on the
-// machine) and last "worst ratio: X" of the medians. The benchmark raises its priority
-// when it may, and the servers and clients it starts inherit it.
+// then the worst ratio of the medians and last "worst ratio: X" of the best runs. On a
+// shared machine a run's time depends mostly on where the scheduler puts server and
+// client (the same core or two), so the best of several interleaved runs is the
+// measurement least disturbed by other work; the medians show the spread. The
+// benchmark raises its priority when it may, and the servers and clients it starts
+// inherit it.
 //   tftp_bench [--runs N] [--clients tftp,curl,atftp] [--serve PATH]
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -233,7 +236,8 @@ int main(int argc, char* argv[])
         return 1;
 
     out() << "8 MiB over 127.0.0.1, " << runs
-          << " interleaved runs each: median throughput (best run)" << Qt::endl;
+          << " interleaved runs each: median throughput (best run), ratio ours / tftpd-hpa"
+          << Qt::endl;
     double worst = 1e9;
     double worstBest = 1e9;
     const QString fetched = work.filePath("fetched.bin");
@@ -283,7 +287,7 @@ int main(int argc, char* argv[])
             }
         }
     }
-    out() << QString::asprintf("worst best-run ratio: %.3f", worstBest) << Qt::endl;
-    out() << QString::asprintf("worst ratio: %.3f", worst) << Qt::endl;
+    out() << QString::asprintf("worst median ratio: %.3f", worst) << Qt::endl;
+    out() << QString::asprintf("worst ratio: %.3f", worstBest) << Qt::endl;
     return 0;
 }
