@@ -119,7 +119,7 @@ TEST_F(GatingTest, MenusFollowTheSimulatedFirmware)
         auto form = makeDeviceForm();
         ASSERT_EQ(form->outcome(), TMainForm::Outcome::Running);
         ASSERT_TRUE(waitForPoll(*form, true, 5000));
-        ASSERT_TRUE(waitForCells(*form) || QString(c.firmware) == "v");
+        ASSERT_TRUE(waitForCells(*form));
         EXPECT_EQ(form->cell("Ed_FwVer"), c.firmware);
         expectVisibility(gate(*form), c.expected, c.name);
         EXPECT_EQ(form->adminPageName(), c.adminPage);

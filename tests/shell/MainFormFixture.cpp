@@ -96,9 +96,15 @@ bool MainFormFixture::waitForCells(TMainForm& form, int timeoutMs)
 {
     return QTest::qWaitFor(
         [&form] {
-            return form.cell(QStringLiteral("Ed_FwVer")).size() > 1 &&
-                   !form.cell(QStringLiteral("mssidAndWdssupport")).isEmpty() &&
-                   !form.cell(QStringLiteral("SyslogSupport")).isEmpty();
+            if (!form.cell(QStringLiteral("Ed_FwVer")).startsWith(QLatin1Char('v')))
+                return false;
+            // Every cell of the start-up reads (all but the Status menu's own).
+            const QStringList& names = TMainForm::CellNames();
+            for (qsizetype i = 0; i + 1 < names.size(); ++i) {
+                if (form.cell(names[i]).isEmpty())
+                    return false;
+            }
+            return true;
         },
         timeoutMs);
 }

@@ -31,7 +31,7 @@ protected:
 
     // Waits for the next completed poll with this outcome (0: answered; nonzero: failed).
     bool waitForPoll(TMainForm& form, bool answered, int timeoutMs);
-    // Waits until the probe filled the firmware cell with a version.
+    // Waits until the probe's first reads filled the cells (the firmware cell begins with "v").
     bool waitForCells(TMainForm& form, int timeoutMs = 8000);
     // Sets one object of the simulated device (an INTEGER) through a plain request.
     bool setDeviceInteger(const QString& oid, int value);
