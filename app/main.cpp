@@ -66,7 +66,6 @@ int main(int argc, char* argv[])
     sinceStart.start();
     QApplication app(argc, argv);
     QApplication::setApplicationName(ModuleConstants::ModelName);
-    QApplication::setApplicationDisplayName(ModuleConstants::ModelName);
 
     RegisterPages();
 
