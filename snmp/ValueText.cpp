@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <QtEndian>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -132,10 +133,26 @@ bool parseSubIds(const QString& text, QList<quint32>* ids)
 
 QString joinSubIds(const QList<quint32>& ids, qsizetype from = 0)
 {
-    QStringList parts;
-    for (qsizetype k = from; k < ids.size(); ++k)
-        parts.append(QString::number(ids.at(k)));
-    return parts.join(QLatin1Char('.'));
+    // Written in one pass: this runs for every OID value of every answer.
+    const qsizetype count = ids.size() - std::clamp<qsizetype>(from, 0, ids.size());
+    QString text(count * 11, Qt::Uninitialized);
+    QChar* const begin = text.data();
+    QChar* w = begin;
+    char16_t digits[10];
+    for (qsizetype k = from; k < ids.size(); ++k) {
+        if (k > from)
+            *w++ = QLatin1Char('.');
+        quint32 v = ids.at(k);
+        int n = 0;
+        do {
+            digits[n++] = static_cast<char16_t>(u'0' + v % 10);
+            v /= 10;
+        } while (v);
+        while (n)
+            *w++ = QChar(digits[--n]);
+    }
+    text.truncate(w - begin);
+    return text;
 }
 
 bool parseIpv4(const QString& text, QByteArray* bytes)
@@ -363,7 +380,7 @@ QString fromVarBind(const SnmpVarBind& vb, quint32 syntax)
         break;
     case ObjectId:
         if (vb.type == SnmpVarBind::ObjectId)
-            text = joinSubIds(QList<quint32>(vb.objectId.begin(), vb.objectId.end()));
+            text = joinSubIds(vb.objectId);
         break;
     case IpAddress:
     case NsapAddress:
@@ -390,7 +407,7 @@ QString fromVarBind(const SnmpVarBind& vb, quint32 syntax)
         else if (unsignedOf(vb, &u))
             text = QString::number(u);
         else if (vb.type == SnmpVarBind::ObjectId)
-            text = joinSubIds(QList<quint32>(vb.objectId.begin(), vb.objectId.end()));
+            text = joinSubIds(vb.objectId);
         break;
     }
     if (text.isEmpty() && !textual)
@@ -865,6 +882,10 @@ QString displayText(const QByteArray& bytes)
 {
     const qsizetype zero = bytes.indexOf('\0');
     const QByteArray text = zero < 0 ? bytes : bytes.left(zero);
+    // Plain ASCII, the usual case, reads the same either way.
+    if (std::all_of(text.cbegin(), text.cend(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return QString::fromLatin1(text);
     const QString utf8 = QString::fromUtf8(text);
     if (utf8.toUtf8() == text)
         return utf8;
@@ -879,9 +900,16 @@ QString timeTicksText(quint64 hundredths)
     const quint64 minutes = rest / 6000 % 60;
     const quint64 seconds = rest / 100 % 60;
     const quint64 cents = rest % 100;
-    const QString clock = QString::asprintf("%llu:%02llu:%02llu.%02llu", (unsigned long long)hours,
-                                            (unsigned long long)minutes,
-                                            (unsigned long long)seconds, (unsigned long long)cents);
+    // "h:mm:ss.cc", composed by hand: this runs for every TimeTicks value of every answer.
+    QString clock = QString::number(hours);
+    const auto twoDigits = [&clock](QChar separator, quint64 value) {
+        clock.append(separator);
+        clock.append(QChar(u'0' + static_cast<char16_t>(value / 10)));
+        clock.append(QChar(u'0' + static_cast<char16_t>(value % 10)));
+    };
+    twoDigits(QLatin1Char(':'), minutes);
+    twoDigits(QLatin1Char(':'), seconds);
+    twoDigits(QLatin1Char('.'), cents);
     if (days == 0)
         return clock;
     if (days == 1)
