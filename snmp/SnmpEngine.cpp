@@ -2,6 +2,7 @@
 // Every library call runs on one worker thread owned by SnmpEngine.
 #include "snmp/SnmpEngine.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -21,7 +22,6 @@
 #include <sys/select.h>
 #include <thread>
 #include <unistd.h>
-#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -92,9 +92,10 @@ int codeOfErrorStatus(long errstat)
 // ---------------------------------------------------------------------------------------
 // OID texts
 
-bool parseOid(const QString& text, std::vector<oid>& out)
+// Parses a dotted OID text into name (room for MAX_OID_LEN sub-identifiers).
+bool parseOid(const QString& text, oid* name, size_t& length)
 {
-    out.clear();
+    length = 0;
     const QChar* p = text.constData();
     const QChar* end = p + text.size();
     if (p != end && *p == QLatin1Char('.'))
@@ -111,9 +112,9 @@ bool parseOid(const QString& text, std::vector<oid>& out)
             ++p;
             ++digits;
         }
-        if (digits == 0)
+        if (digits == 0 || length == MAX_OID_LEN)
             return false;
-        out.push_back(static_cast<oid>(value));
+        name[length++] = static_cast<oid>(value);
         if (p != end) {
             if (*p != QLatin1Char('.'))
                 return false;
@@ -122,7 +123,7 @@ bool parseOid(const QString& text, std::vector<oid>& out)
                 return false;
         }
     }
-    return out.size() <= MAX_OID_LEN;
+    return true;
 }
 
 QString oidText(const oid* name, size_t length)
@@ -148,10 +149,10 @@ QString oidText(const oid* name, size_t length)
 // ---------------------------------------------------------------------------------------
 // Bindings between the neutral form and net-snmp's
 
-SnmpVarBind fromNetsnmp(const netsnmp_variable_list* v)
+SnmpVarBind fromNetsnmp(const netsnmp_variable_list* v, const QString* knownOid)
 {
     SnmpVarBind vb;
-    vb.oid = oidText(v->name, v->name_length);
+    vb.oid = knownOid ? *knownOid : oidText(v->name, v->name_length);
     switch (v->type) {
     case ASN_INTEGER:
         vb.type = SnmpVarBind::Integer;
@@ -196,12 +197,17 @@ SnmpVarBind fromNetsnmp(const netsnmp_variable_list* v)
     return vb;
 }
 
-// Adds one binding to a PDU; false when its OID or value cannot be encoded.
-bool addBinding(netsnmp_pdu* pdu, const SnmpVarBind& vb, bool withValue)
+// Adds one binding to a PDU; false when its value cannot be encoded.
+bool addBinding(netsnmp_pdu* pdu, const oid* nameData, size_t nameLength, const SnmpVarBind& vb,
+                bool withValue)
 {
-    std::vector<oid> name;
-    if (!parseOid(vb.oid, name))
-        return false;
+    struct Name
+    {
+        const oid* p;
+        size_t n;
+        const oid* data() const { return p; }
+        size_t size() const { return n; }
+    } name{nameData, nameLength};
     if (!withValue || vb.type == SnmpVarBind::Null)
         return snmp_add_null_var(pdu, name.data(), name.size()) != nullptr;
     switch (vb.type) {
@@ -250,9 +256,45 @@ bool addBinding(netsnmp_pdu* pdu, const SnmpVarBind& vb, bool withValue)
 
 // How long a synchronous caller polls for its answer before it sleeps.
 constexpr int kSpinMicros = 200;
-// How long the worker polls for the next command after completing a synchronous operation
-// (its caller usually sends the next one at once).
-constexpr int kWorkerSpinMicros = 40;
+// How long the worker polls for the next command after delivering a completion (its caller
+// usually sends the next one at once).
+constexpr int kWorkerSpinMicros = 60;
+
+// Short waits by polling, which save a thread wake-up per operation while a core is free.
+// When the machine is busy a poll loses its core (one yield takes long); then the next
+// waits sleep at once, which the scheduler serves better than a poller.
+class SpinBudget
+{
+public:
+    template <typename Ready> bool wait(int micros, Ready ready)
+    {
+        using Clock = std::chrono::steady_clock;
+        if (m_skip > 0) {
+            --m_skip;
+            return ready();
+        }
+        const Clock::time_point start = Clock::now();
+        const Clock::time_point until = start + std::chrono::microseconds(micros);
+        Clock::time_point last = start;
+        while (!ready()) {
+            const Clock::time_point now = Clock::now();
+            if (now - last > std::chrono::microseconds(kPreemptedMicros)) {
+                m_skip = kSkipAfterPreemption;
+                return ready();
+            }
+            if (now >= until)
+                return false;
+            last = now;
+            std::this_thread::yield();
+        }
+        return true;
+    }
+
+private:
+    static constexpr int kPreemptedMicros = 150;
+    static constexpr int kSkipAfterPreemption = 64;
+    int m_skip = 0;
+};
 
 // Whether two targets can share one library session (the same agent and credentials).
 bool sameSession(const SnmpTarget& a, const SnmpTarget& b)
@@ -309,10 +351,11 @@ private:
     };
     struct Pending
     {
-        Worker* worker = nullptr;
         netsnmp_session* session = nullptr;
         SnmpTarget target;
         QVector<SnmpVarBind> sent;
+        std::vector<oid> sentNames; // the sent OIDs, one after the other
+        std::vector<size_t> sentLengths;
         std::function<void(SnmpReply&&)> done;
         bool synchronous = false;
     };
@@ -327,6 +370,8 @@ private:
     bool localizedKu(const oid* hash, u_int hashLength, const QByteArray& pass, u_char* out,
                      size_t* outLength);
     void finish(Pending* pending, int code, netsnmp_pdu* answer);
+    bool isPending(const Pending* pending) const;
+    Pending* acquirePending();
     static int callback(int operation, netsnmp_session* session, int requestId, netsnmp_pdu* pdu,
                         void* magic);
 
@@ -339,10 +384,12 @@ private:
     std::mutex m_mutex;
     std::deque<Command> m_queue;
     std::atomic<int> m_queued{0};
-    bool m_syncCompleted = false;
+    std::atomic<bool> m_sleeping{false}; // waiting in select: posting must wake it
+    bool m_completed = false;            // a completion was delivered since the last wait
+    SpinBudget m_spin;
     std::vector<Session> m_sessions;
     size_t m_lastSession = SIZE_MAX;
-    std::unordered_set<Pending*> m_pending;
+    std::vector<Pending*> m_pending; // sent, not yet completed (owned)
     std::map<std::string, std::vector<u_char>> m_kuCache;
     quint64 m_useCounter = 0;
 };
@@ -384,10 +431,13 @@ void SnmpEngine::Worker::post(Command&& command)
     {
         std::lock_guard lock(m_mutex);
         m_queue.push_back(std::move(command));
-        m_queued.fetch_add(1, std::memory_order_release);
+        m_queued.fetch_add(1);
     }
-    const uint64_t one = 1;
-    [[maybe_unused]] ssize_t n = ::write(m_wakeFd, &one, sizeof one);
+    // A worker that is polling finds the command by itself.
+    if (m_sleeping.load()) {
+        const uint64_t one = 1;
+        [[maybe_unused]] ssize_t n = ::write(m_wakeFd, &one, sizeof one);
+    }
 }
 
 void SnmpEngine::Worker::stop()
@@ -428,12 +478,9 @@ void SnmpEngine::Worker::run(std::promise<bool> started)
     started.set_value(initLibrary());
     using Clock = std::chrono::steady_clock;
     while (!m_stopping) {
-        if (m_syncCompleted) {
-            m_syncCompleted = false;
-            const auto spinUntil = Clock::now() + std::chrono::microseconds(kWorkerSpinMicros);
-            while (m_queued.load(std::memory_order_acquire) == 0 && Clock::now() < spinUntil)
-                std::this_thread::yield();
-            if (m_queued.load(std::memory_order_acquire) > 0) {
+        if (m_completed) {
+            m_completed = false;
+            if (m_spin.wait(kWorkerSpinMicros, [this] { return m_queued.load() > 0; })) {
                 drainCommands();
                 continue;
             }
@@ -449,7 +496,15 @@ void SnmpEngine::Worker::run(std::promise<bool> started)
         const bool hasDeadline = !block;
         const Clock::time_point deadline = Clock::now() + std::chrono::seconds(timeout.tv_sec) +
                                            std::chrono::microseconds(timeout.tv_usec);
+        // Announce the sleep before the last look at the queue (paired with post()).
+        m_sleeping.store(true);
+        if (m_queued.load() > 0) {
+            m_sleeping.store(false);
+            drainCommands();
+            continue;
+        }
         const int count = ::select(maxFd, &readable, nullptr, nullptr, block ? nullptr : &timeout);
+        m_sleeping.store(false);
         if (count < 0) {
             if (errno == EINTR)
                 continue;
@@ -500,7 +555,7 @@ void SnmpEngine::Worker::drainCommands()
                 return;
             command = std::move(m_queue.front());
             m_queue.pop_front();
-            m_queued.fetch_sub(1, std::memory_order_relaxed);
+            m_queued.fetch_sub(1);
         }
         switch (command.kind) {
         case Command::Stop:
@@ -701,85 +756,117 @@ void SnmpEngine::Worker::closeSession(size_t index)
         finish(pending, -408, nullptr);
 }
 
+SnmpEngine::Worker::Pending* SnmpEngine::Worker::acquirePending()
+{
+    auto* pending = new Pending;
+    m_pending.push_back(pending);
+    return pending;
+}
+
+bool SnmpEngine::Worker::isPending(const Pending* pending) const
+{
+    return std::find(m_pending.begin(), m_pending.end(), pending) != m_pending.end();
+}
+
 void SnmpEngine::Worker::send(Command& command)
 {
-    auto pending = std::make_unique<Pending>();
-    pending->worker = this;
-    pending->target = command.target;
+    Pending* pending = acquirePending();
+    pending->target = std::move(command.target);
     pending->done = std::move(command.done);
     pending->synchronous = command.synchronous;
     pending->sent = std::move(command.bindings);
+    pending->session = nullptr;
+    const SnmpTarget& target = pending->target;
 
     int failure = 0;
-    Session* session = sessionFor(pending->target, failure);
+    Session* session = sessionFor(target, failure);
     if (!session) {
-        Pending* p = pending.release();
-        m_pending.insert(p);
-        finish(p, failure ? failure : -401, nullptr);
+        finish(pending, failure ? failure : -401, nullptr);
         return;
     }
     netsnmp_session* handle = session->handle;
     pending->session = handle;
-    handle->timeout = static_cast<long>(std::max(1, command.target.timeoutCs)) * 10000L;
-    handle->retries = std::max(0, command.target.retries);
+    handle->timeout = static_cast<long>(std::max(1, target.timeoutCs)) * 10000L;
+    handle->retries = std::max(0, target.retries);
 
     const int pduType = command.command == SnmpCommand::Set       ? SNMP_MSG_SET
                         : command.command == SnmpCommand::GetNext ? SNMP_MSG_GETNEXT
                                                                   : SNMP_MSG_GET;
     netsnmp_pdu* pdu = snmp_pdu_create(pduType);
     bool built = pdu != nullptr;
-    if (built && command.target.version != 3) {
-        const QByteArray& community = command.target.community;
+    if (built && target.version != 3) {
+        const QByteArray& community = target.community;
         pdu->community = static_cast<u_char*>(std::malloc(std::max<size_t>(1, community.size())));
         std::memcpy(pdu->community, community.constData(), static_cast<size_t>(community.size()));
         pdu->community_len = static_cast<size_t>(community.size());
     }
-    if (built && command.target.version == 3) {
-        if (!command.target.contextName.isEmpty()) {
-            pdu->contextName = static_cast<char*>(netsnmp_memdup(
-                command.target.contextName.constData(), command.target.contextName.size()));
-            pdu->contextNameLen = static_cast<size_t>(command.target.contextName.size());
+    if (built && target.version == 3) {
+        if (!target.contextName.isEmpty()) {
+            pdu->contextName = static_cast<char*>(
+                netsnmp_memdup(target.contextName.constData(), target.contextName.size()));
+            pdu->contextNameLen = static_cast<size_t>(target.contextName.size());
         }
-        if (!command.target.contextEngineId.isEmpty()) {
-            pdu->contextEngineID = static_cast<u_char*>(netsnmp_memdup(
-                command.target.contextEngineId.constData(), command.target.contextEngineId.size()));
-            pdu->contextEngineIDLen = static_cast<size_t>(command.target.contextEngineId.size());
+        if (!target.contextEngineId.isEmpty()) {
+            pdu->contextEngineID = static_cast<u_char*>(
+                netsnmp_memdup(target.contextEngineId.constData(), target.contextEngineId.size()));
+            pdu->contextEngineIDLen = static_cast<size_t>(target.contextEngineId.size());
         }
     }
+    // The sent OIDs are kept: an answer naming the same OID reuses the text sent.
     const bool withValues = command.command == SnmpCommand::Set;
-    for (int i = 0; built && i < pending->sent.size(); ++i)
-        built = addBinding(pdu, pending->sent[i], withValues);
+    pending->sentNames.clear();
+    pending->sentLengths.clear();
+    for (int i = 0; built && i < pending->sent.size(); ++i) {
+        oid name[MAX_OID_LEN];
+        size_t length = 0;
+        built = parseOid(pending->sent[i].oid, name, length) &&
+                addBinding(pdu, name, length, pending->sent[i], withValues);
+        pending->sentNames.insert(pending->sentNames.end(), name, name + length);
+        pending->sentLengths.push_back(length);
+    }
     if (!built) {
         if (pdu)
             snmp_free_pdu(pdu);
-        Pending* p = pending.release();
-        m_pending.insert(p);
-        finish(p, -411, nullptr);
+        finish(pending, -411, nullptr);
         return;
     }
-    Pending* p = pending.release();
-    m_pending.insert(p);
-    if (snmp_async_send(handle, pdu, &Worker::callback, p) == 0) {
+    if (snmp_async_send(handle, pdu, &Worker::callback, pending) == 0) {
         const int error = handle->s_snmp_errno ? handle->s_snmp_errno : SNMPERR_GENERR;
         snmp_free_pdu(pdu);
-        if (m_pending.count(p))
-            finish(p, codeOfLibraryError(error), nullptr);
+        if (isPending(pending))
+            finish(pending, codeOfLibraryError(error), nullptr);
     }
 }
 
 void SnmpEngine::Worker::finish(Pending* pending, int code, netsnmp_pdu* answer)
 {
-    m_pending.erase(pending);
-    m_syncCompleted = m_syncCompleted || pending->synchronous;
-    std::unique_ptr<Pending> owned(pending);
+    m_pending.erase(std::find(m_pending.begin(), m_pending.end(), pending));
+    m_completed = true;
     SnmpReply reply;
     reply.code = code;
     reply.agentAddress = pending->target.address;
     reply.agentPort = pending->target.port;
     if (answer) {
         reply.errorIndex = static_cast<int>(answer->errindex);
+        int count = 0;
         for (const netsnmp_variable_list* v = answer->variables; v; v = v->next_variable)
-            reply.bindings.push_back(fromNetsnmp(v));
+            ++count;
+        reply.bindings.reserve(count);
+        int k = 0;
+        size_t offset = 0;
+        for (const netsnmp_variable_list* v = answer->variables; v; v = v->next_variable, ++k) {
+            // A get answers with the OIDs asked: their texts are at hand.
+            const QString* known = nullptr;
+            if (k < pending->sent.size() && static_cast<size_t>(k) < pending->sentLengths.size()) {
+                const size_t length = pending->sentLengths[static_cast<size_t>(k)];
+                if (length == v->name_length &&
+                    std::equal(v->name, v->name + length,
+                               pending->sentNames.begin() + static_cast<std::ptrdiff_t>(offset)))
+                    known = &pending->sent[k].oid;
+                offset += length;
+            }
+            reply.bindings.push_back(fromNetsnmp(v, known));
+        }
     } else {
         reply.bindings = std::move(pending->sent);
         for (SnmpVarBind& vb : reply.bindings) {
@@ -788,8 +875,10 @@ void SnmpEngine::Worker::finish(Pending* pending, int code, netsnmp_pdu* answer)
             vb.objectId.clear();
         }
     }
-    if (pending->done)
-        pending->done(std::move(reply));
+    std::function<void(SnmpReply &&)> done = std::move(pending->done);
+    delete pending;
+    if (done)
+        done(std::move(reply));
 }
 
 int SnmpEngine::Worker::callback(int operation, netsnmp_session* session, int, netsnmp_pdu* pdu,
@@ -799,7 +888,7 @@ int SnmpEngine::Worker::callback(int operation, netsnmp_session* session, int, n
     // report itself): only the first call completes it, later ones find it gone.
     Worker* worker = s_worker;
     auto* pending = static_cast<Pending*>(magic);
-    if (!worker || !worker->m_pending.count(pending))
+    if (!worker || !worker->isPending(pending))
         return 1;
     switch (operation) {
     case NETSNMP_CALLBACK_OP_RECEIVED_MESSAGE:
@@ -876,26 +965,23 @@ SnmpReply SnmpEngine::execute(const SnmpTarget& target, SnmpCommand command,
         std::atomic<bool> done{false};
         bool sleeping = false;
         SnmpReply reply;
-    };
-    auto slot = std::make_shared<Slot>();
-    post(target, command, bindings, true, [slot](SnmpReply&& reply) {
-        slot->reply = std::move(reply);
-        std::lock_guard lock(slot->mutex);
-        slot->done.store(true, std::memory_order_release);
-        if (slot->sleeping)
-            slot->ready.notify_one();
+    } slot;
+    post(target, command, bindings, true, [&slot](SnmpReply&& reply) {
+        slot.reply = std::move(reply);
+        std::lock_guard lock(slot.mutex);
+        slot.done.store(true, std::memory_order_release);
+        if (slot.sleeping)
+            slot.ready.notify_one();
     });
     // Local answers take a few tens of microseconds: poll briefly before sleeping, which
     // saves a thread wake-up per operation.
-    const auto spinUntil =
-        std::chrono::steady_clock::now() + std::chrono::microseconds(kSpinMicros);
-    while (!slot->done.load(std::memory_order_acquire) &&
-           std::chrono::steady_clock::now() < spinUntil)
-        std::this_thread::yield();
-    std::unique_lock lock(slot->mutex);
-    slot->sleeping = true;
-    slot->ready.wait(lock, [&] { return slot->done.load(std::memory_order_acquire); });
-    return std::move(slot->reply);
+    thread_local SpinBudget spin;
+    spin.wait(kSpinMicros, [&] { return slot.done.load(std::memory_order_acquire); });
+    // Also after a successful poll: the worker may still hold the lock it signalled under.
+    std::unique_lock lock(slot.mutex);
+    slot.sleeping = true;
+    slot.ready.wait(lock, [&] { return slot.done.load(std::memory_order_acquire); });
+    return std::move(slot.reply);
 }
 
 void SnmpEngine::submit(const SnmpTarget& target, SnmpCommand command,

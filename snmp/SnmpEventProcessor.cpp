@@ -2,45 +2,90 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QSocketNotifier>
 #include <QThread>
-#include <atomic>
-
-namespace {
-std::atomic<int> g_queued{0};
-}
+#include <cstdint>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 SnmpEventProcessor::SnmpEventProcessor(QObject* parent) : QObject(parent)
 {
     setObjectName(QStringLiteral("SnmpEventProcessor"));
+    m_wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+}
+
+SnmpEventProcessor::~SnmpEventProcessor()
+{
+    m_notifier.reset();
+    if (m_wakeFd >= 0)
+        ::close(m_wakeFd);
 }
 
 SnmpEventProcessor& SnmpEventProcessor::instance()
 {
     // One object for the whole process, living on the application's thread.
     static SnmpEventProcessor processor;
-    static const bool moved = [] {
+    static const bool ready = [] {
         QCoreApplication* app = QCoreApplication::instance();
         if (app && processor.thread() != app->thread())
             processor.moveToThread(app->thread());
+        if (QThread::currentThread() == processor.thread())
+            processor.createNotifier();
+        else
+            QMetaObject::invokeMethod(
+                &processor, [] { processor.createNotifier(); }, Qt::QueuedConnection);
         return true;
     }();
-    Q_UNUSED(moved);
+    Q_UNUSED(ready);
     return processor;
+}
+
+void SnmpEventProcessor::createNotifier()
+{
+    if (m_notifier || m_wakeFd < 0)
+        return;
+    m_notifier = std::make_unique<QSocketNotifier>(m_wakeFd, QSocketNotifier::Read);
+    connect(m_notifier.get(), &QSocketNotifier::activated, this, &SnmpEventProcessor::runQueued);
+    // Completions queued before the notifier existed left the counter readable.
 }
 
 void SnmpEventProcessor::post(std::function<void()> completion)
 {
-    ++g_queued;
-    QMetaObject::invokeMethod(
-        this,
-        [completion = std::move(completion)] {
-            --g_queued;
-            completion();
-        },
-        Qt::QueuedConnection);
+    m_queued.fetch_add(1, std::memory_order_relaxed);
+    {
+        std::lock_guard lock(m_mutex);
+        m_queue.push_back(std::move(completion));
+    }
+    // Only the first completion after a wake-up was taken writes to the counter.
+    if (!m_signalled.exchange(true)) {
+        const uint64_t one = 1;
+        [[maybe_unused]] ssize_t n = ::write(m_wakeFd, &one, sizeof one);
+    }
+}
+
+void SnmpEventProcessor::runQueued()
+{
+    uint64_t value = 0;
+    [[maybe_unused]] ssize_t n = ::read(m_wakeFd, &value, sizeof value);
+    // Cleared before draining: a completion queued from now on signals again.
+    m_signalled.store(false);
+    // One at a time: a completion may run a nested event loop that takes the next ones,
+    // and they still start in arrival order.
+    for (;;) {
+        std::function<void()> completion;
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_queue.empty())
+                return;
+            completion = std::move(m_queue.front());
+            m_queue.pop_front();
+        }
+        m_queued.fetch_sub(1, std::memory_order_relaxed);
+        completion();
+    }
 }
 
 int SnmpEventProcessor::queuedCount() const
 {
-    return g_queued.load();
+    return m_queued.load();
 }

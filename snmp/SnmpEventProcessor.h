@@ -1,11 +1,19 @@
 #pragma once
 
 #include <QObject>
+#include <atomic>
+#include <deque>
 #include <functional>
+#include <memory>
+#include <mutex>
+
+class QSocketNotifier;
 
 // Lives on the user-interface thread and runs the completions of asynchronous SNMP
-// operations there, in the order their answers arrived. The engine's worker thread posts
-// to it as soon as an answer, a timeout or a send failure is known.
+// operations there, in the order their answers arrived. The engine's worker thread queues
+// them as soon as an answer, a timeout or a send failure is known; one wake-up of the
+// user-interface thread (an event counter watched by a socket notifier) runs every
+// completion queued by then.
 class SnmpEventProcessor : public QObject
 {
     Q_OBJECT
@@ -22,7 +30,18 @@ public:
     // Completions posted and not yet run (from any thread).
     int queuedCount() const;
 
+    ~SnmpEventProcessor() override;
+
 private:
     explicit SnmpEventProcessor(QObject* parent = nullptr);
+    void createNotifier();
+    void runQueued();
+
     bool m_enabled = false;
+    int m_wakeFd = -1;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+    std::mutex m_mutex;
+    std::deque<std::function<void()>> m_queue;
+    std::atomic<int> m_queued{0};
+    std::atomic<bool> m_signalled{false}; // the counter holds a wake-up not yet taken
 };

@@ -1,6 +1,8 @@
 // Measures the SNMP access layer against the floor: a plain synchronous loop over
 // net-snmp's single-session API, run in a forked child so that the two never share the
-// library's global state. Both talk to one simulated device started here.
+// library's global state. Both talk to one simulated device started here. Each workload
+// runs in alternating rounds; the ratio is that of the medians, the best runs beside it.
+// Options: --rounds N; --profile <g|a|w|v> [repeat] [--floor] runs one workload only.
 #include "snmp/DeRAVARequest.h"
 #include "snmp/SnmpSession.h"
 
@@ -29,7 +31,7 @@ constexpr int kSyncGets = 2000;
 constexpr int kAsyncGets = 2000;
 constexpr int kTableRows = 500;
 constexpr int kV3Gets = 500;
-constexpr int kRounds = 9;
+constexpr int kRounds = 15;
 
 const char* const kUser = "benchuser";
 const char* const kAuthPass = "bench-auth-pass";
@@ -327,42 +329,86 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     InitSnmpSession(dir.path());
 
+    // --profile <g|a|w|v> [repeat]: only this layer's side of one workload, for a profiler.
+    const QStringList args = app.arguments();
+    const int profileAt = static_cast<int>(args.indexOf(QStringLiteral("--profile")));
+    if (profileAt > 0 && profileAt + 1 < args.size()) {
+        const auto workload = static_cast<Workload>(args.at(profileAt + 1).at(0).toLatin1());
+        const int repeat = profileAt + 2 < args.size() ? args.at(profileAt + 2).toInt() : 5;
+        const bool floorToo = args.contains(QStringLiteral("--floor"));
+        layerRun(workload, port);
+        for (int i = 0; i < repeat; ++i) {
+            std::printf("layer %c: %.1f ms\n", workload, layerRun(workload, port) * 1000);
+            if (floorToo)
+                std::printf("floor %c: %.1f ms\n", workload, floorTime(workload) * 1000);
+        }
+        const char quit = Quit;
+        [[maybe_unused]] ssize_t n = ::write(commands[1], &quit, 1);
+        ::waitpid(child, nullptr, 0);
+        sim.terminate();
+        sim.waitForFinished(5000);
+        return 0;
+    }
+
     struct Entry
     {
         Workload workload;
         const char* name;
-        double floor = 1e9;
-        double layer = 1e9;
+        std::vector<double> floor;
+        std::vector<double> layer;
     } entries[] = {
-        {SyncGet, "2000 synchronous gets of 5 scalars"},
-        {AsyncGet, "2000 asynchronous gets, one outstanding"},
-        {Walk, "walk of a 500-row, 6-column table"},
-        {V3Get, "500 SNMPv3 authPriv (SHA/DES) gets"},
+        {SyncGet, "2000 synchronous gets of 5 scalars", {}, {}},
+        {AsyncGet, "2000 asynchronous gets, one outstanding", {}, {}},
+        {Walk, "walk of a 500-row, 6-column table", {}, {}},
+        {V3Get, "500 SNMPv3 authPriv (SHA/DES) gets", {}, {}},
     };
+    const int roundsAt = static_cast<int>(args.indexOf(QStringLiteral("--rounds")));
+    const int rounds = roundsAt > 0 && roundsAt + 1 < args.size()
+                           ? std::max(1, args.at(roundsAt + 1).toInt())
+                           : kRounds;
     // Warm-up (SNMPv3 discovery, key hashing, caches) on both sides.
     floorTime(V3Get);
     layerRun(SyncGet, port);
     layerRun(V3Get, port);
-    for (int round = 0; round < kRounds; ++round) {
+    // Rounds alternate which side goes first, so that a change of the machine's load
+    // falls on both alike.
+    for (int round = 0; round < rounds; ++round) {
         for (Entry& e : entries) {
-            e.floor = std::min(e.floor, floorTime(e.workload));
-            e.layer = std::min(e.layer, layerRun(e.workload, port));
+            if (round % 2 == 0) {
+                e.floor.push_back(floorTime(e.workload));
+                e.layer.push_back(layerRun(e.workload, port));
+            } else {
+                e.layer.push_back(layerRun(e.workload, port));
+                e.floor.push_back(floorTime(e.workload));
+            }
         }
     }
     const char quit = Quit;
     [[maybe_unused]] ssize_t n = ::write(commands[1], &quit, 1);
     ::waitpid(child, nullptr, 0);
 
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        const size_t h = v.size() / 2;
+        return v.size() % 2 ? v[h] : (v[h - 1] + v[h]) / 2;
+    };
+    const auto best = [](const std::vector<double>& v) {
+        return *std::min_element(v.begin(), v.end());
+    };
+    std::printf("%d rounds\n", rounds);
     double worst = 0;
     for (const Entry& e : entries) {
-        const double ratio = e.layer / e.floor;
+        const double ratio = median(e.layer) / median(e.floor);
+        const double bestRatio = best(e.layer) / best(e.floor);
         worst = std::max(worst, ratio);
-        std::printf("%s: layer %.1f ms, floor %.1f ms, ratio: %.3f\n", e.name, e.layer * 1000,
-                    e.floor * 1000, ratio);
+        std::printf("%s: median layer %.1f ms, floor %.1f ms; best layer %.1f ms, floor %.1f ms; "
+                    "best-run ratio %.3f; ratio: %.3f\n",
+                    e.name, median(e.layer) * 1000, median(e.floor) * 1000, best(e.layer) * 1000,
+                    best(e.floor) * 1000, bestRatio, ratio);
     }
-    std::printf("worst ratio: %.3f\n", worst);
     std::printf("resident memory: %ld kB (peak %ld kB)\n", statusField("VmRSS:"),
                 statusField("VmHWM:"));
+    std::printf("worst ratio: %.3f\n", worst);
     sim.terminate();
     sim.waitForFinished(5000);
     return 0;
