@@ -255,14 +255,16 @@ bool addBinding(netsnmp_pdu* pdu, const oid* nameData, size_t nameLength, const 
 // ---------------------------------------------------------------------------------------
 
 // How long a synchronous caller polls for its answer before it sleeps.
-constexpr int kSpinMicros = 200;
+constexpr int kSpinMicros = 100;
 // How long the worker polls for the next command after delivering a completion (its caller
 // usually sends the next one at once).
 constexpr int kWorkerSpinMicros = 60;
 
 // Short waits by polling, which save a thread wake-up per operation while a core is free.
-// When the machine is busy a poll loses its core (one yield takes long); then the next
-// waits sleep at once, which the scheduler serves better than a poller.
+// A poll that loses its core (one yield takes long) or runs out of time tells that the
+// machine is busy or the answer slow: the next waits sleep at once, which the scheduler
+// serves better, for twice as many waits after each such loss. Polls that succeed shorten
+// that again.
 class SpinBudget
 {
 public:
@@ -276,24 +278,28 @@ public:
         const Clock::time_point start = Clock::now();
         const Clock::time_point until = start + std::chrono::microseconds(micros);
         Clock::time_point last = start;
-        while (!ready()) {
+        for (;;) {
+            if (ready()) {
+                m_backoff = std::max(kMinSkip, m_backoff / 2);
+                return true;
+            }
             const Clock::time_point now = Clock::now();
-            if (now - last > std::chrono::microseconds(kPreemptedMicros)) {
-                m_skip = kSkipAfterPreemption;
+            if (now >= until || now - last > std::chrono::microseconds(kPreemptedMicros)) {
+                m_skip = m_backoff;
+                m_backoff = std::min(kMaxSkip, m_backoff * 2);
                 return ready();
             }
-            if (now >= until)
-                return false;
             last = now;
             std::this_thread::yield();
         }
-        return true;
     }
 
 private:
-    static constexpr int kPreemptedMicros = 150;
-    static constexpr int kSkipAfterPreemption = 64;
+    static constexpr int kPreemptedMicros = 100;
+    static constexpr int kMinSkip = 16;
+    static constexpr int kMaxSkip = 4096;
     int m_skip = 0;
+    int m_backoff = kMinSkip;
 };
 
 // Whether two targets can share one library session (the same agent and credentials).
