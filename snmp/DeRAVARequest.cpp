@@ -1,6 +1,5 @@
 #include "snmp/DeRAVARequest.h"
 
-#include "snmp/CvNumList.h"
 #include "snmp/CvOptionList.h"
 #include "snmp/DeRAVAException.h"
 #include "snmp/ErrorCatalog.h"
@@ -35,7 +34,8 @@ struct DeRAVARequest::Prepared
     SnmpTarget target;
     SnmpCommand command = SnmpCommand::Get;
     QVector<SnmpVarBind> bindings;
-    int failure = 0; // a failure found while preparing (nothing is sent)
+    QVector<int> setIndices; // set: the variable of each binding
+    int failure = 0;         // a failure found while preparing (nothing is sent)
 };
 
 struct DeRAVARequest::TargetCache
@@ -137,6 +137,23 @@ bool oidGreater(const QString& returned, const QString& asked)
         if (a != b)
             return a > b;
     }
+}
+
+// Position of every variable in a selection ("2,5"): the first entry naming it, or -1.
+// An entry that is no variable number (empty, letters, a fraction, out of range) selects
+// nothing but keeps its place, so that the values still pair with their entries.
+std::vector<int> selectionPositions(const QString& selection, int count)
+{
+    std::vector<int> positions(static_cast<size_t>(std::max(0, count)), -1);
+    int position = 0;
+    for (const QStringView entry : QStringView(selection).tokenize(QLatin1Char(','))) {
+        bool ok = false;
+        const int i = entry.trimmed().toInt(&ok, 10);
+        if (ok && i >= 0 && i < count && positions[static_cast<size_t>(i)] < 0)
+            positions[static_cast<size_t>(i)] = position;
+        ++position;
+    }
+    return positions;
 }
 
 bool withinColumn(const QString& baseOid, const QString& returnedOid)
@@ -377,11 +394,10 @@ bool DeRAVARequest::prepare(Operation op, bool readBack, const QString& selectio
     } restore{VarList, saved};
 
     if (!selection.trimmed().isEmpty()) {
-        CvNumList<int> picked(QLatin1Char(','));
-        picked.Parse(selection);
+        const std::vector<int> picked = selectionPositions(selection, VarList.Count());
         for (int i = 0; i < VarList.Count(); ++i) {
             SnmpVar& var = VarList.Item(i);
-            const int position = picked.IndexOf(i);
+            const int position = picked[static_cast<size_t>(i)];
             if (position < 0) {
                 var.Access |= SnmpAccess::Off;
             } else {
@@ -415,6 +431,7 @@ bool DeRAVARequest::prepare(Operation op, bool readBack, const QString& selectio
             vb.oid += QLatin1Char('.') + rowIndex;
         LoadVb(i, vb);
         out.bindings.push_back(std::move(vb));
+        out.setIndices.push_back(i);
     }
     return true;
 }
@@ -495,9 +512,10 @@ bool DeRAVARequest::processAnswer(int& code, const QVector<SnmpVarBind>& binding
             }
         }
 
-        // A walk step whose answer inside the column does not move forward would loop.
-        if (tableWalk && code == 0 && !var.LastOid.isEmpty() && withinColumn(base, vb.oid) &&
-            !oidGreater(vb.oid, var.LastOid)) {
+        // A walk step whose answer inside the column does not move forward would loop. An
+        // exception value (endOfMibView names the OID asked) is an end, not a loop.
+        if (tableWalk && code == 0 && !vb.hasNoValue() && !var.LastOid.isEmpty() &&
+            withinColumn(base, vb.oid) && !oidGreater(vb.oid, var.LastOid)) {
             code = -528;
             done = true;
             if (!async)
@@ -507,8 +525,12 @@ bool DeRAVARequest::processAnswer(int& code, const QVector<SnmpVarBind>& binding
 
         if (IsColumnEnd(base, var.LastOid, vb.oid)) {
             var.Value = notDoneText();
-            var.LastOid =
-                previousRowIndex.isEmpty() ? base : base + QLatin1Char('.') + previousRowIndex;
+            if (!previousRowIndex.isEmpty())
+                var.LastOid = base + QLatin1Char('.') + previousRowIndex;
+            else if (!withinColumn(base, var.LastOid))
+                var.LastOid = base;
+            // Without a key row index the column stays on its last row, so that the next
+            // step finds it finished again instead of starting it over.
         } else {
             StoreVb(i, vb);
             var.LastOid = vb.oid;
@@ -531,6 +553,23 @@ bool DeRAVARequest::processAnswer(int& code, const QVector<SnmpVarBind>& binding
     if (VarList.IsTable() && walk)
         return true;
     done = true;
+    return false;
+}
+
+bool DeRAVARequest::processReadBack(int& code, const QVector<SnmpVarBind>& bindings,
+                                    const QVector<int>& indices)
+{
+    // The answer of a set holds the variables that were sent, in their order.
+    if (bindings.size() != indices.size())
+        code = -528;
+    if (code != 0)
+        return false;
+    for (int k = 0; k < indices.size(); ++k) {
+        StoreVb(indices[k], bindings[k]);
+        VarList.Item(indices[k]).LastOid = bindings[k].oid;
+    }
+    for (int i = 0; i < VarList.Count(); ++i)
+        Compute(i, true);
     return false;
 }
 
@@ -560,6 +599,15 @@ bool DeRAVARequest::runSync(Operation op, bool& ok, bool readBack, const QString
     }
     if (isSet && !readBack)
         return false;
+    if (isSet) {
+        const int before = code;
+        processReadBack(code, reply.bindings, prepared.setIndices);
+        if (code != before) {
+            ok = false;
+            ReportFailure(code);
+        }
+        return false;
+    }
     bool done = false;
     const int before = code;
     const bool more = processAnswer(code, reply.bindings, true, false, done);
@@ -606,24 +654,27 @@ void DeRAVARequest::runAsync(Operation op, DeRAVACompletion completion, void* us
     const bool isSet = op == Operation::Set;
     const bool processAsGet = !isSet || readBack;
     const bool walk = !isSet && VarList.IsTable();
+    const QVector<int> setIndices = isSet ? prepared.setIndices : QVector<int>();
     SnmpEventProcessor& processor = SnmpEventProcessor::instance();
     ++PendingCount;
     std::weak_ptr<RequestLink> weak = m_link;
     SnmpEngine::instance().submit(
         prepared.target, prepared.command, prepared.bindings,
-        [weak, &processor, processAsGet, walk, completion = std::move(completion),
-         user](SnmpReply&& reply) mutable {
-            processor.post([weak, processAsGet, walk, completion = std::move(completion), user,
-                            reply = std::move(reply)] {
+        [weak, &processor, processAsGet, walk, isSet, setIndices,
+         completion = std::move(completion), user](SnmpReply&& reply) mutable {
+            processor.post([weak, processAsGet, walk, isSet, setIndices,
+                            completion = std::move(completion), user, reply = std::move(reply)] {
                 const std::shared_ptr<RequestLink> link = weak.lock();
                 if (!link || !link->request)
                     return; // the request is gone: a late answer is dropped
-                link->request->completeAsync(reply, processAsGet, walk, completion, user);
+                link->request->completeAsync(reply, processAsGet, walk,
+                                             isSet ? &setIndices : nullptr, completion, user);
             });
         });
 }
 
 void DeRAVARequest::completeAsync(const SnmpReply& reply, bool processAsGet, bool walk,
+                                  const QVector<int>* setIndices,
                                   const DeRAVACompletion& completion, void* user)
 {
     DeRAVAError error;
@@ -632,7 +683,13 @@ void DeRAVARequest::completeAsync(const SnmpReply& reply, bool processAsGet, boo
     error.AgentPort = reply.agentPort;
     int code = reply.code;
     bool done = true;
-    if ((code == 0 && processAsGet) || (code == -102 && walk)) {
+    if (code == 0 && processAsGet && setIndices) {
+        try {
+            processReadBack(code, reply.bindings, *setIndices);
+        } catch (const DeRAVAException& e) {
+            code = e.code();
+        }
+    } else if ((code == 0 && processAsGet) || (code == -102 && walk)) {
         try {
             processAnswer(code, reply.bindings, true, true, done);
         } catch (const DeRAVAException& e) {

@@ -106,14 +106,19 @@ private:
     // For asynchronous completions also sets error Done.
     bool processAnswer(int& code, const QVector<SnmpVarBind>& bindings, bool walk, bool async,
                        bool& done);
+    // Stores the answer of a set with read-back into the variables that were sent.
+    bool processReadBack(int& code, const QVector<SnmpVarBind>& bindings,
+                         const QVector<int>& indices);
     void decodeRowIndex(const QString& rowIndex);
     QString rowIndexFromKeys();
     bool runSync(Operation op, bool& ok, bool readBack, const QString& selection,
                  const QStringList& values);
     void runAsync(Operation op, DeRAVACompletion completion, void* user, bool readBack,
                   const QString& selection, const QStringList& values);
+    // setIndices: for a set, the variable of each binding sent.
     void completeAsync(const SnmpReply& reply, bool processAsGet, bool walk,
-                       const DeRAVACompletion& completion, void* user);
+                       const QVector<int>* setIndices, const DeRAVACompletion& completion,
+                       void* user);
 
     std::shared_ptr<RequestLink> m_link;
     struct TargetCache;

@@ -48,6 +48,8 @@ void DeRAVAVarList::Assign(const DeRAVAVarList& other)
     KeyCount = other.KeyCount;
     Caption = other.Caption;
     m_items = other.m_items;
+    // The copied items may name option lists the other list owns: share them.
+    m_ownedOptions = other.m_ownedOptions;
 }
 
 void DeRAVAVarList::Clear()

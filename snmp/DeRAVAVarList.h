@@ -58,10 +58,11 @@ public:
     // OID of variable i before any instance: Oid, plus "." InstanceSuffix when set.
     QString BaseOid(int i) const;
 
-    // Hands an option list to this list; it is destroyed with the list.
+    // Hands an option list to this list; it is destroyed with the last list that holds
+    // it (copies made by Assign share it, so their items never point to a freed list).
     void AdoptOptionList(std::unique_ptr<CvOptionList> options);
 
 private:
     std::vector<SnmpVar> m_items;
-    std::vector<std::unique_ptr<CvOptionList>> m_ownedOptions;
+    std::vector<std::shared_ptr<const CvOptionList>> m_ownedOptions;
 };

@@ -10,11 +10,21 @@
 namespace SnmpBootCounter {
 
 namespace {
+// Whether a line belongs to the engine: its identifier, then a blank or the line end.
+bool namesEngine(const QString& line, const QString& engineId)
+{
+    const QString trimmed = line.trimmed();
+    return trimmed.startsWith(engineId) &&
+           (trimmed.size() == engineId.size() || trimmed.at(engineId.size()).isSpace());
+}
+
 // Splits a line into engine identifier and number; false for a damaged line.
 bool parseLine(const QString& line, QString& engine, qint64& value)
 {
     const QString trimmed = line.trimmed();
-    const int space = trimmed.lastIndexOf(QLatin1Char(' '));
+    qsizetype space = trimmed.size() - 1;
+    while (space > 0 && !trimmed.at(space).isSpace())
+        --space;
     if (space <= 0)
         return false;
     bool ok = false;
@@ -50,7 +60,9 @@ ReadResult read(const QString& path, const QString& engineId, qint64& value)
         QString engine;
         qint64 number = 0;
         if (!parseLine(line, engine, number)) {
-            if (line.trimmed().startsWith(engineId))
+            // A damaged line of this engine cannot be read; other engines' lines do not
+            // matter here.
+            if (namesEngine(line, engineId))
                 return ReadFailed;
             continue;
         }

@@ -4,6 +4,8 @@
 
 #include <QStringList>
 #include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -175,6 +177,30 @@ TEST(DeRAVAVarList, AssignCopiesDeeplyAndSharesOptions)
     EXPECT_TRUE(copy.InstanceSuffix.isEmpty());
     EXPECT_EQ(source.BaseOid(0), QStringLiteral("1.3.6.1.2.1.1.5.3"));
     EXPECT_EQ(copy.BaseOid(0), QStringLiteral("1.3.6.1.2.1.1.5"));
+}
+
+// Option lists handed to a list stay alive while any copy of that list uses them.
+TEST(DeRAVAVarList, AdoptedOptionListsOutliveTheSourceList)
+{
+    static const SnmpVarDesc table[] = {{"1.3.6.1.4.1.1", "switch", 2, 0x06}, {nullptr}};
+    DeRAVAVarList target;
+    {
+        DeRAVAVarList source(table, 0, 0);
+        auto options = std::make_unique<CvOptionList>(kOnOff);
+        source.Item(0).Options = options.get();
+        source.AdoptOptionList(std::move(options));
+        target.Assign(source);
+        const DeRAVAVarList copy(source);
+        EXPECT_EQ(copy.Item(0).Options->ValueToLabel(QStringLiteral("0")),
+                  QStringLiteral("Disable"));
+    }
+    ASSERT_NE(target.Item(0).Options, nullptr);
+    // Many allocations of the same size reuse freed memory, so a freed list would show.
+    std::vector<std::unique_ptr<CvOptionList>> churn;
+    for (int i = 0; i < 64; ++i)
+        churn.push_back(std::make_unique<CvOptionList>(kLabelNull));
+    EXPECT_EQ(target.Item(0).Options->ValueToLabel(QStringLiteral("1")), QStringLiteral("Enable"));
+    EXPECT_EQ(target.Item(0).Options->Count(), 2);
 }
 
 } // namespace

@@ -354,19 +354,22 @@ TEST_F(SnmpRequestTest, WalkWithColumnsEndingAtDifferentRows)
     }
 }
 
-TEST_F(SnmpRequestTest, V1EndOfMibEndsWalkWithoutFailure)
+// The end of the MIB: noSuchName under SNMPv1, endOfMibView (naming the OID asked) later.
+TEST_F(SnmpRequestTest, EndOfMibEndsWalkWithoutFailure)
 {
     startSim();
-    TestRequest t(m_sim.port(), kLastObjects, 2, 0, kSecurityCases[0]);
-    bool ok = true;
-    const auto rows = walkSync(t, ok);
-    EXPECT_TRUE(ok);
-    EXPECT_TRUE(t.reports.empty());
-    EXPECT_EQ(rows.size(), 1u);
+    for (const SecurityCase& security : kSecurityCases) {
+        TestRequest t(m_sim.port(), kLastObjects, 2, 0, security);
+        bool ok = true;
+        const auto rows = walkSync(t, ok);
+        EXPECT_TRUE(ok) << security.name;
+        EXPECT_TRUE(t.reports.empty()) << security.name;
+        EXPECT_EQ(rows.size(), 1u) << security.name;
 
-    const AsyncResult result = walkAsync(t);
-    EXPECT_EQ(result.rows.size(), 1u);
-    EXPECT_EQ(result.errors.back().Code, 0);
+        const AsyncResult result = walkAsync(t);
+        EXPECT_EQ(result.rows.size(), 1u) << security.name;
+        EXPECT_EQ(result.errors.back().Code, 0) << security.name;
+    }
 }
 
 TEST_F(SnmpRequestTest, V1EmptyTableReportsNoSuchNameOnce)
@@ -616,6 +619,218 @@ TEST_F(SnmpRequestTest, UsageFailures)
     EXPECT_FALSE(ok);
     ASSERT_EQ(t.reports.size(), 1u);
     EXPECT_EQ(t.reports[0].Code, -515);
+}
+
+// Selection entries that are no variable number select nothing, but keep their place, so
+// that the values still pair with the entries they were given for.
+TEST_F(SnmpRequestTest, SelectionEntriesThatAreNoNumberSelectNothing)
+{
+    startSim();
+    struct Case
+    {
+        const char* selection;
+        QStringList values;
+        const char* contact;
+        const char* name;
+        const char* location;
+    } cases[] = {
+        {"1,,x", {"n1", "empty", "letter"}, "", "n1", ""},
+        {"2,", {"loc2", "trailing"}, "", "Tarvo-600", "loc2"},
+        {" x , 1 ", {"skip", "n3"}, "", "n3", ""},
+        {"-1,99999999999,4,2", {"neg", "big", "beyond", "loc4"}, "", "Tarvo-600", "loc4"},
+        {"1.5,0", {"fraction", "contact5"}, "contact5", "Tarvo-600", ""},
+    };
+    for (const Case& c : cases) {
+        SimDevice sim;
+        ASSERT_TRUE(sim.start()) << qPrintable(sim.error());
+        TestRequest t(sim.port(), kSystemTexts, 0, 0);
+        t->VarList.Item(0).Value = QStringLiteral("kept contact");
+        t->VarList.Item(1).Value = QStringLiteral("kept name");
+        t->VarList.Item(2).Value = QStringLiteral("kept location");
+        bool ok = true;
+        t->Set(ok, false, QString::fromLatin1(c.selection), c.values);
+        EXPECT_TRUE(ok) << c.selection;
+        EXPECT_EQ(stateValue(sim, QStringLiteral("sysContact.0")), quoted(c.contact))
+            << c.selection;
+        EXPECT_EQ(stateValue(sim, QStringLiteral("sysName.0")), quoted(c.name)) << c.selection;
+        EXPECT_EQ(stateValue(sim, QStringLiteral("sysLocation.0")), quoted(c.location))
+            << c.selection;
+        EXPECT_EQ(t.value(0), QStringLiteral("kept contact"));
+    }
+}
+
+// A long selection list is handled in one pass and sends only existing variables.
+TEST_F(SnmpRequestTest, LongSelectionList)
+{
+    startSim();
+    TestRequest t(m_sim.port(), kSystemTexts, 0, 0);
+    QStringList entries;
+    for (int i = 200000; i >= 0; --i)
+        entries << QString::number(i);
+    QStringList values;
+    for (int i = 0; i < entries.size(); ++i)
+        values << QStringLiteral("v%1").arg(entries.at(i));
+    bool ok = true;
+    t->Set(ok, false, entries.join(QLatin1Char(',')), values);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(stateValue(m_sim, QStringLiteral("sysContact.0")), quoted("v0"));
+    EXPECT_EQ(stateValue(m_sim, QStringLiteral("sysName.0")), quoted("v1"));
+    EXPECT_EQ(stateValue(m_sim, QStringLiteral("sysLocation.0")), quoted("v2"));
+}
+
+// The answer of a set with read-back holds the variables that were sent, whatever else the
+// list holds: it is stored into those variables.
+TEST_F(SnmpRequestTest, SetReadBackStoresTheSentVariables)
+{
+    startSim();
+    static const SnmpVarDesc mixed[] = {
+        {"1.3.6.1.2.1.1.1", "sysDescr", 76, 0x02},
+        {"1.3.6.1.2.1.1.5", "sysName", 76, 0x06},
+        {"1.3.6.1.2.1.1.3", "sysUpTime", 67, 0x02},
+        {"1.3.6.1.2.1.1.6", "sysLocation", 76, 0x06},
+        {nullptr},
+    };
+    TestRequest t(m_sim.port(), mixed, 0, 0);
+    t->VarList.Item(0).Value = QStringLiteral("descr before");
+    t->VarList.Item(1).Value = QStringLiteral("name rb");
+    t->VarList.Item(3).Value = QStringLiteral("location rb");
+    bool ok = true;
+    EXPECT_FALSE(t->Set(ok, true));
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(t.reports.empty()) << (t.reports.empty() ? 0 : t.reports[0].Code);
+    EXPECT_EQ(t.value(0), QStringLiteral("descr before"));
+    EXPECT_EQ(t.value(1), QStringLiteral("name rb"));
+    EXPECT_EQ(t->VarList.Item(1).LastOid, QStringLiteral("1.3.6.1.2.1.1.5.0"));
+    EXPECT_EQ(t.value(3), QStringLiteral("location rb"));
+    EXPECT_EQ(stateValue(m_sim, QStringLiteral("sysName.0")), quoted("name rb"));
+
+    t->VarList.Item(1).Value = QStringLiteral("name async");
+    DeRAVAError seen;
+    bool called = false;
+    t->SetAsync(
+        [&](void*, DeRAVAError* e, DeRAVAVarList*) {
+            seen = *e;
+            called = true;
+        },
+        nullptr, true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return called; }, 10000));
+    EXPECT_EQ(seen.Code, 0);
+    EXPECT_TRUE(seen.Done);
+    EXPECT_EQ(t.value(1), QStringLiteral("name async"));
+    EXPECT_EQ(t.value(0), QStringLiteral("descr before"));
+
+    // A table set with read-back is one operation too.
+    TestRequest pool(m_sim.port(), kStaticPool, 2, 1);
+    pool->VarList.Item(0).Value = QStringLiteral("3");
+    pool->VarList.Item(1).Value = QStringLiteral("192.168.0.33");
+    pool->VarList.Item(2).Value = QStringLiteral("00a0c5010203");
+    pool->VarList.Item(3).Value = QStringLiteral("lan");
+    pool->VarList.Item(4).Value = QStringLiteral("1");
+    called = false;
+    pool->SetAsync(
+        [&](void*, DeRAVAError* e, DeRAVAVarList*) {
+            seen = *e;
+            called = true;
+        },
+        nullptr, true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return called; }, 10000));
+    EXPECT_EQ(seen.Code, 0);
+    EXPECT_TRUE(seen.Done);
+    EXPECT_EQ(pool.value(1), QStringLiteral("192.168.0.33"));
+    EXPECT_EQ(pool.value(0), QStringLiteral("3"));
+}
+
+// Without index columns a finished column stays finished: it does not start over.
+TEST_F(SnmpRequestTest, WalkWithoutKeysColumnsEndingAtDifferentRows)
+{
+    startSim();
+    static const SnmpVarDesc leases[] = {
+        {PRIVATE ".2.7.4.1.1.1", "DynMAC", 73, 0x02},
+        {PRIVATE ".2.7.4.2.1.1", "StaticMAC", 73, 0x02},
+        {nullptr},
+    };
+    TestRequest t(m_sim.port(), leases, 2, 0);
+    bool ok = true;
+    const auto rows = walkSync(t, ok);
+    EXPECT_TRUE(ok);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[2][0], QStringLiteral("0002B3AABB03"));
+    EXPECT_EQ(rows[2][1], QStringLiteral("(NOTDONE)"));
+    EXPECT_EQ(rows[3][1], QStringLiteral("(NOTDONE)"));
+
+    const AsyncResult result = walkAsync(t);
+    EXPECT_EQ(result.rows, rows);
+    EXPECT_EQ(result.errors.back().Code, 0);
+}
+
+// Descriptor tables that make no sense end in a failure or in nothing, never in a crash.
+TEST_F(SnmpRequestTest, OddListsFailSafely)
+{
+    startSim();
+    static const SnmpVarDesc empty[] = {{nullptr}};
+    static const SnmpVarDesc noReadable[] = {
+        {"", "Index", 2, 0x01},
+        {PRIVATE ".2.7.3.1.1", "IP", 64, 0x04},
+        {PRIVATE ".2.7.3.1.2", "MAC", 73, 0x28},
+        {nullptr},
+    };
+    static const SnmpVarDesc badOids[] = {
+        {"1.3.6.1.2.1.1.5", "sysName", 76, 0x06},
+        {"abc", "letters", 76, 0x06},
+        {"1..3", "gap", 2, 0x06},
+        {"1.3.6.99999999999", "huge", 2, 0x06},
+        {nullptr},
+    };
+    static const SnmpVarDesc emptyOid[] = {{"", "noObject", 2, 0x06}, {nullptr}};
+    struct Case
+    {
+        const char* name;
+        const SnmpVarDesc* table;
+        quint8 kind;
+        int keys;
+    } cases[] = {
+        {"empty0", empty, 0, 0},
+        {"empty2", empty, 2, 3},
+        {"noReadable", noReadable, 2, 1},
+        {"hugeKeys", kStaticPool, 2, 1000000},
+        {"negativeKeys", kStaticPool, 3, -5},
+        {"badOids0", badOids, 0, 0},
+        {"badOids2", badOids, 2, 0},
+        {"badOids1", badOids, 1, 0},
+        {"emptyOid0", emptyOid, 0, 0},
+        {"emptyOid2", emptyOid, 2, 1},
+    };
+    for (const Case& c : cases) {
+        TestRequest t(m_sim.port(), c.table, c.kind, c.keys);
+        bool ok = true;
+        int rows = 0;
+        try {
+            bool more = t->Get(ok, true);
+            while (more && ++rows < 50)
+                more = t->Get(ok, false);
+        } catch (const DeRAVAException& e) {
+            EXPECT_LT(e.code(), 0) << c.name; // a value that does not fit its syntax
+        }
+        EXPECT_LT(rows, 50) << c.name;
+        for (const DeRAVAError& report : t.reports)
+            EXPECT_LT(report.Code, 0) << c.name;
+        ok = true;
+        try {
+            t->Set(ok, false, QStringLiteral("0,1,2,3"), {"a", "b", "c", "d"});
+            t->Set(ok, true);
+        } catch (const DeRAVAException& e) {
+            EXPECT_LT(e.code(), 0) << c.name; // a value that does not fit its syntax
+        }
+        const AsyncResult result = walkAsync(t);
+        EXPECT_TRUE(result.done) << c.name;
+        EXPECT_LT(result.rows.size(), 50u) << c.name;
+        EXPECT_EQ(t->PendingCount, 0) << c.name;
+    }
+    // The device still answers.
+    TestRequest check(m_sim.port(), kSystem, 0, 0);
+    bool ok = true;
+    check->Get(ok, true);
+    EXPECT_TRUE(ok);
 }
 
 TEST_F(SnmpRequestTest, RequestCopiesDefaultsWhenCreated)

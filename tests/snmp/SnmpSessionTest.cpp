@@ -89,4 +89,41 @@ TEST(SnmpSession, BootsFileFailuresLeaveDefaultsAlone)
     DefaultTimeout = 100;
 }
 
+// Lines of other engines, also damaged ones, do not keep this engine from starting; a
+// damaged line of this engine does.
+TEST(SnmpSession, BootsFileLinesOfOtherEngines)
+{
+    struct Case
+    {
+        const char* content;
+        int code; // 0: starts
+        const char* line;
+    } cases[] = {
+        {"DeRAVA_PP_ApplicationOld broken\n", 0, "DeRAVA_PP_Application 1\n"},
+        {"DeRAVA_PP_Application_2 7\nDeRAVA_PP_Application 4\n", 0, "DeRAVA_PP_Application 5\n"},
+        {"DeRAVA_PP_Application\t9\r\n", 0, "DeRAVA_PP_Application 10\n"},
+        {"DeRAVA_PP_Application 5 junk\n", -507, nullptr},
+        {"DeRAVA_PP_Application\n", -507, nullptr},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("DeRAVA_PP_BootCounter"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.content);
+        file.close();
+        int code = 0;
+        try {
+            InitSnmpSession(dir.path());
+        } catch (const DeRAVAException& e) {
+            code = e.code();
+        }
+        EXPECT_EQ(code, c.code) << c.content;
+        if (c.line) {
+            EXPECT_TRUE(readAll(path).contains(QString::fromLatin1(c.line)))
+                << c.content << " -> " << qPrintable(readAll(path));
+        }
+    }
+}
+
 } // namespace
