@@ -17,6 +17,7 @@
 #include <net-snmp/net-snmp-config.h>
 #include <net-snmp/net-snmp-includes.h>
 #include <pthread.h>
+#include <sched.h>
 #include <string>
 #include <sys/eventfd.h>
 #include <sys/select.h>
@@ -260,15 +261,16 @@ constexpr int kSpinMicros = 100;
 // usually sends the next one at once).
 constexpr int kWorkerSpinMicros = 60;
 
-// Short waits by polling, which save a thread wake-up per operation while a core is free.
-// A poll that loses its core (one yield takes long) or runs out of time tells that the
-// machine is busy or the answer slow: the next waits sleep at once, which the scheduler
-// serves better, for twice as many waits after each such loss. Polls that succeed shorten
-// that again.
+// Short waits by polling, which save a thread wake-up per operation while the thread waited
+// for runs on another core. Polling is pointless when both share a core (the other one only
+// runs when this one gives up its turn) and harmful when the machine is busy: a poll that
+// loses its core (one yield takes long) or runs out of time makes the next waits sleep at
+// once, twice as many after each such loss. Polls that pay shorten that again.
 class SpinBudget
 {
 public:
-    template <typename Ready> bool wait(int micros, Ready ready)
+    // `apart` tells whether the awaited thread runs on another core than this one.
+    template <typename Ready, typename Apart> bool wait(int micros, Ready ready, Apart apart)
     {
         using Clock = std::chrono::steady_clock;
         if (m_skip > 0) {
@@ -283,6 +285,8 @@ public:
                 m_backoff = std::max(kMinSkip, m_backoff / 2);
                 return true;
             }
+            if (!apart())
+                return false;
             const Clock::time_point now = Clock::now();
             if (now >= until || now - last > std::chrono::microseconds(kPreemptedMicros)) {
                 m_skip = m_backoff;
@@ -345,6 +349,8 @@ public:
     void post(Command&& command);
     void stop();
     bool running() const { return m_running.load(); }
+    // The core the worker ran on last (-1 unknown).
+    int lastCpu() const { return m_workerCpu.load(std::memory_order_relaxed); }
 
 private:
     struct Session
@@ -391,6 +397,8 @@ private:
     std::deque<Command> m_queue;
     std::atomic<int> m_queued{0};
     std::atomic<bool> m_sleeping{false}; // waiting in select: posting must wake it
+    std::atomic<int> m_workerCpu{-1};    // where the worker ran last
+    std::atomic<int> m_posterCpu{-1};    // where the last command came from
     bool m_completed = false;            // a completion was delivered since the last wait
     SpinBudget m_spin;
     std::vector<Session> m_sessions;
@@ -434,6 +442,7 @@ void SnmpEngine::Worker::post(Command&& command)
         }
         return;
     }
+    m_posterCpu.store(::sched_getcpu(), std::memory_order_relaxed);
     {
         std::lock_guard lock(m_mutex);
         m_queue.push_back(std::move(command));
@@ -486,7 +495,11 @@ void SnmpEngine::Worker::run(std::promise<bool> started)
     while (!m_stopping) {
         if (m_completed) {
             m_completed = false;
-            if (m_spin.wait(kWorkerSpinMicros, [this] { return m_queued.load() > 0; })) {
+            const int cpu = ::sched_getcpu();
+            m_workerCpu.store(cpu, std::memory_order_relaxed);
+            if (m_spin.wait(
+                    kWorkerSpinMicros, [this] { return m_queued.load() > 0; },
+                    [this, cpu] { return m_posterCpu.load(std::memory_order_relaxed) != cpu; })) {
                 drainCommands();
                 continue;
             }
@@ -503,6 +516,7 @@ void SnmpEngine::Worker::run(std::promise<bool> started)
         const Clock::time_point deadline = Clock::now() + std::chrono::seconds(timeout.tv_sec) +
                                            std::chrono::microseconds(timeout.tv_usec);
         // Announce the sleep before the last look at the queue (paired with post()).
+        m_workerCpu.store(::sched_getcpu(), std::memory_order_relaxed);
         m_sleeping.store(true);
         if (m_queued.load() > 0) {
             m_sleeping.store(false);
@@ -982,7 +996,10 @@ SnmpReply SnmpEngine::execute(const SnmpTarget& target, SnmpCommand command,
     // Local answers take a few tens of microseconds: poll briefly before sleeping, which
     // saves a thread wake-up per operation.
     thread_local SpinBudget spin;
-    spin.wait(kSpinMicros, [&] { return slot.done.load(std::memory_order_acquire); });
+    const int cpu = ::sched_getcpu();
+    spin.wait(
+        kSpinMicros, [&] { return slot.done.load(std::memory_order_acquire); },
+        [&] { return m_worker->lastCpu() != cpu; });
     // Also after a successful poll: the worker may still hold the lock it signalled under.
     std::unique_lock lock(slot.mutex);
     slot.sleeping = true;
