@@ -363,6 +363,7 @@ bool DeRAVARequest::prepare(Operation op, bool readBack, const QString& selectio
         out.command = table                       ? SnmpCommand::GetNext
                       : (kind == 1 && UseGetNext) ? SnmpCommand::GetNext
                                                   : SnmpCommand::Get;
+        out.bindings.reserve(VarList.Count());
         for (int i = 0; i < VarList.Count(); ++i) {
             if (!VarList.IsReadable(i))
                 continue;
@@ -455,6 +456,7 @@ bool DeRAVARequest::processAnswer(int& code, const QVector<SnmpVarBind>& binding
 {
     done = false;
     QVector<int> readable;
+    readable.reserve(VarList.Count());
     for (int i = 0; i < VarList.Count(); ++i) {
         if (VarList.IsReadable(i))
             readable.push_back(i);
@@ -465,8 +467,11 @@ bool DeRAVARequest::processAnswer(int& code, const QVector<SnmpVarBind>& binding
         // An answer that does not pair up with the variables asked is not used.
         for (int i : readable)
             StoreVb(i, SnmpVarBind{});
-        code = -528;
         done = true;
+        // A failure answer (tooBig carries no bindings) keeps its own code, already reported.
+        if (code != 0 && !(code == -102 && tableWalk))
+            return false;
+        code = -528;
         if (!async)
             ReportFailure(code);
         return false;

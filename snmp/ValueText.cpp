@@ -901,15 +901,18 @@ QString timeTicksText(quint64 hundredths)
     const quint64 seconds = rest / 100 % 60;
     const quint64 cents = rest % 100;
     // "h:mm:ss.cc", composed by hand: this runs for every TimeTicks value of every answer.
-    QString clock = QString::number(hours);
-    const auto twoDigits = [&clock](QChar separator, quint64 value) {
-        clock.append(separator);
-        clock.append(QChar(u'0' + static_cast<char16_t>(value / 10)));
-        clock.append(QChar(u'0' + static_cast<char16_t>(value % 10)));
-    };
-    twoDigits(QLatin1Char(':'), minutes);
-    twoDigits(QLatin1Char(':'), seconds);
-    twoDigits(QLatin1Char('.'), cents);
+    char16_t buffer[12];
+    char16_t* w = buffer;
+    if (hours >= 10)
+        *w++ = static_cast<char16_t>(u'0' + hours / 10);
+    *w++ = static_cast<char16_t>(u'0' + hours % 10);
+    for (const auto& [separator, value] :
+         {std::pair{u':', minutes}, std::pair{u':', seconds}, std::pair{u'.', cents}}) {
+        *w++ = separator;
+        *w++ = static_cast<char16_t>(u'0' + value / 10);
+        *w++ = static_cast<char16_t>(u'0' + value % 10);
+    }
+    const QString clock(reinterpret_cast<const QChar*>(buffer), w - buffer);
     if (days == 0)
         return clock;
     if (days == 1)
