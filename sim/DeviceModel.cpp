@@ -550,35 +550,9 @@ std::string DeviceModel::configurationText() const
     return out;
 }
 
-int DeviceModel::countConfigurationEntries(const std::string& text) const
+int DeviceModel::forEachConfigurationEntry(
+    const std::string& text, const std::function<void(const Cell&, const Value&)>& take) const
 {
-    std::istringstream in(text);
-    std::string line;
-    int count = 0;
-    std::map<std::string, const Cell*> byKey;
-    for (const auto& [oid, cell] : m_cells)
-        if (!cell.alias && cell.def->access == Access::ReadWrite)
-            byKey[cell.key] = &cell;
-    while (std::getline(in, line)) {
-        const auto eq = line.find('=');
-        if (eq == std::string::npos)
-            continue;
-        const std::string key(trim(std::string_view(line).substr(0, eq)));
-        const auto it = byKey.find(key);
-        if (it == byKey.end())
-            continue;
-        const auto value =
-            valueFromText(it->second->def->syntax, std::string_view(line).substr(eq + 1));
-        if (value && check(*it->second, *value) == SetError::None)
-            ++count;
-    }
-    return count;
-}
-
-int DeviceModel::applyConfiguration(const std::string& text)
-{
-    if (countConfigurationEntries(text) == 0)
-        return -1;
     std::istringstream in(text);
     std::string line;
     int count = 0;
@@ -597,10 +571,25 @@ int DeviceModel::applyConfiguration(const std::string& text)
         const auto value =
             valueFromText(it->second->def->syntax, std::string_view(line).substr(eq + 1));
         if (value && check(*it->second, *value) == SetError::None) {
-            write(*it->second, *value);
+            if (take)
+                take(*it->second, *value);
             ++count;
         }
     }
+    return count;
+}
+
+int DeviceModel::countConfigurationEntries(const std::string& text) const
+{
+    return forEachConfigurationEntry(text, {});
+}
+
+int DeviceModel::applyConfiguration(const std::string& text)
+{
+    if (countConfigurationEntries(text) == 0)
+        return -1;
+    const int count = forEachConfigurationEntry(
+        text, [this](const Cell& cell, const Value& value) { write(cell, value); });
     addLog("SYSACT", "Configuration file applied (" + std::to_string(count) + " settings)");
     return count;
 }

@@ -4,6 +4,7 @@
 #include "Value.h"
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -109,6 +110,10 @@ private:
     void setFactoryValues();
     bool persists(const ObjectDef& def) const;
     bool parseStateLine(const std::string& line);
+    // Calls take (when set) for each "key = value" line of a configuration text that names
+    // a writable object with a value it accepts, in order; returns how many there were.
+    int forEachConfigurationEntry(const std::string& text,
+                                  const std::function<void(const Cell&, const Value&)>& take) const;
     const ObjectDef* objectByName(const std::string& name) const;
 
     Options m_options;
