@@ -11,15 +11,6 @@ namespace {
 
 constexpr size_t kMaxLogEntries = 500;
 
-std::string_view trim(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-        s.remove_suffix(1);
-    return s;
-}
-
 std::vector<std::string_view> split(std::string_view s, char sep)
 {
     std::vector<std::string_view> parts;
@@ -564,7 +555,7 @@ int DeviceModel::forEachConfigurationEntry(
         const auto eq = line.find('=');
         if (eq == std::string::npos)
             continue;
-        const std::string key(trim(std::string_view(line).substr(0, eq)));
+        const std::string key(trimBlanks(std::string_view(line).substr(0, eq)));
         const auto it = byKey.find(key);
         if (it == byKey.end())
             continue;

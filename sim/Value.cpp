@@ -5,15 +5,6 @@
 
 namespace {
 
-std::string_view trim(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-        s.remove_suffix(1);
-    return s;
-}
-
 int hexDigit(char c)
 {
     if (c >= '0' && c <= '9')
@@ -112,7 +103,7 @@ std::optional<std::string> unquoteText(std::string_view text)
 
 std::optional<std::vector<unsigned long>> parseOid(std::string_view text)
 {
-    text = trim(text);
+    text = trimBlanks(text);
     if (!text.empty() && text.front() == '.')
         text.remove_prefix(1);
     std::vector<unsigned long> arcs;
@@ -179,7 +170,7 @@ std::string valueToText(const Value& value)
 
 std::optional<Value> valueFromText(Syntax syntax, std::string_view text)
 {
-    text = trim(text);
+    text = trimBlanks(text);
     Value v;
     v.syntax = syntax;
     switch (syntax) {
@@ -246,4 +237,13 @@ std::optional<Value> valueFromText(Syntax syntax, std::string_view text)
     }
     }
     return std::nullopt;
+}
+
+std::string_view trimBlanks(std::string_view s)
+{
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+        s.remove_suffix(1);
+    return s;
 }

@@ -43,4 +43,7 @@ std::string quoteText(std::string_view text);
 std::optional<std::string> unquoteText(std::string_view text);
 
 std::optional<std::vector<unsigned long>> parseOid(std::string_view text);
+
+// The text without the blanks and tabs around it and without a trailing carriage return.
+std::string_view trimBlanks(std::string_view text);
 std::string oidToText(const std::vector<unsigned long>& arcs);
