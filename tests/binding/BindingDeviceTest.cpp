@@ -3,6 +3,7 @@
 #include "binding/DeRAVARequest2Edits.h"
 #include "binding/New_req2Edit.h"
 #include "common/RecordingSeam.h"
+#include "common/SessionSupport.h"
 #include "common/SimDevice.h"
 #include "snmp/CvOptionList.h"
 #include "snmp/DeRAVAException.h"
@@ -12,19 +13,16 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QStatusBar>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QUdpSocket>
 #include <QWidget>
-#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -79,28 +77,12 @@ const SnmpVarDesc kMacFilter[] = {
     {nullptr},
 };
 
-void ensureSession()
-{
-    static QTemporaryDir dir;
-    if (!IsSnmpSessionReady())
-        InitSnmpSession(dir.path());
-}
-
-// Runs the event loop until done() or the time is up.
-bool waitFor(const std::function<bool()>& done, int ms = 10000)
-{
-    const QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired())
-        QTest::qWait(10);
-    return done();
-}
-
 class BindingDevice : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        ensureSession();
+        ensureSnmpSession();
         ASSERT_TRUE(sim.start()) << sim.error().toStdString();
         DefaultDevice = DeRAVADevice{sim.address(), sim.port()};
     }

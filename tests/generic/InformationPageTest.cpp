@@ -4,6 +4,7 @@
 
 #include "binding/DeRAVARequest2Edits.h"
 #include "common/RecordingSeam.h"
+#include "common/SessionSupport.h"
 #include "common/SimDevice.h"
 #include "generic/GenericErrors.h"
 #include "generic/TConfigForm.h"
@@ -16,16 +17,13 @@
 #include "snmp/SnmpVarDesc.h"
 
 #include <QCheckBox>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QTest>
-#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -40,28 +38,12 @@ enum Row
     Location
 };
 
-void ensureSession()
-{
-    static QTemporaryDir dir;
-    if (!IsSnmpSessionReady())
-        InitSnmpSession(dir.path());
-}
-
-// Runs the event loop until done() or the time is up.
-bool waitFor(const std::function<bool()>& done, int ms = 10000)
-{
-    const QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired())
-        QTest::qWait(10);
-    return done();
-}
-
 class InformationPage : public ::testing::Test
 {
 protected:
     void startDevice(const QStringList& args = {})
     {
-        ensureSession();
+        ensureSnmpSession();
         ASSERT_TRUE(sim.start(args)) << sim.error().toStdString();
         DefaultDevice = DeRAVADevice{sim.address(), sim.port()};
     }
