@@ -833,6 +833,28 @@ TEST_F(SnmpRequestTest, OddListsFailSafely)
     EXPECT_TRUE(ok);
 }
 
+// Instance lists: the OIDs as written plus the instance suffix; get-next on request.
+TEST_F(SnmpRequestTest, InstanceSuffixAndGetNext)
+{
+    startSim();
+    static const SnmpVarDesc names[] = {{"1.3.6.1.2.1.1.5", "sysName", 76, 0x06}, {nullptr}};
+    TestRequest t(m_sim.port(), names, 1, 0);
+    t->VarList.InstanceSuffix = QStringLiteral("0");
+    bool ok = true;
+    EXPECT_FALSE(t->Get(ok, true));
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(t.value(0), QStringLiteral("Tarvo-600"));
+    EXPECT_EQ(t->VarList.Item(0).LastOid, QStringLiteral("1.3.6.1.2.1.1.5.0"));
+
+    t->VarList.InstanceSuffix.clear();
+    t->UseGetNext = 1;
+    EXPECT_FALSE(t->Get(ok, true));
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(t.value(0), QStringLiteral("Tarvo-600"));
+    EXPECT_EQ(t->VarList.Item(0).LastOid, QStringLiteral("1.3.6.1.2.1.1.5.0"));
+    EXPECT_TRUE(t.reports.empty());
+}
+
 TEST_F(SnmpRequestTest, RequestCopiesDefaultsWhenCreated)
 {
     const DeRAVADevice savedDevice = DefaultDevice;
