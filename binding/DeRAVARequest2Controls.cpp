@@ -155,28 +155,7 @@ bool DeRAVARequest2Controls::Refresh()
         return ok;
     }
 
-    Busy = 1;
-    if (!Request.Enabled) {
-        Busy = 0;
-        return ok;
-    }
-    DeRAVAError refusal;
-    bool sent = false;
-    try {
-        sent = sendAsync(true, true, {}, {}, refusal);
-    } catch (...) {
-        Busy = 0;
-        throw;
-    }
-    if (!sent) {
-        // Nothing went out: end the refresh the way a failed answer would, after the caller
-        // has returned.
-        std::weak_ptr<int> life = m_life;
-        QTimer::singleShot(0, this, [this, life, refusal] {
-            if (!life.expired())
-                finishGetWithFailure(refusal.Code, refusal.Message);
-        });
-    }
+    startAsync(true, {}, {});
     return ok;
 }
 
@@ -212,27 +191,35 @@ bool DeRAVARequest2Controls::Apply(bool refreshAfter, bool collect, const QStrin
         return ok;
     }
 
+    startAsync(false, selection, values);
+    return ok;
+}
+
+void DeRAVARequest2Controls::startAsync(bool get, const QString& selection,
+                                        const QStringList& values)
+{
     Busy = 1;
     if (!Request.Enabled) {
         Busy = 0;
-        return ok;
+        return;
     }
     DeRAVAError refusal;
     bool sent = false;
     try {
-        sent = sendAsync(false, false, selection, values, refusal);
+        sent = sendAsync(get, true, selection, values, refusal);
     } catch (...) {
         Busy = 0;
         throw;
     }
     if (!sent) {
+        // Nothing went out: end the refresh or apply the way a failed answer would, after
+        // the caller has returned.
         std::weak_ptr<int> life = m_life;
-        QTimer::singleShot(0, this, [this, life, refusal] {
+        QTimer::singleShot(0, this, [this, life, get, refusal] {
             if (!life.expired())
-                finishSetWithFailure(refusal.Code, refusal.Message);
+                finishWithFailure(get, refusal.Code, refusal.Message);
         });
     }
-    return ok;
 }
 
 bool DeRAVARequest2Controls::sendAsync(bool get, bool first, const QString& selection,
@@ -276,39 +263,49 @@ bool DeRAVARequest2Controls::sendAsync(bool get, bool first, const QString& sele
     return false;
 }
 
-void DeRAVARequest2Controls::finishGetWithFailure(int code, const QString& message)
+void DeRAVARequest2Controls::endAsync(bool get)
 {
     Busy = 0;
-    MessageKind = 0;
-    DeRAVAError error;
-    error.Code = code;
-    error.Message = message;
-    error.Done = true;
-    error.ErrorNumber = Request.ErrorCount;
-    if (OnGetDone)
-        OnGetDone(this, &error);
+    MessageKind = get ? 0 : 1;
 }
 
-void DeRAVARequest2Controls::finishSetWithFailure(int code, const QString& message)
+void DeRAVARequest2Controls::notifyDone(bool get, DeRAVAError* error)
 {
-    Busy = 0;
-    MessageKind = 1;
+    const DoneEvent& done = get ? OnGetDone : OnSetDone;
+    if (done)
+        done(this, error);
+}
+
+void DeRAVARequest2Controls::finishWithFailure(bool get, int code, const QString& message)
+{
+    endAsync(get);
     DeRAVAError error;
     error.Code = code;
     error.Message = message;
     error.Done = true;
     error.ErrorNumber = Request.ErrorCount;
-    if (OnSetDone)
-        OnSetDone(this, &error);
+    notifyDone(get, &error);
+}
+
+bool DeRAVARequest2Controls::completeAsync(bool get, DeRAVAError* error, int failureCode,
+                                           const QString& failureMessage)
+{
+    endAsync(get);
+    if (failureCode != 0) {
+        showException(failureCode, failureMessage);
+        finishWithFailure(get, failureCode, failureMessage);
+        return false;
+    }
+    reportSuccess();
+    notifyDone(get, error);
+    return true;
 }
 
 void DeRAVARequest2Controls::getCompleted(DeRAVAError* error)
 {
     if (error->Code != 0) {
-        Busy = 0;
-        MessageKind = 0;
-        if (OnGetDone)
-            OnGetDone(this, error);
+        endAsync(true);
+        notifyDone(true, error);
         return;
     }
     int failureCode = 0;
@@ -328,7 +325,7 @@ void DeRAVARequest2Controls::getCompleted(DeRAVAError* error)
             DeRAVAError refusal;
             if (sendAsync(true, false, {}, {}, refusal))
                 return; // the next row is on its way
-            finishGetWithFailure(refusal.Code, refusal.Message);
+            finishWithFailure(true, refusal.Code, refusal.Message);
             return;
         }
         GetFinished();
@@ -341,27 +338,14 @@ void DeRAVARequest2Controls::getCompleted(DeRAVAError* error)
         failureCode = -528;
         failureMessage = QString::fromLocal8Bit(e.what());
     }
-    if (failureCode != 0) {
-        Busy = 0;
-        MessageKind = 0;
-        showException(failureCode, failureMessage);
-        finishGetWithFailure(failureCode, failureMessage);
-        return;
-    }
-    Busy = 0;
-    MessageKind = 0;
-    reportSuccess();
-    if (OnGetDone)
-        OnGetDone(this, error);
+    completeAsync(true, error, failureCode, failureMessage);
 }
 
 void DeRAVARequest2Controls::setCompleted(DeRAVAError* error)
 {
     if (error->Code != 0) {
-        Busy = 0;
-        MessageKind = 1;
-        if (OnSetDone)
-            OnSetDone(this, error);
+        endAsync(false);
+        notifyDone(false, error);
         return;
     }
     int failureCode = 0;
@@ -378,18 +362,8 @@ void DeRAVARequest2Controls::setCompleted(DeRAVAError* error)
         failureCode = -528;
         failureMessage = QString::fromLocal8Bit(e.what());
     }
-    if (failureCode != 0) {
-        Busy = 0;
-        MessageKind = 1;
-        showException(failureCode, failureMessage);
-        finishSetWithFailure(failureCode, failureMessage);
+    if (!completeAsync(false, error, failureCode, failureMessage))
         return;
-    }
-    Busy = 0;
-    MessageKind = 1;
-    reportSuccess();
-    if (OnSetDone)
-        OnSetDone(this, error);
     if (life.expired())
         return; // the event handler closed the page
     if (Request.VarList.IsTable() && RefreshAfterApply) {

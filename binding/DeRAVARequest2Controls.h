@@ -96,11 +96,20 @@ private:
     void reportError(DeRAVAError* error, int kind);
     void showException(int code, const QString& message);
 
-    void startGetAsync(bool first);
+    // Asynchronous refresh (get) or apply: sends the first step, or ends at once when it
+    // cannot go out.
+    void startAsync(bool get, const QString& selection, const QStringList& values);
     void getCompleted(DeRAVAError* error);
     void setCompleted(DeRAVAError* error);
-    void finishGetWithFailure(int code, const QString& message);
-    void finishSetWithFailure(int code, const QString& message);
+    // Not busy any more; status lines of the refresh or the apply.
+    void endAsync(bool get);
+    // OnGetDone or OnSetDone.
+    void notifyDone(bool get, DeRAVAError* error);
+    void finishWithFailure(bool get, int code, const QString& message);
+    // Ends an answered step whose page hooks have run: shows and reports their failure
+    // (false), or reports success (true).
+    bool completeAsync(bool get, DeRAVAError* error, int failureCode,
+                       const QString& failureMessage);
 
     // Sends one asynchronous step; false when nothing went out (refused at sending),
     // with the refusal in refusal.
