@@ -348,37 +348,35 @@ void resetToDefaults()
 
 bool locate(int code, Table* table, int* entry)
 {
-    Table t = TableCount;
-    int e = -1;
-    if (code == 0) {
-        t = DeRAVA;
-        e = 0;
-    } else if (code >= -18 && code <= -1) {
-        t = RiRiroda;
-        e = -code;
-    } else if (code >= -119 && code <= -101) {
-        t = AgentStatus;
-        e = -code - 101;
-    } else if (code >= -217 && code <= -201) {
-        t = SnmpV3;
-        e = -code - 201;
-    } else if (code >= -314 && code <= -301) {
-        t = SnmpV3Usm;
-        e = -code - 301;
-    } else if (code >= -423 && code <= -401) {
-        t = SnmpClass;
-        e = -code - 401;
-    } else if (code >= -528 && code <= -501) {
-        t = DeRAVA;
-        e = -code - 500;
+    // Codes from -highest to -lowest belong to one table, as entry -code - offset.
+    struct Range
+    {
+        int highest;
+        int lowest;
+        Table table;
+        int offset;
+    };
+    // clang-format off
+    static constexpr Range kRanges[] = {
+        {0, 0, DeRAVA, 0},
+        {-1, -18, RiRiroda, 0},
+        {-101, -119, AgentStatus, 101},
+        {-201, -217, SnmpV3, 201},
+        {-301, -314, SnmpV3Usm, 301},
+        {-401, -423, SnmpClass, 401},
+        {-501, -528, DeRAVA, 500}, // -501 is entry 1: entry 0 is the success text
+    };
+    // clang-format on
+    for (const Range& range : kRanges) {
+        if (code > range.highest || code < range.lowest)
+            continue;
+        if (table)
+            *table = range.table;
+        if (entry)
+            *entry = -code - range.offset;
+        return true;
     }
-    if (t == TableCount)
-        return false;
-    if (table)
-        *table = t;
-    if (entry)
-        *entry = e;
-    return true;
+    return false;
 }
 
 QString statusTemplate(bool forSet)
