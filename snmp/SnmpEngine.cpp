@@ -256,16 +256,16 @@ bool addBinding(netsnmp_pdu* pdu, const oid* nameData, size_t nameLength, const 
 // ---------------------------------------------------------------------------------------
 
 // How long a synchronous caller polls for its answer before it sleeps.
-constexpr int kSpinMicros = 100;
+constexpr int kSpinMicros = 60;
 // How long the worker polls for the next command after delivering a completion (its caller
 // usually sends the next one at once).
-constexpr int kWorkerSpinMicros = 60;
+constexpr int kWorkerSpinMicros = 40;
 
 // Short waits by polling, which save a thread wake-up per operation while the thread waited
 // for runs on another core. Polling is pointless when both share a core (the other one only
 // runs when this one gives up its turn) and harmful when the machine is busy: a poll that
 // loses its core (one yield takes long) or runs out of time makes the next waits sleep at
-// once, twice as many after each such loss. Polls that pay shorten that again.
+// once, twice as many after each such loss.
 class SpinBudget
 {
 public:
@@ -282,15 +282,20 @@ public:
         Clock::time_point last = start;
         for (;;) {
             if (ready()) {
-                m_backoff = std::max(kMinSkip, m_backoff / 2);
+                // Polling pays only when it nearly always succeeds soon: each loss, or a
+                // success that took over half the time, doubles the sleeping stretch; each
+                // quick success shortens it by one.
+                if (Clock::now() - start > std::chrono::microseconds(micros / 2))
+                    lost();
+                else
+                    m_backoff = std::max(kMinSkip, m_backoff - 1);
                 return true;
             }
             if (!apart())
                 return false;
             const Clock::time_point now = Clock::now();
             if (now >= until || now - last > std::chrono::microseconds(kPreemptedMicros)) {
-                m_skip = m_backoff;
-                m_backoff = std::min(kMaxSkip, m_backoff * 2);
+                lost();
                 return ready();
             }
             last = now;
@@ -299,7 +304,13 @@ public:
     }
 
 private:
-    static constexpr int kPreemptedMicros = 100;
+    void lost()
+    {
+        m_skip = m_backoff;
+        m_backoff = std::min(kMaxSkip, m_backoff * 2);
+    }
+
+    static constexpr int kPreemptedMicros = 50;
     static constexpr int kMinSkip = 16;
     static constexpr int kMaxSkip = 4096;
     int m_skip = 0;

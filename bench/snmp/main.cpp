@@ -69,6 +69,17 @@ enum Workload : char
     Quit = 'q'
 };
 
+// Processor time of the whole process (every thread), in seconds.
+double processCpu()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Processor time the last run took in this process.
+double g_runCpu = 0;
+
 double seconds(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -154,6 +165,7 @@ double floorRun(Workload workload, int port)
     void* session = openFloorSession(port, workload == V3Get);
     const std::vector<Oid> scalars = parseOids(kScalarOids, 5);
     const std::vector<Oid> columns = parseOids(kColumnOids, 6);
+    const double cpuStart = processCpu();
     const auto start = std::chrono::steady_clock::now();
     int failures = 0;
     if (workload == SyncGet || workload == AsyncGet || workload == V3Get) {
@@ -169,6 +181,7 @@ double floorRun(Workload workload, int port)
             std::fprintf(stderr, "floor walk: %d rows\n", rows);
     }
     const double elapsed = seconds(start);
+    g_runCpu = processCpu() - cpuStart;
     if (failures)
         std::fprintf(stderr, "floor: %d failures\n", failures);
     snmp_sess_close(session);
@@ -187,8 +200,8 @@ double floorRun(Workload workload, int port)
     init_snmp("snmp_bench_floor");
     char workload = 0;
     while (::read(commands, &workload, 1) == 1 && workload != Quit) {
-        const double elapsed = floorRun(static_cast<Workload>(workload), port);
-        [[maybe_unused]] ssize_t n = ::write(results, &elapsed, sizeof elapsed);
+        const double answer[2] = {floorRun(static_cast<Workload>(workload), port), g_runCpu};
+        [[maybe_unused]] ssize_t n = ::write(results, answer, sizeof answer);
     }
     ::_exit(0);
 }
@@ -223,6 +236,7 @@ double layerRun(Workload workload, int port)
     request.OnStatus = [&](DeRAVAError*) { ++failures; };
     request.VarList.Assign(workload == Walk ? DeRAVAVarList(kClients, 2, 1)
                                             : DeRAVAVarList(kScalars, 0, 0));
+    const double cpuStart = processCpu();
     const auto start = std::chrono::steady_clock::now();
     bool ok = true;
     if (workload == SyncGet || workload == V3Get) {
@@ -252,6 +266,7 @@ double layerRun(Workload workload, int port)
             std::fprintf(stderr, "layer walk: %d rows\n", rows);
     }
     const double elapsed = seconds(start);
+    g_runCpu = processCpu() - cpuStart;
     if (failures || !ok)
         std::fprintf(stderr, "layer: %d failures\n", failures);
     return elapsed;
@@ -317,13 +332,15 @@ int main(int argc, char** argv)
     }
     ::close(commands[0]);
     ::close(results[1]);
+    double floorCpu = 0; // processor time of the floor's last run
     auto floorTime = [&](Workload workload) {
         const char letter = workload;
-        double elapsed = -1;
+        double answer[2] = {-1, 0};
         if (::write(commands[1], &letter, 1) != 1 ||
-            ::read(results[0], &elapsed, sizeof elapsed) != sizeof elapsed)
+            ::read(results[0], answer, sizeof answer) != sizeof answer)
             return -1.0;
-        return elapsed;
+        floorCpu = answer[1];
+        return answer[0];
     };
 
     QCoreApplication app(argc, argv);
@@ -354,13 +371,16 @@ int main(int argc, char** argv)
     {
         Workload workload;
         const char* name;
+        int operations;
         std::vector<double> floor;
         std::vector<double> layer;
+        std::vector<double> floorCpu;
+        std::vector<double> layerCpu;
     } entries[] = {
-        {SyncGet, "2000 synchronous gets of 5 scalars", {}, {}},
-        {AsyncGet, "2000 asynchronous gets, one outstanding", {}, {}},
-        {Walk, "walk of a 500-row, 6-column table", {}, {}},
-        {V3Get, "500 SNMPv3 authPriv (SHA/DES) gets", {}, {}},
+        {SyncGet, "2000 synchronous gets of 5 scalars", kSyncGets, {}, {}, {}, {}},
+        {AsyncGet, "2000 asynchronous gets, one outstanding", kAsyncGets, {}, {}, {}, {}},
+        {Walk, "walk of a 500-row, 6-column table", kTableRows + 1, {}, {}, {}, {}},
+        {V3Get, "500 SNMPv3 authPriv (SHA/DES) gets", kV3Gets, {}, {}, {}, {}},
     };
     const int roundsAt = static_cast<int>(args.indexOf(QStringLiteral("--rounds")));
     const int rounds = roundsAt > 0 && roundsAt + 1 < args.size()
@@ -374,12 +394,20 @@ int main(int argc, char** argv)
     // falls on both alike.
     for (int round = 0; round < rounds; ++round) {
         for (Entry& e : entries) {
+            const auto floorSide = [&] {
+                e.floor.push_back(floorTime(e.workload));
+                e.floorCpu.push_back(floorCpu);
+            };
+            const auto layerSide = [&] {
+                e.layer.push_back(layerRun(e.workload, port));
+                e.layerCpu.push_back(g_runCpu);
+            };
             if (round % 2 == 0) {
-                e.floor.push_back(floorTime(e.workload));
-                e.layer.push_back(layerRun(e.workload, port));
+                floorSide();
+                layerSide();
             } else {
-                e.layer.push_back(layerRun(e.workload, port));
-                e.floor.push_back(floorTime(e.workload));
+                layerSide();
+                floorSide();
             }
         }
     }
@@ -401,10 +429,15 @@ int main(int argc, char** argv)
         const double ratio = median(e.layer) / median(e.floor);
         const double bestRatio = best(e.layer) / best(e.floor);
         worst = std::max(worst, ratio);
+        // Processor time per operation of the client side alone (the simulator's is the same
+        // for both): what the layer costs when the machine has no core to spare.
+        const double perOp = 1e6 / e.operations;
         std::printf("%s: median layer %.1f ms, floor %.1f ms; best layer %.1f ms, floor %.1f ms; "
-                    "best-run ratio %.3f; ratio: %.3f\n",
+                    "client cpu per operation layer %.1f us, floor %.1f us; best-run ratio %.3f; "
+                    "ratio: %.3f\n",
                     e.name, median(e.layer) * 1000, median(e.floor) * 1000, best(e.layer) * 1000,
-                    best(e.floor) * 1000, bestRatio, ratio);
+                    best(e.floor) * 1000, median(e.layerCpu) * perOp, median(e.floorCpu) * perOp,
+                    bestRatio, ratio);
     }
     std::printf("resident memory: %ld kB (peak %ld kB)\n", statusField("VmRSS:"),
                 statusField("VmHWM:"));
