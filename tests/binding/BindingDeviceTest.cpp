@@ -87,22 +87,6 @@ protected:
         DefaultDevice = DeRAVADevice{sim.address(), sim.port()};
     }
 
-    // The value of one object as the device holds it now, read with a fresh request.
-    QString deviceValue(const QString& oid, quint32 syntax)
-    {
-        DeRAVARequest request;
-        request.Timeout = 100;
-        SnmpVar var;
-        var.Oid = oid;
-        var.Syntax = syntax;
-        var.Access = 0x02;
-        request.VarList.ListKind = SnmpListKind::Instances;
-        request.VarList.Append(var);
-        bool ok = true;
-        request.Get(ok);
-        return ok ? request.VarList.Item(0).Value : QStringLiteral("(failed)");
-    }
-
     SimDevice sim;
 };
 

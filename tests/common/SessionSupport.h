@@ -1,5 +1,6 @@
 #pragma once
 
+#include "snmp/DeRAVARequest.h"
 #include "snmp/SnmpSession.h"
 
 #include <QDeadlineTimer>
@@ -23,4 +24,21 @@ inline bool waitFor(const std::function<bool()>& done, int ms = 10000)
     while (!done() && !deadline.hasExpired())
         QTest::qWait(10);
     return done();
+}
+
+// The value of one object as the default device holds it now, read with a fresh request;
+// "(failed)" when the device did not answer.
+inline QString deviceValue(const QString& oid, quint32 syntax)
+{
+    DeRAVARequest request;
+    request.Timeout = 100;
+    SnmpVar var;
+    var.Oid = oid;
+    var.Syntax = syntax;
+    var.Access = 0x02;
+    request.VarList.ListKind = SnmpListKind::Instances;
+    request.VarList.Append(var);
+    bool ok = true;
+    request.Get(ok);
+    return ok ? request.VarList.Item(0).Value : QStringLiteral("(failed)");
 }

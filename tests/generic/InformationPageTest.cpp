@@ -15,6 +15,7 @@
 #include "snmp/ErrorCatalog.h"
 #include "snmp/SnmpSession.h"
 #include "snmp/SnmpVarDesc.h"
+#include "snmp/ValueText.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -50,20 +51,10 @@ protected:
 
     void SetUp() override { mainWindow.setGeometry(50, 40, 760, 520); }
 
-    // The value of one object as the device holds it now, read with a fresh request.
-    QString deviceValue(const QString& oid)
+    // The value of a text object as the device holds it now.
+    static QString deviceValue(const QString& oid)
     {
-        DeRAVARequest request;
-        request.Timeout = 100;
-        SnmpVar var;
-        var.Oid = oid;
-        var.Syntax = 76;
-        var.Access = 0x02;
-        request.VarList.ListKind = SnmpListKind::Instances;
-        request.VarList.Append(var);
-        bool ok = true;
-        request.Get(ok);
-        return ok ? request.VarList.Item(0).Value : QStringLiteral("(failed)");
+        return ::deviceValue(oid, ValueText::DisplayString);
     }
 
     static QLineEdit* edit(TConfigForm& page, int row)
