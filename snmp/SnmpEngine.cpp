@@ -12,6 +12,7 @@
 #include <cstring>
 #include <deque>
 #include <future>
+#include <linux/futex.h>
 #include <map>
 #include <mutex>
 #include <net-snmp/net-snmp-config.h>
@@ -21,6 +22,7 @@
 #include <string>
 #include <sys/eventfd.h>
 #include <sys/select.h>
+#include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -988,34 +990,38 @@ void SnmpEngine::setLocalEngine(const QByteArray& engineId, int boots)
 SnmpReply SnmpEngine::execute(const SnmpTarget& target, SnmpCommand command,
                               const QVector<SnmpVarBind>& bindings)
 {
-    // Wait on this operation alone: no other completion runs meanwhile.
+    // Wait on this operation alone: no other completion runs meanwhile. Each calling thread
+    // keeps one slot (its synchronous operations never overlap); the worker holds a reference
+    // while it signals, and makes the wake-up call only when the caller sleeps.
     struct Slot
     {
-        std::mutex mutex;
-        std::condition_variable ready;
-        std::atomic<bool> done{false};
-        bool sleeping = false;
+        std::atomic<quint32> completed{0}; // ticket of the last completed operation
+        std::atomic<bool> sleeping{false};
         SnmpReply reply;
-    } slot;
-    post(target, command, bindings, true, [&slot](SnmpReply&& reply) {
-        slot.reply = std::move(reply);
-        std::lock_guard lock(slot.mutex);
-        slot.done.store(true, std::memory_order_release);
-        if (slot.sleeping)
-            slot.ready.notify_one();
+    };
+    static_assert(sizeof(std::atomic<quint32>) == sizeof(quint32));
+    thread_local const std::shared_ptr<Slot> slot = std::make_shared<Slot>();
+    const quint32 ticket = slot->completed.load(std::memory_order_relaxed) + 1;
+    post(target, command, bindings, true, [slot = slot, ticket](SnmpReply&& reply) {
+        slot->reply = std::move(reply);
+        slot->completed.store(ticket);
+        if (slot->sleeping.load())
+            ::syscall(SYS_futex, &slot->completed, FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
     });
     // Local answers take a few tens of microseconds: poll briefly before sleeping, which
     // saves a thread wake-up per operation.
     thread_local SpinBudget spin;
     const int cpu = ::sched_getcpu();
     spin.wait(
-        kSpinMicros, [&] { return slot.done.load(std::memory_order_acquire); },
+        kSpinMicros, [&] { return slot->completed.load(std::memory_order_acquire) == ticket; },
         [&] { return m_worker->lastCpu() != cpu; });
-    // Also after a successful poll: the worker may still hold the lock it signalled under.
-    std::unique_lock lock(slot.mutex);
-    slot.sleeping = true;
-    slot.ready.wait(lock, [&] { return slot.done.load(std::memory_order_acquire); });
-    return std::move(slot.reply);
+    if (slot->completed.load() != ticket) {
+        slot->sleeping.store(true);
+        for (quint32 seen = slot->completed.load(); seen != ticket; seen = slot->completed.load())
+            ::syscall(SYS_futex, &slot->completed, FUTEX_WAIT_PRIVATE, seen, nullptr, nullptr, 0);
+        slot->sleeping.store(false);
+    }
+    return std::move(slot->reply);
 }
 
 void SnmpEngine::submit(const SnmpTarget& target, SnmpCommand command,
