@@ -123,8 +123,23 @@ bool nextSubId(const QString& text, qsizetype& pos, quint64& value)
 // sub-identifier by sub-identifier.
 bool oidGreater(const QString& returned, const QString& asked)
 {
-    qsizetype p = 0;
-    qsizetype q = 0;
+    // The leading text both share, up to its last ".", names the same sub-identifiers: start
+    // after it (a walk step compares long OIDs that differ only at their end).
+    const qsizetype shorter = std::min(returned.size(), asked.size());
+    const QChar* r = returned.constData();
+    const QChar* s = asked.constData();
+    qsizetype common = 0;
+    qsizetype afterDot = 0;
+    while (common < shorter && r[common] == s[common]) {
+        const char16_t c = r[common].unicode();
+        if (c == u'.')
+            afterDot = common + 1;
+        else if (c < u'0' || c > u'9')
+            break;
+        ++common;
+    }
+    qsizetype p = afterDot;
+    qsizetype q = afterDot;
     for (;;) {
         quint64 a = 0;
         quint64 b = 0;
