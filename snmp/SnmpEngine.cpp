@@ -18,7 +18,6 @@
 #include <net-snmp/net-snmp-config.h>
 #include <net-snmp/net-snmp-includes.h>
 #include <pthread.h>
-#include <sched.h>
 #include <string>
 #include <sys/eventfd.h>
 #include <sys/select.h>
@@ -258,21 +257,20 @@ bool addBinding(netsnmp_pdu* pdu, const oid* nameData, size_t nameLength, const 
 // ---------------------------------------------------------------------------------------
 
 // How long a synchronous caller polls for its answer before it sleeps.
-constexpr int kSpinMicros = 60;
+constexpr int kSpinMicros = 200;
 // How long the worker polls for the next command after delivering a completion (its caller
 // usually sends the next one at once).
 constexpr int kWorkerSpinMicros = 40;
 
-// Short waits by polling, which save a thread wake-up per operation while the thread waited
-// for runs on another core. Polling is pointless when both share a core (the other one only
-// runs when this one gives up its turn) and harmful when the machine is busy: a poll that
-// loses its core (one yield takes long) or runs out of time makes the next waits sleep at
-// once, twice as many after each such loss.
+// Short waits by polling, which save a thread wake-up per operation (and, on a virtual
+// machine, a halted processor's slow return). Each round yields, so that a thread waited
+// for on the same core runs at once. When a yield loses the core for a whole time slice,
+// other programs want the processor: the next waits sleep at once, twice as many after
+// each such loss, and each poll that pays shortens that stretch by one.
 class SpinBudget
 {
 public:
-    // `apart` tells whether the awaited thread runs on another core than this one.
-    template <typename Ready, typename Apart> bool wait(int micros, Ready ready, Apart apart)
+    template <typename Ready> bool wait(int micros, Ready ready)
     {
         using Clock = std::chrono::steady_clock;
         if (m_skip > 0) {
@@ -284,35 +282,24 @@ public:
         Clock::time_point last = start;
         for (;;) {
             if (ready()) {
-                // Polling pays only when it nearly always succeeds soon: each loss, or a
-                // success that took over half the time, doubles the sleeping stretch; each
-                // quick success shortens it by one.
-                if (Clock::now() - start > std::chrono::microseconds(micros / 2))
-                    lost();
-                else
-                    m_backoff = std::max(kMinSkip, m_backoff - 1);
+                m_backoff = std::max(kMinSkip, m_backoff - 1);
                 return true;
             }
-            if (!apart())
-                return false;
             const Clock::time_point now = Clock::now();
-            if (now >= until || now - last > std::chrono::microseconds(kPreemptedMicros)) {
-                lost();
+            if (now - last > std::chrono::microseconds(kLostSliceMicros)) {
+                m_skip = m_backoff;
+                m_backoff = std::min(kMaxSkip, m_backoff * 2);
                 return ready();
             }
+            if (now >= until)
+                return ready();
             last = now;
             std::this_thread::yield();
         }
     }
 
 private:
-    void lost()
-    {
-        m_skip = m_backoff;
-        m_backoff = std::min(kMaxSkip, m_backoff * 2);
-    }
-
-    static constexpr int kPreemptedMicros = 50;
+    static constexpr int kLostSliceMicros = 1000;
     static constexpr int kMinSkip = 16;
     static constexpr int kMaxSkip = 4096;
     int m_skip = 0;
@@ -362,8 +349,6 @@ public:
     void post(Command&& command);
     void stop();
     bool running() const { return m_running.load(); }
-    // The core the worker ran on last (-1 unknown).
-    int lastCpu() const { return m_workerCpu.load(std::memory_order_relaxed); }
 
 private:
     struct Session
@@ -410,8 +395,6 @@ private:
     std::deque<Command> m_queue;
     std::atomic<int> m_queued{0};
     std::atomic<bool> m_sleeping{false}; // waiting in select: posting must wake it
-    std::atomic<int> m_workerCpu{-1};    // where the worker ran last
-    std::atomic<int> m_posterCpu{-1};    // where the last command came from
     bool m_completed = false;            // a completion was delivered since the last wait
     SpinBudget m_spin;
     std::vector<Session> m_sessions;
@@ -455,7 +438,6 @@ void SnmpEngine::Worker::post(Command&& command)
         }
         return;
     }
-    m_posterCpu.store(::sched_getcpu(), std::memory_order_relaxed);
     {
         std::lock_guard lock(m_mutex);
         m_queue.push_back(std::move(command));
@@ -508,11 +490,7 @@ void SnmpEngine::Worker::run(std::promise<bool> started)
     while (!m_stopping) {
         if (m_completed) {
             m_completed = false;
-            const int cpu = ::sched_getcpu();
-            m_workerCpu.store(cpu, std::memory_order_relaxed);
-            if (m_spin.wait(
-                    kWorkerSpinMicros, [this] { return m_queued.load() > 0; },
-                    [this, cpu] { return m_posterCpu.load(std::memory_order_relaxed) != cpu; })) {
+            if (m_spin.wait(kWorkerSpinMicros, [this] { return m_queued.load() > 0; })) {
                 drainCommands();
                 continue;
             }
@@ -529,7 +507,6 @@ void SnmpEngine::Worker::run(std::promise<bool> started)
         const Clock::time_point deadline = Clock::now() + std::chrono::seconds(timeout.tv_sec) +
                                            std::chrono::microseconds(timeout.tv_usec);
         // Announce the sleep before the last look at the queue (paired with post()).
-        m_workerCpu.store(::sched_getcpu(), std::memory_order_relaxed);
         m_sleeping.store(true);
         if (m_queued.load() > 0) {
             m_sleeping.store(false);
@@ -1011,10 +988,8 @@ SnmpReply SnmpEngine::execute(const SnmpTarget& target, SnmpCommand command,
     // Local answers take a few tens of microseconds: poll briefly before sleeping, which
     // saves a thread wake-up per operation.
     thread_local SpinBudget spin;
-    const int cpu = ::sched_getcpu();
-    spin.wait(
-        kSpinMicros, [&] { return slot->completed.load(std::memory_order_acquire) == ticket; },
-        [&] { return m_worker->lastCpu() != cpu; });
+    spin.wait(kSpinMicros,
+              [&] { return slot->completed.load(std::memory_order_acquire) == ticket; });
     if (slot->completed.load() != ticket) {
         slot->sleeping.store(true);
         for (quint32 seen = slot->completed.load(); seen != ticket; seen = slot->completed.load())
