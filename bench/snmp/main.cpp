@@ -2,7 +2,8 @@
 // net-snmp's single-session API, run in a forked child so that the two never share the
 // library's global state. Both talk to one simulated device started here. Each workload
 // runs in alternating rounds; the ratio is that of the medians, the best runs beside it.
-// Options: --rounds N; --profile <g|a|w|v> [repeat] [--floor] runs one workload only.
+// Options: --rounds N; --profile <g|a|w|v>... [repeat] [--floor] runs the last workload only,
+// after one run of each letter before it.
 #include "snmp/DeRAVARequest.h"
 #include "snmp/SnmpSession.h"
 
@@ -350,7 +351,11 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments();
     const int profileAt = static_cast<int>(args.indexOf(QStringLiteral("--profile")));
     if (profileAt > 0 && profileAt + 1 < args.size()) {
-        const auto workload = static_cast<Workload>(args.at(profileAt + 1).at(0).toLatin1());
+        // Several letters run the earlier workloads once first; the last one is timed.
+        const QString letters = args.at(profileAt + 1);
+        for (qsizetype k = 0; k + 1 < letters.size(); ++k)
+            layerRun(static_cast<Workload>(letters.at(k).toLatin1()), port);
+        const auto workload = static_cast<Workload>(letters.back().toLatin1());
         const int repeat = profileAt + 2 < args.size() ? args.at(profileAt + 2).toInt() : 5;
         const bool floorToo = args.contains(QStringLiteral("--floor"));
         layerRun(workload, port);
