@@ -12,38 +12,41 @@ CvOptionList::CvOptionList(const CvTextOptionDesc* table, quint32 kind, quint8 c
     AppendTable(table);
 }
 
-void CvOptionList::AppendTable(const CvOptionDesc* table)
+namespace {
+// Appends the records of a static table ended by a record without label; `toOption` fills
+// the value fields of one record.
+template <typename Desc, typename Fill>
+void appendRecords(std::vector<CvOptionList::Option>& items, const Desc* table, Fill toOption)
 {
     if (!table)
         return;
     size_t count = 0;
     while (table[count].Label)
         ++count;
-    m_items.reserve(m_items.size() + count);
+    items.reserve(items.size() + count);
     for (size_t i = 0; i < count; ++i) {
-        Option option;
-        option.Number = table[i].Value;
-        option.Text = QString::number(table[i].Value);
+        CvOptionList::Option option;
+        toOption(table[i], option);
         option.Label = QString::fromUtf8(table[i].Label);
-        m_items.push_back(std::move(option));
+        items.push_back(std::move(option));
     }
+}
+} // namespace
+
+void CvOptionList::AppendTable(const CvOptionDesc* table)
+{
+    appendRecords(m_items, table, [](const CvOptionDesc& record, Option& option) {
+        option.Number = record.Value;
+        option.Text = QString::number(record.Value);
+    });
 }
 
 void CvOptionList::AppendTable(const CvTextOptionDesc* table)
 {
-    if (!table)
-        return;
-    size_t count = 0;
-    while (table[count].Label)
-        ++count;
-    m_items.reserve(m_items.size() + count);
-    for (size_t i = 0; i < count; ++i) {
-        Option option;
-        option.Text = table[i].Value ? QString::fromUtf8(table[i].Value) : QString();
+    appendRecords(m_items, table, [](const CvTextOptionDesc& record, Option& option) {
+        option.Text = record.Value ? QString::fromUtf8(record.Value) : QString();
         option.Number = option.Text.toInt();
-        option.Label = QString::fromUtf8(table[i].Label);
-        m_items.push_back(std::move(option));
-    }
+    });
 }
 
 QString CvOptionList::ValueText(int i) const
