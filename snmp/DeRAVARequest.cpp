@@ -49,6 +49,14 @@ struct DeRAVARequest::TargetCache
     SnmpTarget target;
     QByteArray readCommunity;
     QByteArray writeCommunity;
+
+    // The bindings of the last first get, and what they were built from: a repeated get
+    // sends the same texts again, shared instead of rebuilt.
+    QVector<SnmpVarBind> getBindings;
+    QStringList getOids;       // the OID of every variable, readable or not
+    QVector<bool> getReadable; // whether each variable was readable
+    QString getSuffix;
+    quint8 getKind = 0xff;
 };
 
 namespace {
@@ -378,6 +386,23 @@ bool DeRAVARequest::prepare(Operation op, bool readBack, const QString& selectio
         out.command = table                       ? SnmpCommand::GetNext
                       : (kind == 1 && UseGetNext) ? SnmpCommand::GetNext
                                                   : SnmpCommand::Get;
+        TargetCache& cache = *m_target;
+        const int count = VarList.Count();
+        if (op == Operation::Get && cache.getKind == kind && cache.getOids.size() == count &&
+            cache.getSuffix == VarList.InstanceSuffix) {
+            bool same = true;
+            for (int i = 0; same && i < count; ++i)
+                same = cache.getReadable.at(i) == VarList.IsReadable(i) &&
+                       cache.getOids.at(i) == VarList.Item(i).Oid;
+            if (same) {
+                for (int i = 0; i < count; ++i) {
+                    if (cache.getReadable.at(i))
+                        VarList.Item(i).LastOid.clear();
+                }
+                out.bindings = cache.getBindings;
+                return true;
+            }
+        }
         out.bindings.reserve(VarList.Count());
         for (int i = 0; i < VarList.Count(); ++i) {
             if (!VarList.IsReadable(i))
@@ -393,6 +418,18 @@ bool DeRAVARequest::prepare(Operation op, bool readBack, const QString& selectio
                 vb.oid = var.LastOid;
             }
             out.bindings.push_back(std::move(vb));
+        }
+        if (op == Operation::Get) {
+            cache.getBindings = out.bindings;
+            cache.getOids.clear();
+            cache.getOids.reserve(count);
+            cache.getReadable.resize(count);
+            for (int i = 0; i < count; ++i) {
+                cache.getOids.push_back(VarList.Item(i).Oid);
+                cache.getReadable[i] = VarList.IsReadable(i);
+            }
+            cache.getSuffix = VarList.InstanceSuffix;
+            cache.getKind = kind;
         }
         return true;
     }

@@ -401,6 +401,9 @@ private:
     size_t m_lastSession = SIZE_MAX;
     std::vector<Pending*> m_pending; // sent, not yet completed (owned)
     std::map<std::string, std::vector<u_char>> m_kuCache;
+    QStringList m_parsedTexts;      // the OID texts of the last get or walk step sent ...
+    std::vector<oid> m_parsedNames; // ... their parsed names, one after the other
+    std::vector<size_t> m_parsedLengths;
     quint64 m_useCounter = 0;
 };
 
@@ -824,15 +827,38 @@ void SnmpEngine::Worker::send(Command& command)
     }
     // The sent OIDs are kept: an answer naming the same OID reuses the text sent.
     const bool withValues = command.command == SnmpCommand::Set;
-    pending->sentNames.clear();
-    pending->sentLengths.clear();
-    for (int i = 0; built && i < pending->sent.size(); ++i) {
-        oid name[MAX_OID_LEN];
-        size_t length = 0;
-        built = parseOid(pending->sent[i].oid, name, length) &&
-                addBinding(pdu, name, length, pending->sent[i], withValues);
-        pending->sentNames.insert(pending->sentNames.end(), name, name + length);
-        pending->sentLengths.push_back(length);
+    // A repeated get sends the texts of the one before: their parsed names are reused.
+    const QVector<SnmpVarBind>& sent = pending->sent;
+    bool reuse = built && !withValues && sent.size() == m_parsedTexts.size();
+    for (int i = 0; reuse && i < sent.size(); ++i)
+        reuse = sent[i].oid == m_parsedTexts[i];
+    if (reuse) {
+        pending->sentNames = m_parsedNames;
+        pending->sentLengths = m_parsedLengths;
+        size_t offset = 0;
+        for (int i = 0; built && i < sent.size(); ++i) {
+            const size_t length = m_parsedLengths[static_cast<size_t>(i)];
+            built = addBinding(pdu, m_parsedNames.data() + offset, length, sent[i], false);
+            offset += length;
+        }
+    } else {
+        pending->sentNames.clear();
+        pending->sentLengths.clear();
+        for (int i = 0; built && i < sent.size(); ++i) {
+            oid name[MAX_OID_LEN];
+            size_t length = 0;
+            built = parseOid(sent[i].oid, name, length) &&
+                    addBinding(pdu, name, length, sent[i], withValues);
+            pending->sentNames.insert(pending->sentNames.end(), name, name + length);
+            pending->sentLengths.push_back(length);
+        }
+        m_parsedTexts.clear();
+        if (built && !withValues) {
+            for (const SnmpVarBind& vb : sent)
+                m_parsedTexts.push_back(vb.oid);
+            m_parsedNames = pending->sentNames;
+            m_parsedLengths = pending->sentLengths;
+        }
     }
     if (!built) {
         if (pdu)
