@@ -301,6 +301,21 @@ bool DeRAVARequest2Controls::completeAsync(bool get, DeRAVAError* error, int fai
     return true;
 }
 
+namespace {
+// The code and text of a failure raised while an answer is handled: the layer's own
+// exceptions carry both, anything else counts as an unknown error.
+void takeFailure(const std::exception& e, int& code, QString& message)
+{
+    if (const auto* own = dynamic_cast<const DeRAVAException*>(&e)) {
+        code = own->code();
+        message = own->message();
+    } else {
+        code = -528;
+        message = QString::fromLocal8Bit(e.what());
+    }
+}
+} // namespace
+
 void DeRAVARequest2Controls::getCompleted(DeRAVAError* error)
 {
     if (error->Code != 0) {
@@ -331,12 +346,8 @@ void DeRAVARequest2Controls::getCompleted(DeRAVAError* error)
         GetFinished();
         if (life.expired())
             return;
-    } catch (const DeRAVAException& e) {
-        failureCode = e.code();
-        failureMessage = e.message();
     } catch (const std::exception& e) {
-        failureCode = -528;
-        failureMessage = QString::fromLocal8Bit(e.what());
+        takeFailure(e, failureCode, failureMessage);
     }
     completeAsync(true, error, failureCode, failureMessage);
 }
@@ -355,12 +366,8 @@ void DeRAVARequest2Controls::setCompleted(DeRAVAError* error)
         SetFinished();
         if (life.expired())
             return;
-    } catch (const DeRAVAException& e) {
-        failureCode = e.code();
-        failureMessage = e.message();
     } catch (const std::exception& e) {
-        failureCode = -528;
-        failureMessage = QString::fromLocal8Bit(e.what());
+        takeFailure(e, failureCode, failureMessage);
     }
     if (!completeAsync(false, error, failureCode, failureMessage))
         return;

@@ -102,7 +102,7 @@ CapabilityProbe::~CapabilityProbe()
 {
     // Bound requests stop their traffic and wait for answers already on their way.
     m_rows.clear();
-    m_clientInfoReads.clear();
+    m_clientInfoRead.reset();
 }
 
 void CapabilityProbe::Start()
@@ -141,18 +141,20 @@ void CapabilityProbe::refresh(DeRAVARequest2Edits& request)
 
 bool CapabilityProbe::ReadClientInfoSupport()
 {
-    auto request = std::make_unique<DeRAVARequest2Edits>(&m_form);
-    request->Async = 0;
-    request->Request.VarList.Assign(DeRAVAVarList(ClientInfo, SnmpListKind::Scalars, 0));
-    request->BindFormat(0, QStringLiteral("%u"),
-                        m_form.cellEdit(QStringLiteral("Ifclientinfosupported")));
-    bool ok = false;
-    try {
-        ok = request->Refresh();
-    } catch (const DeRAVAException&) {
-        ok = false;
+    // One synchronous request, made at the first opening of the Status menu and read again
+    // at every later one: nothing of it is outstanding between openings, so a new request
+    // per opening would only pile up until the main window goes.
+    if (!m_clientInfoRead) {
+        m_clientInfoRead = std::make_unique<DeRAVARequest2Edits>(&m_form);
+        m_clientInfoRead->Async = 0;
+        m_clientInfoRead->Request.VarList.Assign(
+            DeRAVAVarList(ClientInfo, SnmpListKind::Scalars, 0));
+        m_clientInfoRead->BindFormat(0, QStringLiteral("%u"),
+                                     m_form.cellEdit(QStringLiteral("Ifclientinfosupported")));
     }
-    // Kept until the main window goes; each opening of the menu reads with a new one.
-    m_clientInfoReads.push_back(std::move(request));
-    return ok;
+    try {
+        return m_clientInfoRead->Refresh();
+    } catch (const DeRAVAException&) {
+        return false;
+    }
 }

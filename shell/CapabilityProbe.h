@@ -21,8 +21,8 @@ public:
     void Start();
     // Sends the reads of rows 1 to 16 again, in row order.
     void RefreshPeriodic();
-    // Reads row 20 synchronously with a new request into "Ifclientinfosupported"; true when
-    // the device answered.
+    // Reads row 20 synchronously into "Ifclientinfosupported" (one request, made at the first
+    // call and read again at later ones); true when the device answered.
     bool ReadClientInfoSupport();
 
     static constexpr int PeriodicRows = 16;
@@ -32,5 +32,5 @@ private:
 
     TMainForm& m_form;
     std::vector<std::unique_ptr<DeRAVARequest2Edits>> m_rows;
-    std::vector<std::unique_ptr<DeRAVARequest2Edits>> m_clientInfoReads;
+    std::unique_ptr<DeRAVARequest2Edits> m_clientInfoRead;
 };
