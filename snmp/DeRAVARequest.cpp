@@ -714,19 +714,22 @@ void DeRAVARequest::runAsync(Operation op, DeRAVACompletion completion, void* us
     const QVector<int> setIndices = isSet ? prepared.setIndices : QVector<int>();
     SnmpEventProcessor& processor = SnmpEventProcessor::instance();
     ++PendingCount;
+    processor.expect();
     std::weak_ptr<RequestLink> weak = m_link;
     SnmpEngine::instance().submit(
         prepared.target, prepared.command, prepared.bindings,
         [weak, &processor, processAsGet, walk, isSet, setIndices,
          completion = std::move(completion), user](SnmpReply&& reply) mutable {
-            processor.post([weak, processAsGet, walk, isSet, setIndices,
-                            completion = std::move(completion), user, reply = std::move(reply)] {
-                const std::shared_ptr<RequestLink> link = weak.lock();
-                if (!link || !link->request)
-                    return; // the request is gone: a late answer is dropped
-                link->request->completeAsync(reply, processAsGet, walk,
-                                             isSet ? &setIndices : nullptr, completion, user);
-            });
+            processor.post(
+                [weak, processAsGet, walk, isSet, setIndices, completion = std::move(completion),
+                 user, reply = std::move(reply)] {
+                    const std::shared_ptr<RequestLink> link = weak.lock();
+                    if (!link || !link->request)
+                        return; // the request is gone: a late answer is dropped
+                    link->request->completeAsync(reply, processAsGet, walk,
+                                                 isSet ? &setIndices : nullptr, completion, user);
+                },
+                true);
         });
 }
 

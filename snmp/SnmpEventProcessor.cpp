@@ -1,11 +1,14 @@
 #include "snmp/SnmpEventProcessor.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QSocketNotifier>
 #include <QThread>
+#include <chrono>
 #include <cstdint>
 #include <sys/eventfd.h>
+#include <thread>
 #include <unistd.h>
 
 SnmpEventProcessor::SnmpEventProcessor(QObject* parent) : QObject(parent)
@@ -46,12 +49,46 @@ void SnmpEventProcessor::createNotifier()
         return;
     m_notifier = std::make_unique<QSocketNotifier>(m_wakeFd, QSocketNotifier::Read);
     connect(m_notifier.get(), &QSocketNotifier::activated, this, &SnmpEventProcessor::runQueued);
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(thread()))
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
+                &SnmpEventProcessor::pollBeforeSleep, Qt::DirectConnection);
     // Completions queued before the notifier existed left the counter readable.
 }
 
-void SnmpEventProcessor::post(std::function<void()> completion)
+namespace {
+qint64 steadyNanos()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+// An answer due this soon after its request is polled for instead of slept for.
+constexpr qint64 kPollWindowNs = 300'000;
+} // namespace
+
+void SnmpEventProcessor::expect()
+{
+    m_awaited.fetch_add(1, std::memory_order_relaxed);
+    m_lastExpect.store(steadyNanos(), std::memory_order_relaxed);
+}
+
+void SnmpEventProcessor::pollBeforeSleep()
+{
+    // A local agent answers within tens of microseconds: polling for that long saves the
+    // sleeping thread's slow wake-up. Other events still wait no longer than the window.
+    if (m_awaited.load(std::memory_order_relaxed) == 0)
+        return;
+    const qint64 until = m_lastExpect.load(std::memory_order_relaxed) + kPollWindowNs;
+    // Ends as soon as a wake-up is on its way: the sleep that follows returns at once.
+    while (!m_signalled.load(std::memory_order_acquire) && steadyNanos() < until)
+        std::this_thread::yield();
+}
+
+void SnmpEventProcessor::post(std::function<void()> completion, bool awaited)
 {
     m_queued.fetch_add(1, std::memory_order_relaxed);
+    if (awaited)
+        m_awaited.fetch_sub(1, std::memory_order_relaxed);
     {
         std::lock_guard lock(m_mutex);
         m_queue.push_back(std::move(completion));

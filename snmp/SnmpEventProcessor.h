@@ -22,7 +22,12 @@ public:
     static SnmpEventProcessor& instance();
 
     // Queues a completion to run on the user-interface thread (callable from any thread).
-    void post(std::function<void()> completion);
+    // `awaited` marks the completion of an operation announced with expect().
+    void post(std::function<void()> completion, bool awaited = false);
+
+    // Announces an asynchronous operation just sent: while its completion is due soon, the
+    // user-interface thread polls briefly before it sleeps.
+    void expect();
 
     bool isEnabled() const { return m_enabled; }
     void setEnabled(bool enabled) { m_enabled = enabled; }
@@ -36,6 +41,7 @@ private:
     explicit SnmpEventProcessor(QObject* parent = nullptr);
     void createNotifier();
     void runQueued();
+    void pollBeforeSleep();
 
     bool m_enabled = false;
     int m_wakeFd = -1;
@@ -44,4 +50,6 @@ private:
     std::deque<std::function<void()>> m_queue;
     std::atomic<int> m_queued{0};
     std::atomic<bool> m_signalled{false}; // the counter holds a wake-up not yet taken
+    std::atomic<int> m_awaited{0};        // announced operations not yet completed
+    std::atomic<qint64> m_lastExpect{0};  // when the newest one was sent (ns, steady clock)
 };
