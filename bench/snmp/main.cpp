@@ -197,7 +197,10 @@ double floorRun(Workload workload, int port)
     netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DONT_PERSIST_STATE, 1);
     ::setenv("MIBS", "", 1);
     ::setenv("MIBDIRS", "", 1);
+    // Nothing created under the library's persistent directory, nothing on standard error.
+    netsnmp_ds_set_string(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_PERSISTENT_DIR, "/dev/null");
     snmp_disable_log();
+    netsnmp_register_loghandler(NETSNMP_LOGHANDLER_NONE, LOG_DEBUG);
     init_snmp("snmp_bench_floor");
     char workload = 0;
     while (::read(commands, &workload, 1) == 1 && workload != Quit) {
