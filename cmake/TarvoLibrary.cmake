@@ -30,7 +30,7 @@ function(tarvo_gtest name)
   endif()
   set_tests_properties(${name} PROPERTIES
     TIMEOUT ${ARG_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TARVO_APSIM=$<TARGET_FILE:tarvo-apsim>;TARVO_BUILD_DIR=${CMAKE_BINARY_DIR};TARVO_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TARVO_APSIM=$<TARGET_FILE:tarvo-apsim>;TARVO_BUILD_DIR=${CMAKE_BINARY_DIR};TARVO_SOURCE_DIR=${CMAKE_SOURCE_DIR};SNMP_PERSISTENT_DIR=${CMAKE_BINARY_DIR}/snmp-tools")
   if(ARG_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
   endif()

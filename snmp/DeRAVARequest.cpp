@@ -254,6 +254,10 @@ void DeRAVARequest::StoreVb(int i, const SnmpVarBind& vb)
     SnmpVar& var = VarList.Item(i);
     const QString text = ValueText::fromVarBind(vb, var.Syntax);
     var.Value = var.Options ? var.Options->ValueToLabel(text) : text;
+    const bool keepBytes =
+        var.Syntax == ValueText::DisplayString && vb.type == SnmpVarBind::OctetString;
+    var.ReadOctets = keepBytes ? vb.octets : QByteArray();
+    var.ReadText = keepBytes ? text : QString();
 }
 
 void DeRAVARequest::LoadVb(int i, SnmpVarBind& vb)
@@ -261,6 +265,10 @@ void DeRAVARequest::LoadVb(int i, SnmpVarBind& vb)
     const SnmpVar& var = VarList.Item(i);
     const QString text = var.Options ? var.Options->LabelToValue(var.Value) : var.Value;
     vb = ValueText::toVarBind(vb.oid, text, var.Syntax);
+    // Bytes that are not UTF-8 (or hold a NUL) go back unchanged when their text did.
+    if (vb.type == SnmpVarBind::OctetString && var.Syntax == ValueText::DisplayString &&
+        !var.ReadText.isNull() && text == var.ReadText)
+        vb.octets = var.ReadOctets;
 }
 
 void DeRAVARequest::Compute(int i, bool afterGet)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
@@ -19,6 +20,10 @@ struct SnmpVar
     QString Extra;
     QString Value;   // current value as text
     QString LastOid; // full OID the agent last returned (walk position)
+    // A DisplayString as last read: its bytes and the text they were shown as. A text not
+    // changed since is written back as these bytes (a text cannot carry every byte string).
+    QByteArray ReadOctets;
+    QString ReadText;
 
     SnmpVar() = default;
     explicit SnmpVar(const SnmpVarDesc& desc);

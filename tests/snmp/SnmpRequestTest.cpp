@@ -6,6 +6,7 @@
 #include "snmp/SnmpSession.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -738,6 +739,65 @@ TEST_F(SnmpRequestTest, SetReadBackStoresTheSentVariables)
     EXPECT_TRUE(seen.Done);
     EXPECT_EQ(pool.value(1), QStringLiteral("192.168.0.33"));
     EXPECT_EQ(pool.value(0), QStringLiteral("3"));
+}
+
+// The device's bytes of a text object, as net-snmp's own tool reads them.
+QByteArray deviceOctets(quint16 port, const char* oid)
+{
+    QProcess get;
+    get.start(QStringLiteral("snmpget"),
+              {QStringLiteral("-v2c"), QStringLiteral("-c"), QStringLiteral("kestra"),
+               QStringLiteral("-Ox"), QStringLiteral("-Oqv"),
+               QStringLiteral("127.0.0.1:%1").arg(port), QString::fromLatin1(oid)});
+    if (!get.waitForFinished(10000))
+        return "<no answer>";
+    return QByteArray::fromHex(get.readAllStandardOutput().simplified().replace(' ', ""));
+}
+
+bool setDeviceOctets(quint16 port, const char* oid, const QByteArray& bytes)
+{
+    QProcess set;
+    set.start(QStringLiteral("snmpset"),
+              {QStringLiteral("-v2c"), QStringLiteral("-c"), QStringLiteral("morelle"),
+               QStringLiteral("127.0.0.1:%1").arg(port), QString::fromLatin1(oid),
+               QStringLiteral("x"), QString::fromLatin1(bytes.toHex(' '))});
+    return set.waitForFinished(10000) && set.exitCode() == 0;
+}
+
+// A text read and written back unchanged keeps the device's bytes, also those that no
+// text can carry; a changed text is sent as UTF-8.
+TEST_F(SnmpRequestTest, UnchangedTextIsWrittenBackByteForByte)
+{
+    startSim();
+    struct Case
+    {
+        const char* name;
+        QByteArray device;
+        const char* shown;
+    } cases[] = {
+        {"latin-1", QByteArray("caf\xe9", 4), "caf\u00e9"},
+        {"nul inside", QByteArray("ab\0cd", 5), "ab"},
+        {"utf-8", QByteArray("caf\xc3\xa9"), "caf\u00e9"},
+    };
+    const char* const location = "1.3.6.1.2.1.1.6.0";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(setDeviceOctets(m_sim.port(), location, c.device));
+        TestRequest t(m_sim.port(), kSystemTexts, 0, 0);
+        bool ok = true;
+        t->Get(ok, true);
+        ASSERT_TRUE(ok);
+        EXPECT_EQ(t.value(2), QString::fromUtf8(c.shown));
+        t->VarList.Item(2).Value = QString::fromUtf8(c.shown); // as an edit gives it back
+        t->Set(ok);
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(deviceOctets(m_sim.port(), location), c.device);
+
+        t->VarList.Item(2).Value += QStringLiteral("\u00e8");
+        t->Set(ok);
+        EXPECT_EQ(deviceOctets(m_sim.port(), location),
+                  (QString::fromUtf8(c.shown) + QStringLiteral("\u00e8")).toUtf8());
+    }
 }
 
 // Without index columns a finished column stays finished: it does not start over.
