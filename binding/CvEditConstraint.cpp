@@ -255,12 +255,13 @@ void CvEditConstraint::install(Rule rule, QLineEdit* edit)
         edit->setFixedWidth(rule.Width);
     auto entry = std::make_unique<Entry>();
     entry->rule = std::move(rule);
+    entry->key = edit;
     entry->edited =
         connect(edit, &QLineEdit::textEdited, this, [this, edit] { CheckTyping(edit); });
-    entry->destroyed = connect(edit, &QObject::destroyed, this, [this, edit] {
-        std::erase_if(m_rules, [edit](const auto& e) {
-            return e->rule.Edit.isNull() || e->rule.Edit == edit;
-        });
+    // The edit is no QLineEdit any more here: it is known by its address alone.
+    entry->destroyed = connect(edit, &QObject::destroyed, this, [this](QObject* gone) {
+        std::erase_if(m_rules,
+                      [gone](const auto& e) { return e->rule.Edit.isNull() || e->key == gone; });
     });
     edit->installEventFilter(this);
     m_rules.push_back(std::move(entry));

@@ -97,6 +97,7 @@ private:
     struct Entry
     {
         Rule rule;
+        const QObject* key = nullptr; // the edit, only compared (also while it is destroyed)
         QMetaObject::Connection edited;
         QMetaObject::Connection destroyed;
     };
