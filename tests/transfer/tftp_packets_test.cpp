@@ -604,7 +604,7 @@ TEST_F(TftpPackets, SessionsReportTheirRecord)
         ASSERT_TRUE(d);
         peer.send(ack(1), d->port);
         ASSERT_TRUE(m_log.waitForFinals(size_t(i + 1)));
-        const CvTFTPMsg& m = m_log.finals().back();
+        const CvTFTPMsg m = m_log.finals().back();
         EXPECT_EQ(m.sessionNumber, i);
         EXPECT_EQ(m.clientPort, peer.port());
         EXPECT_EQ(m.serverPort, port());
