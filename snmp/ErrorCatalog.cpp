@@ -284,7 +284,8 @@ QString defaultMessage(Table table, int entry)
 
 QString message(Table table, int entry)
 {
-    if (!validTable(table) || entry < 0)
+    // Lines of a catalog beyond its table's entries are read but belong to no code.
+    if (!validTable(table) || entry < 0 || entry >= kTables[table].count)
         return QString();
     {
         State& s = state();

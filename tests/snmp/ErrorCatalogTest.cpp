@@ -151,6 +151,15 @@ TEST_F(CatalogTest, BlankLinesSkippedAndShortCatalogFallsBack)
     EXPECT_EQ(MessageOf(0), QStringLiteral("(DeRAVA++) Ok!"));
 }
 
+TEST_F(CatalogTest, LinesBeyondTheTableAreNoEntries)
+{
+    ASSERT_TRUE(LoadCatalog(ErrorCatalog::StatusTemplates,
+                            write("snmp.msg", "Get [ERROR]\nSet [ERROR]\nextra line\n")));
+    EXPECT_EQ(ErrorCatalog::statusTemplate(true), QStringLiteral("Set [ERROR]"));
+    EXPECT_EQ(ErrorCatalog::message(ErrorCatalog::StatusTemplates, 2), QString());
+    EXPECT_EQ(ErrorCatalog::message(ErrorCatalog::StatusTemplates, -1), QString());
+}
+
 TEST_F(CatalogTest, FullAgentCatalogReplacesEveryMessage)
 {
     QByteArray content;
