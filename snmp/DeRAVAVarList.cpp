@@ -2,6 +2,8 @@
 
 #include "snmp/CvOptionList.h"
 
+#include <algorithm>
+
 DeRAVAVarList::DeRAVAVarList() = default;
 
 DeRAVAVarList::DeRAVAVarList(const SnmpVarDesc* table, quint8 kind, qint32 keyCount)
@@ -48,8 +50,13 @@ void DeRAVAVarList::Assign(const DeRAVAVarList& other)
     KeyCount = other.KeyCount;
     Caption = other.Caption;
     m_items = other.m_items;
-    // The copied items may name option lists the other list owns: share them.
-    m_ownedOptions = other.m_ownedOptions;
+    // The copied items may name option lists the other list owns: share them. The lists
+    // handed to this one stay until it is destroyed (controls may still use them).
+    for (const auto& options : other.m_ownedOptions) {
+        if (std::find(m_ownedOptions.begin(), m_ownedOptions.end(), options) ==
+            m_ownedOptions.end())
+            m_ownedOptions.push_back(options);
+    }
 }
 
 void DeRAVAVarList::Clear()

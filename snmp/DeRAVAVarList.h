@@ -59,7 +59,8 @@ public:
     QString BaseOid(int i) const;
 
     // Hands an option list to this list; it is destroyed with the last list that holds
-    // it (copies made by Assign share it, so their items never point to a freed list).
+    // it (copies made by Assign share it, so their items never point to a freed list, and
+    // an Assign into this list keeps it).
     void AdoptOptionList(std::unique_ptr<CvOptionList> options);
 
 private:

@@ -203,4 +203,27 @@ TEST(DeRAVAVarList, AdoptedOptionListsOutliveTheSourceList)
     EXPECT_EQ(target.Item(0).Options->Count(), 2);
 }
 
+// An option list handed to a list lives as long as that list, also across an Assign that
+// replaces its items: a control filled from it may still use it.
+TEST(DeRAVAVarList, AssignKeepsTheTargetsAdoptedOptionLists)
+{
+    static const SnmpVarDesc table[] = {{"1.3.6.1.4.1.1", "switch", 2, 0x06}, {nullptr}};
+    DeRAVAVarList target(table, 0, 0);
+    auto options = std::make_unique<CvOptionList>(kOnOff);
+    const CvOptionList* held = options.get();
+    target.Item(0).Options = options.get();
+    target.AdoptOptionList(std::move(options));
+    {
+        const DeRAVAVarList source(table, 0, 0);
+        target.Assign(source);
+    }
+    EXPECT_EQ(target.Item(0).Options, nullptr);
+    // Many allocations of the same size reuse freed memory, so a freed list would show.
+    std::vector<std::unique_ptr<CvOptionList>> churn;
+    for (int i = 0; i < 64; ++i)
+        churn.push_back(std::make_unique<CvOptionList>(kLabelNull));
+    EXPECT_EQ(held->ValueToLabel(QStringLiteral("1")), QStringLiteral("Enable"));
+    EXPECT_EQ(held->Count(), 2);
+}
+
 } // namespace
