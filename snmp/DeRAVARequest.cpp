@@ -454,7 +454,8 @@ bool DeRAVARequest::prepare(Operation op, bool readBack, const QString& selectio
         ~Restore() { list.Assign(saved); }
     } restore{VarList, saved};
 
-    if (!selection.trimmed().isEmpty()) {
+    // A selection of only blanks names no variable: nothing is sent, not everything.
+    if (!selection.isEmpty()) {
         const std::vector<int> picked = selectionPositions(selection, VarList.Count());
         for (int i = 0; i < VarList.Count(); ++i) {
             SnmpVar& var = VarList.Item(i);
@@ -600,10 +601,12 @@ bool DeRAVARequest::processAnswer(int& code, const QVector<SnmpVarBind>& binding
             StoreVb(i, vb);
             var.LastOid = vb.oid;
             allFinished = false;
-        }
-        if (!haveRowIndex && VarList.IsTable() && withinColumn(base, vb.oid)) {
-            rowIndex = vb.oid.mid(base.size() + 1);
-            haveRowIndex = true;
+            // The row index comes from a column still going: a finished one at the end of
+            // the MIB echoes the OID asked, the index of an earlier row.
+            if (!haveRowIndex && VarList.IsTable() && withinColumn(base, vb.oid)) {
+                rowIndex = vb.oid.mid(base.size() + 1);
+                haveRowIndex = true;
+            }
         }
     }
 

@@ -640,6 +640,8 @@ TEST_F(SnmpRequestTest, SelectionEntriesThatAreNoNumberSelectNothing)
         {" x , 1 ", {"skip", "n3"}, "", "n3", ""},
         {"-1,99999999999,4,2", {"neg", "big", "beyond", "loc4"}, "", "Tarvo-600", "loc4"},
         {"1.5,0", {"fraction", "contact5"}, "contact5", "Tarvo-600", ""},
+        {" ", {"blank0", "blank1", "blank2"}, "", "Tarvo-600", ""},
+        {" , ", {}, "", "Tarvo-600", ""},
     };
     for (const Case& c : cases) {
         SimDevice sim;
@@ -817,6 +819,39 @@ TEST_F(SnmpRequestTest, WalkWithoutKeysColumnsEndingAtDifferentRows)
     EXPECT_EQ(rows[2][0], QStringLiteral("0002B3AABB03"));
     EXPECT_EQ(rows[2][1], QStringLiteral("(NOTDONE)"));
     EXPECT_EQ(rows[3][1], QStringLiteral("(NOTDONE)"));
+
+    const AsyncResult result = walkAsync(t);
+    EXPECT_EQ(result.rows, rows);
+    EXPECT_EQ(result.errors.back().Code, 0);
+}
+
+// A column that reaches the end of the MIB before the others echoes the OID asked: the rows
+// that follow take their index from the column still going.
+TEST_F(SnmpRequestTest, ColumnEndingAtEndOfMibGivesNoRowIndex)
+{
+    startSim();
+    static const SnmpVarDesc lastAndPool[] = {
+        {"", "Index", 2, 0x01},
+        {PRIVATE ".99.1.1.51", "apmodestringchangeSupported", 2, 0x02},
+        {PRIVATE ".2.7.3.1.1", "IP", 64, 0x02},
+        {nullptr},
+    };
+    TestRequest pool(m_sim.port(), kStaticPool, 2, 1);
+    bool ok = true;
+    const auto expected = walkSync(pool, ok);
+    ASSERT_EQ(expected.size(), 16u);
+
+    TestRequest t(m_sim.port(), lastAndPool, 2, 1);
+    const auto rows = walkSync(t, ok);
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(t.reports.empty());
+    ASSERT_EQ(rows.size(), expected.size());
+    for (size_t r = 1; r < rows.size(); ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(rows[r][0], expected[r][0]);
+        EXPECT_EQ(rows[r][1], QStringLiteral("(NOTDONE)"));
+        EXPECT_EQ(rows[r][2], expected[r][1]);
+    }
 
     const AsyncResult result = walkAsync(t);
     EXPECT_EQ(result.rows, rows);
