@@ -239,6 +239,18 @@ QString DeRAVARequest::DecodeIndexColumn(int i, const QString& indexText)
     const QString rest =
         ValueText::decodeIndex(indexText, var.Syntax, VarList.IsImplied(i), &value);
     var.Value = var.Options ? var.Options->ValueToLabel(value) : value;
+    // A text cannot carry every byte string (a zero byte, bytes that are not UTF-8): keep
+    // the sub-identifiers it came from.
+    var.ReadIndex.clear();
+    if (var.Syntax == ValueText::DisplayString) {
+        if (rest.isEmpty())
+            var.ReadIndex = indexText;
+        else if (indexText.endsWith(QLatin1Char('.') + rest))
+            var.ReadIndex = indexText.left(indexText.size() - rest.size() - 1);
+        if (var.ReadIndex.startsWith(QLatin1Char('.')))
+            var.ReadIndex.remove(0, 1);
+        var.ReadText = value;
+    }
     return rest;
 }
 
@@ -246,6 +258,8 @@ QString DeRAVARequest::EncodeIndexColumn(int i)
 {
     const SnmpVar& var = VarList.Item(i);
     const QString value = var.Options ? var.Options->LabelToValue(var.Value) : var.Value;
+    if (var.Syntax == ValueText::DisplayString && !var.ReadIndex.isEmpty() && value == var.ReadText)
+        return var.ReadIndex;
     return ValueText::encodeIndex(value, var.Syntax, VarList.IsImplied(i));
 }
 

@@ -24,6 +24,9 @@ struct SnmpVar
     // changed since is written back as these bytes (a text cannot carry every byte string).
     QByteArray ReadOctets;
     QString ReadText;
+    // For a DisplayString key: the row-index sub-identifiers its text was decoded from,
+    // encoded again as they were while the text is unchanged.
+    QString ReadIndex;
 
     SnmpVar() = default;
     explicit SnmpVar(const SnmpVarDesc& desc);

@@ -802,6 +802,40 @@ TEST_F(SnmpRequestTest, UnchangedTextIsWrittenBackByteForByte)
     }
 }
 
+// A text key addresses the row it was read from, also when no text can carry its bytes.
+TEST_F(SnmpRequestTest, UnchangedTextKeyAddressesTheRowItCameFrom)
+{
+    static const SnmpVarDesc keyed[] = {
+        {"", "Name", 76, 0x01},
+        {PRIVATE ".99.9.1.2", "Value", 2, 0x06},
+        {nullptr},
+    };
+    struct Case
+    {
+        const char* index;
+        const char* shown;
+        const char* rest;
+    } cases[] = {
+        {"4.99.97.102.233.7", "caf\u00e9", "7"},  // not UTF-8: shown as Latin-1
+        {"3.97.0.98.7", "a", "7"},                // a zero byte cuts the text
+        {"5.99.97.102.195.169", "caf\u00e9", ""}, // UTF-8
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        DeRAVARequest request;
+        request.VarList.Assign(DeRAVAVarList(keyed, 2, 1));
+        const QString index = QString::fromLatin1(c.index);
+        EXPECT_EQ(request.DecodeIndexColumn(0, index), QString::fromLatin1(c.rest));
+        EXPECT_EQ(request.VarList.Item(0).Value, QString::fromUtf8(c.shown));
+        const QString rest = QString::fromLatin1(c.rest);
+        EXPECT_EQ(request.EncodeIndexColumn(0),
+                  rest.isEmpty() ? index : index.left(index.size() - rest.size() - 1));
+        // A key the user changed is encoded from its text.
+        request.VarList.Item(0).Value = QStringLiteral("b");
+        EXPECT_EQ(request.EncodeIndexColumn(0), QStringLiteral("1.98"));
+    }
+}
+
 // Without index columns a finished column stays finished: it does not start over.
 TEST_F(SnmpRequestTest, WalkWithoutKeysColumnsEndingAtDifferentRows)
 {
