@@ -64,6 +64,9 @@ qint64 steadyNanos()
 }
 // An answer due this soon after its request is polled for instead of slept for.
 constexpr qint64 kPollWindowNs = 300'000;
+// While answers come later than that (a device farther away), only every so many waits
+// poll, to notice when they become quick again.
+constexpr int kSlowProbeEvery = 16;
 } // namespace
 
 void SnmpEventProcessor::expect()
@@ -78,6 +81,8 @@ void SnmpEventProcessor::pollBeforeSleep()
     // sleeping thread's slow wake-up. Other events still wait no longer than the window.
     if (m_awaited.load(std::memory_order_relaxed) == 0)
         return;
+    if (m_slowAnswers.load(std::memory_order_relaxed) && ++m_slowWaits % kSlowProbeEvery != 0)
+        return;
     const qint64 until = m_lastExpect.load(std::memory_order_relaxed) + kPollWindowNs;
     // Ends as soon as a wake-up is on its way: the sleep that follows returns at once.
     while (!m_signalled.load(std::memory_order_acquire) && steadyNanos() < until)
@@ -87,8 +92,11 @@ void SnmpEventProcessor::pollBeforeSleep()
 void SnmpEventProcessor::post(std::function<void()> completion, bool awaited)
 {
     m_queued.fetch_add(1, std::memory_order_relaxed);
-    if (awaited)
+    if (awaited) {
         m_awaited.fetch_sub(1, std::memory_order_relaxed);
+        const qint64 latency = steadyNanos() - m_lastExpect.load(std::memory_order_relaxed);
+        m_slowAnswers.store(latency > kPollWindowNs, std::memory_order_relaxed);
+    }
     {
         std::lock_guard lock(m_mutex);
         m_queue.push_back(std::move(completion));

@@ -49,7 +49,9 @@ private:
     std::mutex m_mutex;
     std::deque<std::function<void()>> m_queue;
     std::atomic<int> m_queued{0};
-    std::atomic<bool> m_signalled{false}; // the counter holds a wake-up not yet taken
-    std::atomic<int> m_awaited{0};        // announced operations not yet completed
-    std::atomic<qint64> m_lastExpect{0};  // when the newest one was sent (ns, steady clock)
+    std::atomic<bool> m_signalled{false};   // the counter holds a wake-up not yet taken
+    std::atomic<int> m_awaited{0};          // announced operations not yet completed
+    std::atomic<qint64> m_lastExpect{0};    // when the newest one was sent (ns, steady clock)
+    std::atomic<bool> m_slowAnswers{false}; // the last one took longer than polling lasts
+    int m_slowWaits = 0;                    // waits since then (user-interface thread only)
 };
