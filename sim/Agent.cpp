@@ -641,7 +641,14 @@ void Agent::run()
         timeval timeout{};
         int block = 0;
         snmp_select_info(&numfds, &fds, &timeout, &block);
-        const timeval cap{0, 50000};
+        timeval cap{0, 50000};
+        if (!m_delayed.empty()) {
+            // Wake in time for the next delayed answer (they are due in the order queued).
+            const auto wait = std::chrono::duration_cast<std::chrono::microseconds>(
+                m_delayed.front().due - Clock::now());
+            const long micros = std::max<long>(0, std::min<long>(wait.count(), 50000));
+            cap = timeval{0, static_cast<suseconds_t>(micros)};
+        }
         if (block || timercmp(&timeout, &cap, >))
             timeout = cap;
         FD_SET(m_tftp.wakeFd(), &fds);
