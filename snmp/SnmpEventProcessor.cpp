@@ -66,7 +66,7 @@ qint64 steadyNanos()
 constexpr qint64 kPollWindowNs = 300'000;
 // While answers come later than that (a device farther away), only every so many waits
 // poll, to notice when they become quick again.
-constexpr int kSlowProbeEvery = 16;
+constexpr unsigned kSlowProbeEvery = 16;
 } // namespace
 
 void SnmpEventProcessor::expect()

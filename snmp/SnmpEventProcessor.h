@@ -53,5 +53,5 @@ private:
     std::atomic<int> m_awaited{0};          // announced operations not yet completed
     std::atomic<qint64> m_lastExpect{0};    // when the newest one was sent (ns, steady clock)
     std::atomic<bool> m_slowAnswers{false}; // the last one took longer than polling lasts
-    int m_slowWaits = 0;                    // waits since then (user-interface thread only)
+    unsigned m_slowWaits = 0;               // waits since then (user-interface thread only)
 };
