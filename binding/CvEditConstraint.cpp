@@ -255,13 +255,13 @@ void CvEditConstraint::install(Rule rule, QLineEdit* edit)
         edit->setFixedWidth(rule.Width);
     auto entry = std::make_unique<Entry>();
     entry->rule = std::move(rule);
-    entry->key = edit;
     entry->edited =
         connect(edit, &QLineEdit::textEdited, this, [this, edit] { CheckTyping(edit); });
-    // The edit is no QLineEdit any more here: it is known by its address alone.
-    entry->destroyed = connect(edit, &QObject::destroyed, this, [this](QObject* gone) {
+    // Each edit has one entry (the rule before was removed above); the edit is no QLineEdit
+    // any more when this runs, so its entry is found by identity, not by reading the edit.
+    entry->destroyed = connect(edit, &QObject::destroyed, this, [this, own = entry.get()] {
         std::erase_if(m_rules,
-                      [gone](const auto& e) { return e->rule.Edit.isNull() || e->key == gone; });
+                      [own](const auto& e) { return e.get() == own || e->rule.Edit.isNull(); });
     });
     edit->installEventFilter(this);
     m_rules.push_back(std::move(entry));

@@ -97,7 +97,6 @@ private:
     struct Entry
     {
         Rule rule;
-        const QObject* key = nullptr; // the edit, only compared (also while it is destroyed)
         QMetaObject::Connection edited;
         QMetaObject::Connection destroyed;
     };
