@@ -5,13 +5,38 @@
 #include "shell/PageRegistry.h"
 #include "shell/TMainForm.h"
 
-// Pages are added here as they are built, for example:
-//   PageRegistry::instance().add(QStringLiteral("TFM_LanCfg"), [](TMainForm& form) {
-//       return std::make_unique<TFM_LanCfg>(form);
-//   });
+namespace {
+
+// A factory for a page class constructed from the main window.
+template <class Page> PageRegistry::Factory pageFactory()
+{
+    return [](TMainForm& form) -> std::unique_ptr<QDialog> { return std::make_unique<Page>(form); };
+}
+
+} // namespace
+
+const QStringList& MenuPageNames()
+{
+    static const QStringList names{
+        QStringLiteral("Information"),       QStringLiteral("TFM_Wirless"),
+        QStringLiteral("TFM_LanCfg"),        QStringLiteral("TFM_ModeCFG"),
+        QStringLiteral("TFM_Performace"),    QStringLiteral("TFM_Filter"),
+        QStringLiteral("TFM_Encrypt"),       QStringLiteral("TFM_Group"),
+        QStringLiteral("TFM_DHCP"),          QStringLiteral("TFM_MultiSSIDForm"),
+        QStringLiteral("TFM_MultiSSIDNewForm"), QStringLiteral("TFM_AdminNew"),
+        QStringLiteral("TFM_Admin"),         QStringLiteral("TFM_Sytem"),
+        QStringLiteral("TFM_Firmware"),      QStringLiteral("TFM_CfgFile"),
+        QStringLiteral("TFM_Misc"),          QStringLiteral("TFM_DevInfo"),
+        QStringLiteral("TFM_Static"),        QStringLiteral("TClientInformation"),
+        QStringLiteral("TLogForm"),
+    };
+    return names;
+}
+
+// One line per page window, by its window class name.
 void RegisterPages()
 {
-    [[maybe_unused]] PageRegistry& registry = PageRegistry::instance();
+    PageRegistry& registry = PageRegistry::instance();
     registry.add(QStringLiteral("Information"), [](TMainForm& form) -> std::unique_ptr<QDialog> {
         return CreateInformationPage(&form);
     });

@@ -1,34 +1,82 @@
 // The Tarvo-600 device-management module.
 #include "app/PageList.h"
+#include "pages/PageForm.h"
+#include "shell/PageRegistry.h"
 #include "shell/ModuleConstants.h"
 #include "shell/TMainForm.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QTextStream>
 #include <QTimer>
 #include <cstdio>
 
 namespace {
+// Saves a picture of a window and says so; with TARVO_SCREENSHOT_QUIT set the module then
+// ends, with a failure status when the picture could not be saved.
+void saveScreenshot(QWidget& window, const QString& path)
+{
+    const bool saved = window.grab().save(path);
+    if (saved) {
+        QTextStream(stdout) << "tarvo600: screenshot saved to " << path << Qt::endl;
+        std::fflush(stdout);
+    } else {
+        QTextStream(stderr) << "tarvo600: cannot save the screenshot to " << path << Qt::endl;
+    }
+    if (!qEnvironmentVariableIsEmpty("TARVO_SCREENSHOT_QUIT"))
+        QCoreApplication::exit(saved ? 0 : 1);
+}
+
+// TARVO_SCREENSHOT_PAGE=<window class>: once the capability cells are read, opens that page
+// without a modal loop and saves its picture (instead of the main window's) when its values
+// have arrived, or after 20 s.
+void arrangePageScreenshot(TMainForm& form, const QString& pageName, const QString& path)
+{
+    auto* timer = new QTimer(&form);
+    auto waited = std::make_shared<QElapsedTimer>();
+    waited->start();
+    auto page = std::make_shared<std::unique_ptr<QDialog>>();
+    QObject::connect(timer, &QTimer::timeout, &form, [&form, timer, waited, page, pageName, path] {
+        if (!*page) {
+            if (!form.cell(QStringLiteral("Ed_FwVer")).startsWith(QLatin1Char('v')) &&
+                waited->elapsed() < 10000)
+                return;
+            *page = PageRegistry::instance().create(pageName, form);
+            if (!*page) {
+                timer->stop();
+                QTextStream(stderr) << "tarvo600: no page " << pageName << Qt::endl;
+                QCoreApplication::exit(1);
+                return;
+            }
+            (*page)->show();
+            waited->restart();
+            return;
+        }
+        auto* pageForm = qobject_cast<PageForm*>(page->get());
+        if (pageForm && !pageForm->IsIdle() && waited->elapsed() < 20000)
+            return;
+        timer->stop();
+        // One more round of events so that the last values are painted.
+        QTimer::singleShot(300, &form, [page, path] { saveScreenshot(**page, path); });
+    });
+    timer->start(100);
+}
+
 // TARVO_SCREENSHOT=<file>: saves a picture of the main window once the first answered poll
-// has finished its flicker (or after 5 s without an answer); with TARVO_SCREENSHOT_QUIT set
-// the module then ends.
+// has finished its flicker (or after 5 s without an answer).
 void arrangeScreenshot(TMainForm& form)
 {
     const QString path = qEnvironmentVariable("TARVO_SCREENSHOT");
     if (path.isEmpty())
         return;
-    auto save = [&form, path] {
-        if (form.grab().save(path)) {
-            QTextStream(stdout) << "tarvo600: screenshot saved to " << path << Qt::endl;
-            std::fflush(stdout);
-        }
-        if (!qEnvironmentVariableIsEmpty("TARVO_SCREENSHOT_QUIT"))
-            QCoreApplication::quit();
-        else
-            QTextStream(stderr) << "tarvo600: cannot save the screenshot to " << path << Qt::endl;
-    };
+    const QString pageName = qEnvironmentVariable("TARVO_SCREENSHOT_PAGE");
+    if (!pageName.isEmpty()) {
+        arrangePageScreenshot(form, pageName, path);
+        return;
+    }
     auto done = std::make_shared<bool>(false);
+    auto save = [&form, path] { saveScreenshot(form, path); };
     QObject::connect(&form, &TMainForm::pollCompleted, &form, [save, done](int code) {
         if (code != 0 || *done)
             return;

@@ -633,19 +633,22 @@ QMenu* TMainForm::menu(const QString& objectName) const
     return m_menus.value(objectName);
 }
 
+QString TMainForm::pageNameFor(const QString& itemName) const
+{
+    if (itemName == QLatin1String("tAdmin2"))
+        return adminPageName();
+    if (itemName == QLatin1String("Ad_MultiSSID"))
+        return multiSsidPageName();
+    return fixedPages().value(itemName);
+}
+
 void TMainForm::runCommand(const QString& itemName)
 {
     if (itemName == QLatin1String("About1")) {
         showAbout();
         return;
     }
-    QString page;
-    if (itemName == QLatin1String("tAdmin2"))
-        page = adminPageName();
-    else if (itemName == QLatin1String("Ad_MultiSSID"))
-        page = multiSsidPageName();
-    else
-        page = fixedPages().value(itemName);
+    const QString page = pageNameFor(itemName);
     if (!page.isEmpty())
         openPage(page);
 }

@@ -117,6 +117,8 @@ public:
     // --- menus and pages ---
     QAction* menuItem(const QString& objectName) const;
     QMenu* menu(const QString& objectName) const;
+    // The page a menu command opens now, by the menu item's object name (empty: none).
+    QString pageNameFor(const QString& itemName) const;
     // Runs a menu command by the menu item's object name.
     void runCommand(const QString& itemName);
     // Opens a page by its registered name: creates it, shows it modally, destroys it.

@@ -380,6 +380,11 @@ int Agent::handle(netsnmp_handler_registration* reg, netsnmp_agent_request_info*
             break;
         }
     }
+    // A device keeps its word: the state file holds a committed set before the answer leaves.
+    if (reqinfo->mode == MODE_SET_COMMIT && m_dirty) {
+        m_dirty = false;
+        saveState();
+    }
     return SNMP_ERR_NOERROR;
 }
 

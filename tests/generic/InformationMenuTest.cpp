@@ -6,7 +6,7 @@
 #include "generic/TEditsPanel.h"
 #include "generic/TSNMPEditorPanel.h"
 #include "shell/PageRegistry.h"
-#include "tests/shell/MainFormFixture.h"
+#include "common/MainFormFixture.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #include "shell/LampShape.h"
 #include "snmp/ErrorCatalog.h"
-#include "tests/shell/MainFormFixture.h"
+#include "common/MainFormFixture.h"
 
 #include <QAction>
 #include <QStatusBar>

@@ -1,6 +1,6 @@
 #include "shell/PageRegistry.h"
 #include "shell/TAboutForm.h"
-#include "tests/shell/MainFormFixture.h"
+#include "common/MainFormFixture.h"
 
 #include <QAction>
 #include <QDialog>

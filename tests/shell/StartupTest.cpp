@@ -1,7 +1,7 @@
 #include "shell/LampShape.h"
 #include "snmp/ErrorCatalog.h"
 #include "snmp/SnmpSession.h"
-#include "tests/shell/MainFormFixture.h"
+#include "common/MainFormFixture.h"
 
 #include <QElapsedTimer>
 #include <QMenuBar>

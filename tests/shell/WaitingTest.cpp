@@ -1,7 +1,7 @@
 #include "shell/LampShape.h"
 #include "shell/TFM_Waiting.h"
 #include "snmp/DeRAVARequest.h"
-#include "tests/shell/MainFormFixture.h"
+#include "common/MainFormFixture.h"
 
 #include <QLabel>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "tests/shell/MainFormFixture.h"
+#include "common/MainFormFixture.h"
 
 #include "snmp/DeRAVARequest.h"
 #include "snmp/SnmpSession.h"

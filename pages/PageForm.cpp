@@ -1,0 +1,203 @@
+#include "pages/PageForm.h"
+
+#include "binding/DeRAVARequest2Edits.h"
+#include "binding/MessageSeam.h"
+#include "shell/TFM_Waiting.h"
+#include "shell/TMainForm.h"
+#include "snmp/DeRAVAException.h"
+
+#include <QAccessible>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QStatusBar>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <algorithm>
+
+PageForm::PageForm(TMainForm& mainForm, const QString& caption)
+    : QDialog(&mainForm, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                             Qt::WindowCloseButtonHint),
+      m_mainForm(mainForm)
+{
+    setWindowTitle(caption);
+    setModal(true);
+    for (const QString& name : TMainForm::CellNames())
+        m_cells.insert(name, mainForm.cell(name));
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto* content = new QWidget(this);
+    auto* contentLayout = new QVBoxLayout(content);
+    m_body = new QVBoxLayout;
+    contentLayout->addLayout(m_body);
+    m_buttons = new QHBoxLayout;
+    m_buttons->addStretch(1);
+    contentLayout->addLayout(m_buttons);
+    outer->addWidget(content, 1);
+    m_statusBar = new QStatusBar(this);
+    m_statusBar->setObjectName(QStringLiteral("StatusBar1"));
+    m_statusBar->setSizeGripEnabled(false);
+    outer->addWidget(m_statusBar);
+    // The window never shrinks below what its controls need.
+    outer->setSizeConstraint(QLayout::SetMinimumSize);
+}
+
+PageForm::~PageForm()
+{
+    // Requests first: their destructors wait for answers on their way while controls exist.
+    m_requests.clear();
+}
+
+QString PageForm::capability(const QString& cell) const
+{
+    return m_cells.value(cell);
+}
+
+int PageForm::capabilityNumber(const QString& cell, int defaultValue) const
+{
+    bool ok = false;
+    const int value = m_cells.value(cell).trimmed().toInt(&ok);
+    return ok ? value : defaultValue;
+}
+
+QString PageForm::firmwareVersionNumber() const
+{
+    return capability(QStringLiteral("Ed_FwVer")).mid(1, 4);
+}
+
+std::optional<int> PageForm::firmwareMajorDigit() const
+{
+    const QString cell = capability(QStringLiteral("Ed_FwVer"));
+    if (cell.size() < 2 || !cell[1].isDigit())
+        return std::nullopt;
+    return cell[1].digitValue();
+}
+
+DeRAVARequest2Edits* PageForm::AddRequest(const SnmpVarDesc* table, quint8 kind,
+                                          int keyCount, Mode mode, int timeout)
+{
+    auto request = std::make_unique<DeRAVARequest2Edits>(this);
+    request->Request.VarList = DeRAVAVarList(table, kind, keyCount);
+    request->Async = mode == Mode::Asynchronous ? 1 : 0;
+    if (timeout >= 0)
+        request->Request.Timeout = timeout;
+    return Adopt(std::move(request));
+}
+
+void PageForm::adopt(std::unique_ptr<DeRAVARequest2Controls> request)
+{
+    request->SetStatusTarget(m_statusBar);
+    m_requests.push_back(std::move(request));
+}
+
+void PageForm::Release(DeRAVARequest2Controls* request)
+{
+    const auto at = std::find_if(m_requests.begin(), m_requests.end(),
+                                 [request](const auto& owned) { return owned.get() == request; });
+    if (at != m_requests.end())
+        m_requests.erase(at);
+}
+
+bool PageForm::Guard(const std::function<void()>& body)
+{
+    try {
+        body();
+        return true;
+    } catch (const DeRAVAException& e) {
+        ShowStatus(e.message());
+    } catch (const std::exception& e) {
+        ShowStatus(QString::fromLocal8Bit(e.what()));
+    }
+    return false;
+}
+
+void PageForm::ShowStatus(const QString& text)
+{
+    m_statusBar->showMessage(text);
+}
+
+bool PageForm::IsIdle() const
+{
+    if (m_busy)
+        return false;
+    return std::none_of(m_requests.begin(), m_requests.end(),
+                        [](const auto& request) { return request->Busy != 0; });
+}
+
+void PageForm::ShowPleaseWait(int countdown, bool ownRestart, const QString& line2,
+                              const QString& line3)
+{
+    TFM_Waiting waiting(m_mainForm, this);
+    waiting.countdown = countdown;
+    waiting.ownRestartRequest = ownRestart;
+    if (!line2.isEmpty())
+        waiting.Label2->setText(line2);
+    if (!line3.isEmpty())
+        waiting.Label3->setText(line3);
+    MessageSeam::current().execModal(&waiting);
+}
+
+void PageForm::Warn(const QString& caption, const QString& text)
+{
+    MessageSeam::current().showMessage(this, QMessageBox::Warning, caption, text);
+}
+
+void PageForm::Fail(const QString& caption, const QString& text)
+{
+    MessageSeam::current().showMessage(this, QMessageBox::Critical, caption, text);
+}
+
+void PageForm::Tell(const QString& text)
+{
+    MessageSeam::current().showMessage(this, QMessageBox::Information,
+                                       QCoreApplication::applicationName(), text);
+}
+
+void PageForm::SetReadOnlyLook(QLineEdit* edit, bool readOnly)
+{
+    edit->setReadOnly(readOnly);
+    QPalette palette = edit->palette();
+    const QPalette standard = edit->style() ? edit->style()->standardPalette() : QPalette();
+    palette.setColor(QPalette::Base, readOnly ? standard.color(QPalette::Button)
+                                              : standard.color(QPalette::Base));
+    edit->setPalette(palette);
+}
+
+void PageForm::Name(QWidget* control, const QString& caption)
+{
+    QString name = caption.trimmed();
+    while (name.endsWith(QLatin1Char(':')))
+        name.chop(1);
+    control->setAccessibleName(name.trimmed());
+}
+
+QLabel* PageForm::Captioned(QWidget* control, const QString& caption, const char* labelName,
+                            QWidget* parent)
+{
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(QLatin1String(labelName));
+    label->setBuddy(control);
+    Name(control, caption);
+    return label;
+}
+
+void PageForm::closeEvent(QCloseEvent* event)
+{
+    if (m_busy) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void PageForm::reject()
+{
+    if (m_busy)
+        return;
+    QDialog::reject();
+}

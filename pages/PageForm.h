@@ -1,0 +1,120 @@
+#pragma once
+
+#include "snmp/DeRAVAVarList.h"
+
+#include <QDialog>
+#include <QHash>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class DeRAVARequest2Controls;
+class DeRAVARequest2Edits;
+class QBoxLayout;
+class QLabel;
+class QLineEdit;
+class QStatusBar;
+class QVBoxLayout;
+class TMainForm;
+
+// What every device page window shares: a modal dialog whose status bar ("StatusBar1") sits
+// at its foot; the bound requests it owns; the capability cells as they stood when the page
+// was created (the main window empties and re-reads its cells every few seconds, and a page
+// must not change its mind half-way); a guard that shows every failure of the binding in the
+// status bar; and the Please-wait window.
+//
+// Layout: body() is a vertical layout for the page's own controls; buttonRow() a horizontal
+// row under it. Pages put their controls there and name each control by its caption
+// (Captioned) so that assistive technology finds it.
+class PageForm : public QDialog
+{
+    Q_OBJECT
+
+public:
+    enum class Mode
+    {
+        Synchronous,
+        Asynchronous
+    };
+
+    PageForm(TMainForm& mainForm, const QString& caption);
+    ~PageForm() override;
+
+    TMainForm& mainForm() const { return m_mainForm; }
+    QStatusBar* statusBar() const { return m_statusBar; }
+    QVBoxLayout* body() const { return m_body; }
+    QBoxLayout* buttonRow() const { return m_buttons; }
+
+    // --- capability cells, as read when the page was created ---
+    QString capability(const QString& cell) const;
+    // The cell as a number; defaultValue when it is empty or not a number.
+    int capabilityNumber(const QString& cell, int defaultValue = 0) const;
+    // Characters 2 to 5 of the firmware cell ("2.40" for "v2.40").
+    QString firmwareVersionNumber() const;
+    // Character 2 of the firmware cell as a digit.
+    std::optional<int> firmwareMajorDigit() const;
+
+    // --- bound requests owned by the page ---
+    // A bound request over a static descriptor table, status target the page's status bar.
+    // Synchronous unless asked otherwise; timeout in hundredths of a second (-1: default).
+    DeRAVARequest2Edits* AddRequest(const SnmpVarDesc* table, quint8 kind,
+                                    int keyCount = 0, Mode mode = Mode::Synchronous,
+                                    int timeout = -1);
+    // Takes a request built elsewhere (a New_req2Edit, say); the status target is set.
+    template <class Request> Request* Adopt(std::unique_ptr<Request> request)
+    {
+        Request* raw = request.get();
+        adopt(std::unique_ptr<DeRAVARequest2Controls>(request.release()));
+        return raw;
+    }
+    // Destroys a request the page no longer needs (before it builds a replacement).
+    void Release(DeRAVARequest2Controls* request);
+
+    // Runs a handler's body: every exception of the binding is caught and its message shown
+    // in the status bar. False when one was caught.
+    bool Guard(const std::function<void()>& body);
+    void ShowStatus(const QString& text);
+
+    // --- busy state ---
+    // The page's own busy flag (a survey or a chain of writes running): closing is refused.
+    void SetBusy(bool busy) { m_busy = busy; }
+    bool IsBusy() const { return m_busy; }
+    // Nothing running: not busy and no owned request busy. Tests wait for it.
+    bool IsIdle() const;
+
+    // --- shared windows and messages (through the message seam) ---
+    // Shows the Please-wait window with the countdown (1.2-s ticks); the window sends the
+    // restart itself when ownRestart. Texts replace its two message lines when not empty.
+    void ShowPleaseWait(int countdown = 25, bool ownRestart = true, const QString& line2 = {},
+                        const QString& line3 = {});
+    void Warn(const QString& caption, const QString& text);
+    void Fail(const QString& caption, const QString& text);
+    // A message box with the program's title as caption.
+    void Tell(const QString& text);
+
+    // --- controls ---
+    // Read-only edits get the button-face colour, editable ones the window colour.
+    static void SetReadOnlyLook(QLineEdit* edit, bool readOnly);
+    // A label with the caption, named labelName, whose buddy is control; the control's
+    // accessible name becomes the caption (without trailing blanks or colon).
+    static QLabel* Captioned(QWidget* control, const QString& caption, const char* labelName,
+                             QWidget* parent);
+    // Names a control for assistive technology when it has no caption label of its own.
+    static void Name(QWidget* control, const QString& caption);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+private:
+    void adopt(std::unique_ptr<DeRAVARequest2Controls> request);
+
+    TMainForm& m_mainForm;
+    QHash<QString, QString> m_cells;
+    QVBoxLayout* m_body = nullptr;
+    QBoxLayout* m_buttons = nullptr;
+    QStatusBar* m_statusBar = nullptr;
+    std::vector<std::unique_ptr<DeRAVARequest2Controls>> m_requests;
+    bool m_busy = false;
+};

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "common/MainFormFixture.h"
+
+#include <QDialog>
+#include <QHash>
+#include <QStatusBar>
+#include <memory>
+
+class PageForm;
+
+// A main window started against a simulated device, and one page opened by its menu command
+// the way the user opens it, but shown without a modal loop so that the test can work it.
+// Tests assert what the simulated device holds afterwards (deviceState) and what the user
+// sees (the status bar, the recorded message boxes).
+class PageFixture : public MainFormFixture
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Starts the simulated device with simulator options (profile "--profile B", faults, ...)
+    // and the main window for it, and waits until the capability cells are read.
+    void startModule(const QStringList& simArgs = {});
+    // Opens the page that the menu command (menu item name, "adPerformance1") opens now and
+    // waits until its values arrived. Null when the command opens no registered page.
+    QDialog* openCommand(const QString& itemName, int timeoutMs = 15000);
+    template <class Page> Page* open(const QString& itemName, int timeoutMs = 15000)
+    {
+        return qobject_cast<Page*>(openCommand(itemName, timeoutMs));
+    }
+    // Closes the page as the close button does; true when it closed.
+    bool closePage();
+    // Waits until the open page runs nothing (no busy request, no busy flag).
+    bool waitIdle(int timeoutMs = 15000);
+
+    // A control of the open page by object name.
+    template <class Widget> Widget* control(const char* name) const
+    {
+        return m_page ? m_page->findChild<Widget*>(QLatin1String(name)) : nullptr;
+    }
+    // The open page's status bar text ("StatusBar1").
+    QString statusText() const;
+
+    // The simulated device's stored values, "name.instance" -> value text, as its state file
+    // holds them now (a set is stored before its answer leaves). Texts come unquoted.
+    QHash<QString, QString> deviceState() const;
+    QString deviceState(const QString& key) const { return deviceState().value(key); }
+
+    RecordingSeam& seam() const { return **m_seam; }
+    // The texts of the recorded message boxes, in order.
+    QStringList messageTexts() const;
+
+    std::unique_ptr<TMainForm> m_form;
+    std::unique_ptr<QDialog> m_page;
+};
