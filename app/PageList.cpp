@@ -2,6 +2,7 @@
 
 #include "generic/InformationPage.h"
 #include "generic/TConfigForm.h"
+#include "pages/TFM_Group.h"
 #include "pages/TFM_Misc.h"
 #include "pages/TFM_Sytem.h"
 #include "shell/PageRegistry.h"
@@ -54,4 +55,5 @@ void RegisterPages()
     });
     registry.add(QStringLiteral("TFM_Sytem"), pageFactory<TFM_Sytem>());
     registry.add(QStringLiteral("TFM_Misc"), pageFactory<TFM_Misc>());
+    registry.add(QStringLiteral("TFM_Group"), pageFactory<TFM_Group>());
 }
