@@ -2,8 +2,11 @@
 
 #include "generic/InformationPage.h"
 #include "generic/TConfigForm.h"
+#include "pages/TClientInformation.h"
+#include "pages/TFM_DevInfo.h"
 #include "pages/TFM_Group.h"
 #include "pages/TFM_Misc.h"
+#include "pages/TFM_Static.h"
 #include "pages/TFM_Sytem.h"
 #include "shell/PageRegistry.h"
 #include "shell/TMainForm.h"
@@ -56,4 +59,7 @@ void RegisterPages()
     registry.add(QStringLiteral("TFM_Sytem"), pageFactory<TFM_Sytem>());
     registry.add(QStringLiteral("TFM_Misc"), pageFactory<TFM_Misc>());
     registry.add(QStringLiteral("TFM_Group"), pageFactory<TFM_Group>());
+    registry.add(QStringLiteral("TFM_DevInfo"), pageFactory<TFM_DevInfo>());
+    registry.add(QStringLiteral("TFM_Static"), pageFactory<TFM_Static>());
+    registry.add(QStringLiteral("TClientInformation"), pageFactory<TClientInformation>());
 }

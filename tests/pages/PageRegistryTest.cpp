@@ -14,8 +14,7 @@ const QStringList kNotYetBuilt{
     QStringLiteral("TFM_MultiSSIDForm"), QStringLiteral("TFM_MultiSSIDNewForm"),
     QStringLiteral("TFM_AdminNew"),      QStringLiteral("TFM_Admin"),
     QStringLiteral("TFM_Firmware"),      QStringLiteral("TFM_CfgFile"),
-    QStringLiteral("TFM_DevInfo"),       QStringLiteral("TFM_Static"),
-    QStringLiteral("TClientInformation"), QStringLiteral("TLogForm"),
+    QStringLiteral("TLogForm"),
 };
 
 } // namespace

@@ -1,0 +1,283 @@
+#include "pages/TClientInformation.h"
+
+#include "binding/DeRAVARequest2Edits.h"
+#include "snmp/CvOptionList.h"
+#include "snmp/DeRAVAError.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTreeWidget>
+
+namespace {
+
+const CvOptionDesc kTriggerValues[] = {{0, "Nothing"}, {1, "acquire"}, {0, nullptr}};
+const CvOptionDesc kAuthentications[] = {
+    {0, "Open System"}, {1, "Shared Key"}, {2, "WPA-EAP"},      {3, "WPA-PSK"},      {4, "Auto"},
+    {5, "WPA2-EAP"},    {6, "WPA2-PSK"},   {7, "WPA-Auto-EAP"}, {8, "WPA-Auto-PSK"}, {0, nullptr}};
+
+CvOptionList& triggerOptions()
+{
+    static CvOptionList options(kTriggerValues);
+    return options;
+}
+
+CvOptionList& authenticationOptions()
+{
+    static CvOptionList options(kAuthentications);
+    return options;
+}
+
+const SnmpVarDesc kTrigger[] = {
+    {"1.3.6.1.4.1.32473.11.37.4.4.5.1.1.1.1", "adGetClient", 2, SnmpAccess::ReadWrite,
+     &triggerOptions()},
+    {nullptr},
+};
+
+enum TriggerItem
+{
+    kAcquire = 1
+};
+
+// The trigger waits long: the device answers once it has looked for its stations
+// (hundredths of a second).
+constexpr int kTriggerTimeout = 1000;
+
+const SnmpVarDesc kClientTable[] = {
+    {"1.3.6.1.4.1.32473.11.37.4.4.5.2.1.1", "Index", 2, SnmpAccess::IndexColumn},
+    {"1.3.6.1.4.1.32473.11.37.4.4.5.2.1.2", "Client MAC Address", 73, SnmpAccess::Read},
+    {"1.3.6.1.4.1.32473.11.37.4.4.5.2.1.3", "Band", 2, SnmpAccess::Read},
+    {"1.3.6.1.4.1.32473.11.37.4.4.5.2.1.4", "Authentication", 2, SnmpAccess::Read},
+    {"1.3.6.1.4.1.32473.11.37.4.4.5.2.1.5", "Signal", 2, SnmpAccess::Read},
+    {"1.3.6.1.4.1.32473.11.37.4.4.5.2.1.6", "Power Saving Mode", 2, SnmpAccess::Read},
+    {nullptr},
+};
+
+// The same table on devices that say which SSID each station uses: authentication comes
+// as words.
+const SnmpVarDesc kClientTableWithSsid[] = {
+    {"1.3.6.1.4.1.32473.11.37.4.4.5.2.1.1", "Index", 2, SnmpAccess::IndexColumn},
+    {"1.3.6.1.4.1.32473.11.37.4.4.5.2.1.2", "Client MAC Address", 73, SnmpAccess::Read},
+    {"1.3.6.1.4.1.32473.11.37.4.4.5.2.1.3", "Band", 2, SnmpAccess::Read},
+    {"1.3.6.1.4.1.32473.11.37.4.4.5.2.1.4", "Authentication", 2, SnmpAccess::Read,
+     &authenticationOptions()},
+    {"1.3.6.1.4.1.32473.11.37.4.4.5.2.1.5", "Signal", 2, SnmpAccess::Read},
+    {"1.3.6.1.4.1.32473.11.37.4.4.5.2.1.6", "Power Saving Mode", 2, SnmpAccess::Read},
+    {"1.3.6.1.4.1.32473.11.37.4.4.5.2.1.7", "SSID", 76, SnmpAccess::Read},
+    {nullptr},
+};
+
+enum ClientColumn
+{
+    kIndexVar = 0,
+    kMacVar = 1,
+    kBandVar = 2,
+    kAuthenticationVar = 3,
+    kSignalVar = 4,
+    kPowerSavingVar = 5,
+    kSsidVar = 6
+};
+
+const QStringList kUserColumns{QStringLiteral("Index"),  QStringLiteral("Client MAC Address"),
+                               QStringLiteral("Band"),   QStringLiteral("Authentication"),
+                               QStringLiteral("Signal"), QStringLiteral("Power Saving Mode"),
+                               QStringLiteral("SSID")};
+constexpr int kSsidColumn = 6;
+
+const QString kUnknown = QStringLiteral(" ");
+
+QString bandText(const QString& number)
+{
+    bool ok = false;
+    switch (number.toInt(&ok)) {
+    case 0:
+        return ok ? QStringLiteral("A") : kUnknown;
+    case 1:
+        return QStringLiteral("B");
+    case 2:
+    case 3:
+        return QStringLiteral("G");
+    default:
+        return kUnknown;
+    }
+}
+
+QString authenticationText(const QString& number)
+{
+    bool ok = false;
+    const int value = number.toInt(&ok);
+    if (!ok || value < 0 || value >= authenticationOptions().Count())
+        return kUnknown;
+    return authenticationOptions().Label(value);
+}
+
+QString powerSavingText(const QString& number)
+{
+    if (number == QLatin1String("0"))
+        return QStringLiteral("Off");
+    if (number == QLatin1String("1"))
+        return QStringLiteral("On");
+    return kUnknown;
+}
+
+} // namespace
+
+TClientInformation::TClientInformation(TMainForm& mainForm)
+    : PageForm(mainForm, QStringLiteral("Status \\ Client Info"))
+{
+    setObjectName(QStringLiteral("ClientInformation"));
+    setSizeGripEnabled(true);
+    m_withSsid = capabilityNumber(QStringLiteral("Ed_ClientAddSSID"), 0) == 1;
+
+    auto* heading = new QHBoxLayout;
+    Label15 = new QLabel(QStringLiteral("Client Information "), this);
+    Label15->setObjectName(QStringLiteral("Label15"));
+    NumOfRecord = new QLabel(this);
+    NumOfRecord->setObjectName(QStringLiteral("NumOfRecord"));
+    Label2 = new QLabel(QStringLiteral("Station(s)"), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    heading->addWidget(Label15);
+    heading->addWidget(NumOfRecord);
+    heading->addWidget(Label2);
+    heading->addStretch(1);
+    body()->addLayout(heading);
+
+    ClientListView = new QTreeWidget(this);
+    ClientListView->setObjectName(QStringLiteral("ClientListView"));
+    ClientListView->setVisible(false);
+    Name(ClientListView, QStringLiteral("Client rows as read"));
+    User_ListView = new QTreeWidget(this);
+    User_ListView->setObjectName(QStringLiteral("User_ListView"));
+    User_ListView->setRootIsDecorated(false);
+    User_ListView->setHeaderLabels(kUserColumns);
+    User_ListView->setMinimumSize(520, 160);
+    Name(User_ListView, QStringLiteral("Client Information"));
+    Label15->setBuddy(User_ListView);
+    body()->addWidget(User_ListView, 1);
+
+    IfGetInfo0 = new QComboBox(this);
+    IfGetInfo0->setObjectName(QStringLiteral("IfGetInfo0"));
+    IfGetInfo0->setVisible(false);
+    Name(IfGetInfo0, QStringLiteral("Collect clients"));
+
+    Bt_Rfrsh = new QPushButton(QStringLiteral("Refresh"), this);
+    Bt_Rfrsh->setObjectName(QStringLiteral("Bt_Rfrsh"));
+    Bt_Close = new QPushButton(QStringLiteral("Close"), this);
+    Bt_Close->setObjectName(QStringLiteral("Bt_Close"));
+    buttonRow()->addWidget(Bt_Rfrsh);
+    buttonRow()->addWidget(Bt_Close);
+    buttonRow()->addStretch(1);
+    connect(Bt_Rfrsh, &QPushButton::clicked, this, &TClientInformation::Bt_RfrshClick);
+    connect(Bt_Close, &QPushButton::clicked, this, &TClientInformation::Bt_CloseClick);
+
+    const bool built = Guard([this] {
+        m_trigger =
+            AddRequest(kTrigger, SnmpListKind::Instances, 1, Mode::Asynchronous, kTriggerTimeout);
+        m_trigger->BindOptionControl(0, IfGetInfo0);
+        m_trigger->OnSetDone = [this](DeRAVARequest2Controls*, DeRAVAError* error) {
+            triggerDone(error);
+        };
+        m_clients = AddRequest(m_withSsid ? kClientTableWithSsid : kClientTable,
+                               SnmpListKind::TableRow, 1, Mode::Asynchronous);
+        m_clients->OnGetDone = [this](DeRAVARequest2Controls*, DeRAVAError* error) {
+            tableDone(error);
+        };
+        m_clients->BindListView(ClientListView, true);
+    });
+    if (m_withSsid)
+        User_ListView->resizeColumnToContents(kSsidColumn);
+    else
+        User_ListView->setColumnHidden(kSsidColumn, true);
+    if (built)
+        startCollection();
+}
+
+void TClientInformation::startCollection()
+{
+    if (IsBusy() || !m_trigger)
+        return;
+    SetBusy(true);
+    Bt_Rfrsh->setEnabled(false);
+    IfGetInfo0->setCurrentIndex(kAcquire);
+    ShowStatus(QStringLiteral("Detect Client Info..."));
+    User_ListView->clear();
+    bool started = false;
+    Guard([this, &started] { started = m_trigger->Apply(true, true, QString()); });
+    // A trigger that could not start ends the collection here: nothing else would.
+    if (!started)
+        endCollection();
+}
+
+void TClientInformation::endCollection()
+{
+    NumOfRecord->setText(QString::number(User_ListView->topLevelItemCount()));
+    SetBusy(false);
+    Bt_Rfrsh->setEnabled(true);
+}
+
+void TClientInformation::triggerDone(DeRAVAError* error)
+{
+    if (error && error->Code != 0) {
+        ShowStatus(QStringLiteral("Detect timed out!") + error->Message);
+        endCollection();
+        return;
+    }
+    bool started = false;
+    Guard([this, &started] { started = m_clients->Refresh(); });
+    if (!started) {
+        endCollection();
+        return;
+    }
+    ShowStatus(QStringLiteral("Get Client info...!"));
+}
+
+void TClientInformation::tableDone(DeRAVAError* error)
+{
+    if (!error || error->Code == 0)
+        rebuildUserList();
+    endCollection();
+}
+
+void TClientInformation::rebuildUserList()
+{
+    User_ListView->clear();
+    const QVector<int>& columns = m_clients->ColumnVariables();
+    const auto columnOf = [&columns](int variable) { return int(columns.indexOf(variable)); };
+    const auto text = [](QTreeWidgetItem* row, int column) {
+        return column >= 0 ? row->text(column) : QString();
+    };
+    int number = 0;
+    for (int i = 0; i < ClientListView->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* raw = ClientListView->topLevelItem(i);
+        const QString mac = text(raw, columnOf(kMacVar));
+        if (mac == QLatin1String("000000000000"))
+            continue;
+        const QString authentication = text(raw, columnOf(kAuthenticationVar));
+        QStringList shown{
+            QString::number(++number),
+            mac,
+            bandText(text(raw, columnOf(kBandVar))),
+            m_withSsid ? authentication : authenticationText(authentication),
+            text(raw, columnOf(kSignalVar)) + QStringLiteral("  %"),
+            powerSavingText(text(raw, columnOf(kPowerSavingVar))),
+        };
+        if (m_withSsid)
+            shown << text(raw, columnOf(kSsidVar));
+        User_ListView->addTopLevelItem(new QTreeWidgetItem(shown));
+    }
+    if (m_withSsid)
+        User_ListView->resizeColumnToContents(kSsidColumn);
+}
+
+void TClientInformation::Bt_RfrshClick()
+{
+    startCollection();
+}
+
+void TClientInformation::Bt_CloseClick()
+{
+    close();
+}
