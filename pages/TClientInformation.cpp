@@ -153,7 +153,7 @@ TClientInformation::TClientInformation(TMainForm& mainForm)
     User_ListView->setObjectName(QStringLiteral("User_ListView"));
     User_ListView->setRootIsDecorated(false);
     User_ListView->setHeaderLabels(kUserColumns);
-    User_ListView->setMinimumSize(520, 160);
+    User_ListView->setMinimumSize(600, 160);
     Name(User_ListView, QStringLiteral("Client Information"));
     Label15->setBuddy(User_ListView);
     body()->addWidget(User_ListView, 1);
@@ -236,6 +236,9 @@ void TClientInformation::triggerDone(DeRAVAError* error)
 
 void TClientInformation::tableDone(DeRAVAError* error)
 {
+    // The completion's own status line replaces "Get Client info...!".
+    if (error)
+        m_clients->ShowStatus(error->Message);
     if (!error || error->Code == 0)
         rebuildUserList();
     endCollection();
@@ -268,8 +271,9 @@ void TClientInformation::rebuildUserList()
             shown << text(raw, columnOf(kSsidVar));
         User_ListView->addTopLevelItem(new QTreeWidgetItem(shown));
     }
-    if (m_withSsid)
-        User_ListView->resizeColumnToContents(kSsidColumn);
+    for (int column = 0; column < User_ListView->columnCount(); ++column)
+        if (!User_ListView->isColumnHidden(column))
+            User_ListView->resizeColumnToContents(column);
 }
 
 void TClientInformation::Bt_RfrshClick()
