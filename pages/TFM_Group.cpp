@@ -200,12 +200,7 @@ void TFM_Group::Bt_ApplyClick()
     Guard([this] {
         if (!m_grouping)
             return;
-        // A setting the device did not tell us (a failed read) is not written back empty.
-        SnmpVar& loadBalance = m_grouping->Request.VarList.Item(kLoadBalanceRow);
-        SnmpVar& linkIntegrate = m_grouping->Request.VarList.Item(kLinkIntegrateRow);
-        loadBalance.Access = CB_LoadB->currentIndex() < 0 ? SnmpAccess::Off : SnmpAccess::ReadWrite;
-        linkIntegrate.Access =
-            CB_LinkInt->currentIndex() < 0 ? SnmpAccess::Off : SnmpAccess::ReadWrite;
+        // A box left empty by a failed read sends nothing: the binding leaves blanks out.
         if (!m_grouping->Apply(true, true, QString())) {
             ShowStatus(QStringLiteral("Setting Error!"));
             return;

@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 #include <QRegularExpression>
+#include <csignal>
 
 SimDevice::SimDevice() = default;
 
@@ -86,4 +87,21 @@ QString SimDevice::dumpState() const
     if (!dump.waitForFinished(10000))
         return {};
     return QString::fromUtf8(dump.readAllStandardOutput());
+}
+
+bool SimDevice::setSilent(bool silent)
+{
+    if (!m_process || m_process->state() != QProcess::Running)
+        return false;
+    // SIGUSR1 toggles the simulator's silence; it reports the new state on standard error.
+    const QByteArray wanted = silent ? "tarvo-apsim: silent" : "tarvo-apsim: answering";
+    if (::kill(static_cast<pid_t>(m_process->processId()), SIGUSR1) != 0)
+        return false;
+    QByteArray said;
+    const QDeadlineTimer deadline(5000);
+    while (!said.contains(wanted) && !deadline.hasExpired()) {
+        m_process->waitForReadyRead(100);
+        said += m_process->readAllStandardError();
+    }
+    return said.contains(wanted);
 }

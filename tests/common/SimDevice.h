@@ -29,6 +29,9 @@ public:
 
     // Reads the state file back through `tarvo-apsim --dump-state`.
     QString dumpState() const;
+    // Makes the simulator stop answering (true) or answer again (false) and waits until it
+    // says so; false when it did not.
+    bool setSilent(bool silent);
 
     // Path of the simulator program, from the TARVO_APSIM environment variable.
     static QString program();

@@ -122,3 +122,28 @@ TEST_F(GroupPageTest, FailedWriteShowsErrorAndNoWaitWindow)
     EXPECT_EQ(seam().modalCount, 0);
     EXPECT_EQ(deviceState(QStringLiteral("adUserLimit.0")), QStringLiteral("32"));
 }
+
+// After a failed read the settings the user could not see are not written back; the user
+// limit typed is, and the next Refresh reads everything again.
+TEST_F(GroupPageTest, SettingsNotReadAreNotWrittenBack)
+{
+    startModule({QStringLiteral("--profile"), QStringLiteral("A"), QStringLiteral("--set"),
+                 QStringLiteral("adLoadBalance.0=1"), QStringLiteral("--set"),
+                 QStringLiteral("adLinkIntegrate.0=1")});
+    ASSERT_TRUE(m_device.setSilent(true));
+    ASSERT_NE(open<TFM_Group>(QStringLiteral("adGrouping2"), 30000), nullptr);
+    ASSERT_EQ(control<QComboBox>("CB_LoadB")->currentIndex(), -1);
+    EXPECT_FALSE(control<QComboBox>("CB_LoadB")->isEnabled());
+    ASSERT_TRUE(m_device.setSilent(false));
+
+    control<QLineEdit>("Ed_UsrL")->setText(QStringLiteral("12"));
+    apply();
+    EXPECT_EQ(statusText(), QStringLiteral("Setting OK!"));
+    EXPECT_EQ(deviceState(QStringLiteral("adUserLimit.0")), QStringLiteral("12"));
+    EXPECT_EQ(deviceState(QStringLiteral("adLoadBalance.0")), QStringLiteral("1"));
+    EXPECT_EQ(deviceState(QStringLiteral("adLinkIntegrate.0")), QStringLiteral("1"));
+
+    control<QPushButton>("Bt_Refresh")->click();
+    EXPECT_EQ(control<QComboBox>("CB_LoadB")->currentText(), QStringLiteral("Enable"));
+    EXPECT_TRUE(control<QComboBox>("CB_LoadB")->isEnabled());
+}
