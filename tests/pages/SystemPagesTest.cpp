@@ -188,3 +188,20 @@ TEST_F(SystemPagesTest, MiscFailedWriteShowsErrorAndNoWaitWindow)
     EXPECT_EQ(seam().modalCount, 0);
     EXPECT_EQ(deviceState(QStringLiteral("telnet.0")), QStringLiteral("1"));
 }
+
+// Settings the page could not read are not written, and no restart is announced for them.
+TEST_F(SystemPagesTest, MiscAfterFailedReadWritesNothing)
+{
+    startModule({QStringLiteral("--profile"), QStringLiteral("C"), QStringLiteral("--set"),
+                 QStringLiteral("timeout.0=2")});
+    ASSERT_TRUE(m_device.setSilent(true));
+    ASSERT_NE(open<TFM_Misc>(QStringLiteral("tMisc1"), 30000), nullptr);
+    ASSERT_TRUE(m_device.setSilent(false));
+    recordWaits();
+    control<QComboBox>("CB_Status")->setCurrentText(QStringLiteral("Disable"));
+    control<QPushButton>("Bt_Apply")->click();
+    EXPECT_EQ(statusText(), QStringLiteral("Setting Error!"));
+    EXPECT_EQ(seam().modalCount, 0);
+    EXPECT_EQ(deviceState(QStringLiteral("telnet.0")), QStringLiteral("1"));
+    EXPECT_EQ(deviceState(QStringLiteral("timeout.0")), QStringLiteral("2"));
+}
