@@ -7,12 +7,14 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
 
 namespace {
 
 const QString kSysRestartOid = QStringLiteral("1.3.6.1.4.1.32473.11.37.4.3.2.1");
+const QString kSuperModeOid = QStringLiteral("1.3.6.1.4.1.32473.11.37.4.2.3.1.11");
 
 class StatusPagesTest : public PageFixture
 {
@@ -82,6 +84,18 @@ TEST_F(StatusPagesTest, DeviceInfoShowsSuperModeByGenerationModeAndChannel)
         EXPECT_EQ(control<QLineEdit>("Ed_SupModusa")->text(), QString::fromLatin1(c.shown));
         endModule();
     }
+}
+
+// Refresh shows the radio as it is now, also in the shown super mode.
+TEST_F(StatusPagesTest, DeviceInfoRefreshFollowsTheSuperMode)
+{
+    startModule({QStringLiteral("--set"), QStringLiteral("adSuperMode.0=2")});
+    ASSERT_NE(open<TFM_DevInfo>(QStringLiteral("stDeviceInfo2")), nullptr);
+    auto* shown = control<QLineEdit>("Ed_SupModusa");
+    ASSERT_EQ(shown->text(), QStringLiteral("Super G with Static Turbo"));
+    ASSERT_TRUE(setDeviceInteger(kSuperModeOid, 4));
+    control<QPushButton>("Bt_Refa")->click();
+    EXPECT_EQ(shown->text(), QStringLiteral("Disabled"));
 }
 
 TEST_F(StatusPagesTest, DeviceInfoShowsRadioDeviceAndEthernetValues)
