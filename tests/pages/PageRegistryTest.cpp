@@ -9,7 +9,7 @@ namespace {
 const QStringList kNotYetBuilt{
     QStringLiteral("TFM_Wirless"),       QStringLiteral("TFM_LanCfg"),
     QStringLiteral("TFM_ModeCFG"),       QStringLiteral("TFM_Performace"),
-    QStringLiteral("TFM_Filter"),        QStringLiteral("TFM_Encrypt"),
+    QStringLiteral("TFM_Encrypt"),
     QStringLiteral("TFM_Group"),         QStringLiteral("TFM_DHCP"),
     QStringLiteral("TFM_MultiSSIDForm"), QStringLiteral("TFM_MultiSSIDNewForm"),
     QStringLiteral("TFM_AdminNew"),      QStringLiteral("TFM_Admin"),
