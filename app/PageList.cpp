@@ -2,6 +2,8 @@
 
 #include "generic/InformationPage.h"
 #include "generic/TConfigForm.h"
+#include "pages/TFM_Admin.h"
+#include "pages/TFM_AdminNew.h"
 #include "pages/TFM_Filter.h"
 #include "shell/PageRegistry.h"
 #include "shell/TMainForm.h"
@@ -42,4 +44,6 @@ void RegisterPages()
         return CreateInformationPage(&form);
     });
     registry.add(QStringLiteral("TFM_Filter"), pageFactory<TFM_Filter>());
+    registry.add(QStringLiteral("TFM_AdminNew"), pageFactory<TFM_AdminNew>());
+    registry.add(QStringLiteral("TFM_Admin"), pageFactory<TFM_Admin>());
 }
