@@ -138,6 +138,17 @@ TEST_F(FilterPage, FailedWriteShowsErrorWithoutWaiting)
     EXPECT_EQ(deviceState(kAccessControl), QStringLiteral("3"));
 }
 
+// Settings the device never gave are not written back: Apply is not offered, and the
+// failure is shown.
+TEST_F(FilterPage, UnreadSettingsOfferNoApply)
+{
+    startModule(args({"--profile", "B"}));
+    m_device.stop();
+    ASSERT_NE(open<TFM_Filter>(QStringLiteral("adFilters2"), 30000), nullptr);
+    EXPECT_FALSE(control<QPushButton>("Bt_Apply")->isEnabled());
+    EXPECT_TRUE(statusText().contains(QStringLiteral("timed out"))) << statusText().toStdString();
+}
+
 // Add, Set and Del through the entry dialog, against the MAC list the device holds.
 TEST_F(FilterPage, MacListEdits)
 {
