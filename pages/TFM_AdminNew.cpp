@@ -219,10 +219,10 @@ void TFM_AdminNew::FormCreate()
         m_console->Refresh();
 
         if (capabilityNumber(QStringLiteral("Ed_DelFunction"), 0) != 1) {
-            m_sshOffered = true;
-            RB_SHH->show();
             m_ssh = AddRequest(kSshTable, SnmpListKind::Scalars);
             m_ssh->BindOptionControl(0, CB_SHH);
+            m_sshOffered = true;
+            RB_SHH->show();
             m_ssh->Refresh();
         }
 
@@ -255,11 +255,11 @@ void TFM_AdminNew::FormCreate()
         m_trapSupport->BindFormat(0, QStringLiteral("%s"), Ed_TrapSupport);
         m_trapSupport->Refresh();
         if (Ed_TrapSupport->text() == QLatin1String("1")) {
-            m_trapOffered = true;
-            Grp_Snmp->show();
             m_trap = AddRequest(kTrapTable, SnmpListKind::Scalars);
             m_trap->BindFormat(kTrapServerRow, QStringLiteral("%s"), Ed_TrapServIP);
             m_trap->BindControl(kNotifyRow, CkBx_LBS);
+            m_trapOffered = true;
+            Grp_Snmp->show();
             m_trap->Refresh();
             CkBx_LBSClick();
         }
@@ -376,7 +376,7 @@ bool TFM_AdminNew::checkInput()
         Warn(warning, QStringLiteral("Please input the confirm new password correctly!"));
         return false;
     }
-    if (m_trapOffered && m_trap) {
+    if (m_trapOffered) {
         SnmpVar& server = m_trap->Request.VarList.Item(kTrapServerRow);
         if (CkBx_LBS->isChecked()) {
             if (!TMainForm::IsValidIPAddress(Ed_TrapServIP->text()))
