@@ -3,7 +3,10 @@
 #include "generic/InformationPage.h"
 #include "generic/TConfigForm.h"
 #include "pages/TClientInformation.h"
+#include "pages/TFM_Admin.h"
+#include "pages/TFM_AdminNew.h"
 #include "pages/TFM_DevInfo.h"
+#include "pages/TFM_Filter.h"
 #include "pages/TFM_Group.h"
 #include "pages/TFM_Misc.h"
 #include "pages/TFM_Static.h"
@@ -56,6 +59,9 @@ void RegisterPages()
     registry.add(QStringLiteral("Information"), [](TMainForm& form) -> std::unique_ptr<QDialog> {
         return CreateInformationPage(&form);
     });
+    registry.add(QStringLiteral("TFM_Filter"), pageFactory<TFM_Filter>());
+    registry.add(QStringLiteral("TFM_AdminNew"), pageFactory<TFM_AdminNew>());
+    registry.add(QStringLiteral("TFM_Admin"), pageFactory<TFM_Admin>());
     registry.add(QStringLiteral("TFM_Sytem"), pageFactory<TFM_Sytem>());
     registry.add(QStringLiteral("TFM_Misc"), pageFactory<TFM_Misc>());
     registry.add(QStringLiteral("TFM_Group"), pageFactory<TFM_Group>());
