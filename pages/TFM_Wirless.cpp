@@ -20,6 +20,7 @@
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -326,6 +327,13 @@ TFM_Wirless::TFM_Wirless(TMainForm& mainForm)
 
 TFM_Wirless::~TFM_Wirless() = default;
 
+void TFM_Wirless::showEvent(QShowEvent* event)
+{
+    PageForm::showEvent(event);
+    // The window fits the groups the mode shows.
+    QTimer::singleShot(0, this, [this] { adjustSize(); });
+}
+
 // ---------------------------------------------------------------------------------------
 // Controls
 // ---------------------------------------------------------------------------------------
@@ -526,12 +534,20 @@ void TFM_Wirless::buildControls()
 
 void TFM_Wirless::buildSecurityControls(QWidget* tab, QVBoxLayout* column)
 {
-    auto* authRow = new QHBoxLayout;
+    // The authentication heads the security groups; its caption column lines up with the
+    // basic settings above.
+    auto* basics = qobject_cast<QGridLayout*>(column->itemAt(0)->layout());
+    auto* authRow = new QGridLayout;
     Ed_SecAuthaTemp = newCombo(tab, "Ed_SecAuthaTemp");
     Authentication =
         Captioned(Ed_SecAuthaTemp, QStringLiteral("Authentication"), "Authentication", tab);
-    authRow->addWidget(Authentication);
-    authRow->addWidget(Ed_SecAuthaTemp, 1);
+    authRow->addWidget(Authentication, 0, 0);
+    authRow->addWidget(Ed_SecAuthaTemp, 0, 1);
+    authRow->setColumnStretch(1, 1);
+    const int captionWidth =
+        std::max(Authentication->sizeHint().width(), Label2->sizeHint().width());
+    authRow->setColumnMinimumWidth(0, captionWidth);
+    basics->setColumnMinimumWidth(0, captionWidth);
     column->addLayout(authRow);
 
     GroupBox4 = new QGroupBox(QStringLiteral(" Key Settings "), tab);
@@ -597,6 +613,7 @@ void TFM_Wirless::buildSecurityControls(QWidget* tab, QVBoxLayout* column)
         Captioned(RadiusSecretEdit, QStringLiteral("Radius Secret"), "Radiussecret", GroupBox5), 4,
         0);
     radius->addWidget(RadiusSecretEdit, 4, 1);
+    radius->setColumnStretch(1, 1);
     column->addWidget(GroupBox5);
 
     GroupBox6 = new QGroupBox(QStringLiteral(" PassPhrase Settings "), tab);
@@ -621,6 +638,7 @@ void TFM_Wirless::buildSecurityControls(QWidget* tab, QVBoxLayout* column)
         Captioned(PassPhrasePSKEdit, QStringLiteral("PassPhrase "), "PassPharase", GroupBox6), 2,
         0);
     pass->addWidget(PassPhrasePSKEdit, 2, 1);
+    pass->setColumnStretch(1, 1);
     column->addWidget(GroupBox6);
     GroupBox5->hide();
     GroupBox6->hide();
@@ -722,7 +740,7 @@ void TFM_Wirless::createFullRequests()
     };
     m_survey = AddRequest(kSurvey, SnmpListKind::TableRow, 1, Mode::Asynchronous, 1000);
     m_survey->BindListView(SiteServeyListView, true);
-    SiteServeyListView->setColumnWidth(0, 0);
+    SiteServeyListView->hideColumn(0);
     m_survey->OnGetDone = [this](DeRAVARequest2Controls*, DeRAVAError* error) {
         surveyDone(error);
     };
@@ -2117,7 +2135,7 @@ void TFM_Wirless::startSurvey()
     lockForSurvey(true);
     bool started = false;
     Guard([this, &started] { started = m_survey->Refresh(); });
-    SiteServeyListView->setColumnWidth(0, 0);
+    SiteServeyListView->hideColumn(0);
     if (started || m_survey->Busy)
         statusBar()->showMessage(QStringLiteral("Refresh..."));
     else
@@ -2127,7 +2145,7 @@ void TFM_Wirless::startSurvey()
 void TFM_Wirless::surveyDone(DeRAVAError* error)
 {
     lockForSurvey(false);
-    SiteServeyListView->setColumnWidth(0, 0);
+    SiteServeyListView->hideColumn(0);
     if (error && !error->Message.isEmpty())
         statusBar()->showMessage(error->Message);
 }

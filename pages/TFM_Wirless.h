@@ -52,6 +52,9 @@ public:
     void Bt_RefreshClick();
     void SiteScanClick();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     // --- building ---
     void buildControls();
