@@ -255,6 +255,16 @@ const QString kDisable = QStringLiteral("Disable");
 const QString kWdsWithAp = QStringLiteral("WDS with AP");
 const QString kWds = QStringLiteral("WDS");
 
+// A request that creation could not build counts as failed, never as a crash.
+bool refreshed(DeRAVARequest2Edits* request)
+{
+    return request && request->Refresh();
+}
+bool applied(DeRAVARequest2Edits* request)
+{
+    return request && request->Apply();
+}
+
 // The channel last read or chosen; kept while the module runs.
 QString& savedChannel()
 {
@@ -527,8 +537,12 @@ void TFM_Wirless::buildControls()
     connect(Ed_KeyType, &QComboBox::currentIndexChanged, this, [this] { keyLengths(); });
     connect(Ed_KeySize, &QComboBox::currentIndexChanged, this, [this] { keyLengths(); });
     connect(Ed_SecValKeya, &QComboBox::currentIndexChanged, this, [this] {
-        if (!m_filling)
-            keyEditStates();
+        if (m_filling)
+            return;
+        keyEditStates();
+        // A warning only: Apply checks again.
+        if (m_newMulti == 0 && m_guestState)
+            guestKeyIndexCheck();
     });
 }
 
@@ -1522,16 +1536,16 @@ QList<TFM_Wirless::MultiRow> TFM_Wirless::multiRows() const
 
 void TFM_Wirless::Bt_RefreshClick()
 {
-    m_basic->Refresh();
+    refreshed(m_basic);
     savedChannel() = Ed_Chana->text();
     if (Ed_ChanLista->text().isEmpty())
         Ed_ChanLista->setText(kDefaultChannels);
-    m_superMode->Refresh();
-    if (!m_dynChannels->Refresh())
+    refreshed(m_superMode);
+    if (!refreshed(m_dynChannels))
         Ed_DynChLista->setText(kFallbackTurboChannels);
-    if (!m_statChannels->Refresh())
+    if (!refreshed(m_statChannels))
         Ed_StatChLista->setText(kFallbackTurboChannels);
-    m_radio->Refresh();
+    refreshed(m_radio);
     buildChannelCombo(CB_Chang, Ed_ChanListg->text(), Ed_Chang->text());
     if (!m_full) {
         // The channel list follows the values just read, so that Apply never writes a
@@ -1540,31 +1554,27 @@ void TFM_Wirless::Bt_RefreshClick()
         return;
     }
 
-    if (m_autoScan)
-        m_autoScan->Refresh();
-    if (m_apMode)
-        m_apMode->Refresh();
-    if (m_repeater) {
-        m_repeater->Refresh();
-        refreshRepeaterSaved();
-    }
+    refreshed(m_autoScan);
+    refreshed(m_apMode);
+    refreshed(m_repeater);
+    refreshRepeaterSaved();
     if (m_security) {
         refreshSecurity();
         if (m_keyTypeSup == 0)
             Ed_KeyType->setCurrentIndex(0);
         else if (m_keyType)
-            m_keyTypePresent = m_keyType->Refresh() || m_keyTypePresent;
+            m_keyTypePresent = refreshed(m_keyType) || m_keyTypePresent;
         if (m_guestState && m_guestKeyIndex) {
-            m_guestState->Refresh();
-            m_guestKeyIndex->Refresh();
+            refreshed(m_guestState);
+            refreshed(m_guestKeyIndex);
         } else if (m_multiTable && m_multiState) {
-            m_multiTable->Refresh();
-            m_multiState->Refresh();
+            refreshed(m_multiTable);
+            refreshed(m_multiState);
             validKeyListRule();
         }
-        m_radius->Refresh();
+        refreshed(m_radius);
         storeRadiusSaved();
-        m_passPhrase->Refresh();
+        refreshed(m_passPhrase);
     }
 
     if (m_surveyAllowed && m_survey) {
@@ -1658,18 +1668,18 @@ void TFM_Wirless::Bt_ApplyClick()
             ok = false;
             Warn(QStringLiteral("Warning"), QStringLiteral("req2ApMode set faild."));
         }
-        ok = m_basic->Apply() && ok;
-        ok = m_superMode->Apply() && ok;
+        ok = applied(m_basic) && ok;
+        ok = applied(m_superMode) && ok;
         ok = applyRows(m_repeater, m_repeaterRows) && ok;
-        ok = m_radio->Apply() && ok;
+        ok = applied(m_radio) && ok;
         if (!securityApply()) {
             ok = false;
             Warn(QStringLiteral("Warning"), QStringLiteral("SelectToset set faild."));
         }
         if (ok && m_autoScanPresent && m_autoScan)
-            ok = m_autoScan->Apply();
+            ok = applied(m_autoScan);
         if (ok && m_keyTypePresent && m_keyType)
-            ok = m_keyType->Apply();
+            ok = applied(m_keyType);
         if (!ok) {
             ShowStatus(QStringLiteral("Setting error!"));
             return;
@@ -1686,11 +1696,11 @@ void TFM_Wirless::Bt_ApplyClick()
         return;
     }
 
-    bool ok = m_basic->Apply() && m_superMode->Apply();
+    bool ok = applied(m_basic) && applied(m_superMode);
     if (ok && m_autoScanPresent && m_autoScan)
-        ok = m_autoScan->Apply();
+        ok = applied(m_autoScan);
     if (ok)
-        ok = m_radio->Apply();
+        ok = applied(m_radio);
     if (!ok) {
         ShowStatus(QStringLiteral("Setting error!"));
         return;
@@ -1930,27 +1940,33 @@ bool TFM_Wirless::securityCheck()
     return true;
 }
 
+// The primary SSID's WEP key must not be the key an enabled, encrypted guest SSID uses.
+bool TFM_Wirless::guestKeyIndexCheck()
+{
+    if (Ed_SecValKeya->count() == 2)
+        return false;
+    const int temp = Ed_SecAuthaTemp->currentIndex();
+    if (!Ed_SecValKeya->isEnabled() || temp < 0 || temp > 2)
+        return true;
+    for (int g = 0; g < 3; ++g) {
+        if (Ed_SecValKeya->currentIndex() == GuestKeyIndex_ComboBox[size_t(g)]->currentIndex() &&
+            GuestEncry_ComboBox[size_t(g)]->currentIndex() == 1 &&
+            Guest_ComboBox[size_t(g)]->currentIndex() == 1) {
+            Warn(QStringLiteral("Warning"),
+                 QStringLiteral("The 11g master SSID's key index is same as Guest SSID%1")
+                     .arg(g + 1));
+            return false;
+        }
+    }
+    return true;
+}
+
 bool TFM_Wirless::guestStep()
 {
     if (!m_guestState)
         return true;
-    // The guest key-index check.
-    if (Ed_SecValKeya->count() == 2)
+    if (!guestKeyIndexCheck())
         return false;
-    const int temp = Ed_SecAuthaTemp->currentIndex();
-    if (Ed_SecValKeya->isEnabled() && temp >= 0 && temp <= 2) {
-        for (int g = 0; g < 3; ++g) {
-            if (Ed_SecValKeya->currentIndex() ==
-                    GuestKeyIndex_ComboBox[size_t(g)]->currentIndex() &&
-                GuestEncry_ComboBox[size_t(g)]->currentIndex() == 1 &&
-                Guest_ComboBox[size_t(g)]->currentIndex() == 1) {
-                Warn(QStringLiteral("Warning"),
-                     QStringLiteral("The 11g master SSID's key index is same as Guest SSID%1")
-                         .arg(g + 1));
-                return false;
-            }
-        }
-    }
     const QString auth = Ed_SecAuthaTemp->currentText();
     const bool wepOnly =
         auth == QLatin1String("Open System") || auth == QLatin1String("Shared Key");

@@ -105,6 +105,7 @@ private:
     bool modeCheck();
     bool securityCheck();
     bool wepKeyCheck();
+    bool guestKeyIndexCheck();
     bool guestStep();
     bool multiSsidStep();
     bool securityApply();

@@ -1,6 +1,8 @@
 #include "common/PageFixture.h"
 #include "pages/TFM_Wirless.h"
 #include "shell/TFM_Waiting.h"
+#include "snmp/DeRAVARequest.h"
+#include "snmp/SnmpVarDesc.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -60,6 +62,22 @@ public:
         ASSERT_TRUE(waitIdle());
     }
     void apply() { click("Bt_Apply"); }
+    // Changes one INTEGER object instance on the device behind the page's back.
+    bool setOnDevice(const char* oid, int value)
+    {
+        const SnmpVarDesc table[] = {{oid, "x", 2, SnmpAccess::ReadWrite}, {nullptr}};
+        DeRAVARequest request;
+        request.Device.Port = m_device.port();
+        request.Device.Address = S("127.0.0.1");
+        request.Security.Version = 0;
+        request.Security.ReadCommunity = S("kestra");
+        request.Security.WriteCommunity = S("morelle");
+        request.VarList.Assign(DeRAVAVarList(table, SnmpListKind::Instances, 0));
+        request.VarList.Item(0).Value = QString::number(value);
+        bool ok = true;
+        request.Set(ok);
+        return ok;
+    }
 
     QList<int> m_countdowns;
 };
@@ -404,4 +422,68 @@ TEST_F(WirelessPage, ReducedLayoutWrites)
     EXPECT_EQ(deviceState(S("hChannel.1")), S("6"));
     EXPECT_EQ(m_countdowns, QList<int>{25});
     EXPECT_EQ(combo("CB_Chana")->currentText(), S("6"));
+
+    // Refresh shows the channel the device has now, and the next Apply keeps it.
+    ASSERT_TRUE(setOnDevice("1.3.6.1.4.1.32473.11.37.4.1.1.1.3.1", 1));
+    click("Bt_Refresh");
+    EXPECT_EQ(combo("CB_Chana")->currentText(), S("1"));
+    apply();
+    EXPECT_EQ(deviceState(S("hChannel.1")), S("1"));
+}
+
+// A secondary SSID with WPA-EAP loses its security when the primary SSID leaves the EAP
+// methods, before the radio settings are written; the primary SSID may not repeat a
+// secondary one.
+TEST_F(WirelessPage, MultiSsidChecksOnApply)
+{
+    ASSERT_NE(openWireless({S("--profile"), S("A"), S("--set"), S("adMSSIDState.0=1"), S("--set"),
+                            S("adMSSIDIdvState.1.2=1"), S("--set"), S("adMSSIDEncryption.1.2=1"),
+                            S("--set"), S("adMSSIDAuth.1.2=7"), S("--set"),
+                            S("adSecAuthentication-a.1=5"), S("--set"),
+                            S("adSecRADIUSServer.0=10.0.0.2")}),
+              nullptr);
+    EXPECT_EQ(combo("Ed_SecAuthaTemp")->currentText(), S("WPA-EAP"));
+    const auto before = deviceState();
+    edit("Ed_SSIDa")->setText(S("Guest1"));
+    apply();
+    EXPECT_EQ(messageTexts(), QStringList{S("The Primary SSID's SSID is same as Multi-SSID 1")});
+    EXPECT_EQ(deviceState(), before);
+
+    seam().messages.clear();
+    edit("Ed_SSIDa")->setText(S("Primary"));
+    choose("Ed_SecAuthaTemp", S("WPA-PSK"));
+    apply();
+    EXPECT_EQ(messageTexts(), QStringList{S("To change authentication type of Primary SSID will "
+                                            "change WPA-EAP of Secondary SSID to non security.")});
+    const auto state = deviceState();
+    EXPECT_EQ(state.value(S("adMSSIDEncryption.1.2")), S("0"));
+    EXPECT_EQ(state.value(S("adMSSIDAuth.1.2")), S("1"));
+    EXPECT_EQ(state.value(S("adMSSIDAuth.1.3")), S("1"));
+    EXPECT_EQ(state.value(S("adSecAuthentication-a.1")), S("4"));
+    EXPECT_EQ(state.value(S("hSSID.1")), S("Primary"));
+}
+
+// Older multi-SSID firmware: the primary SSID's WEP key may not be an encrypted guest
+// SSID's key.
+TEST_F(WirelessPage, GuestKeyClashIsRefused)
+{
+    ASSERT_NE(openWireless({S("--profile"), S("B"), S("--set"), S("adMSSIDIdvState.1.3=1"),
+                            S("--set"), S("adMSSIDEncryption.1.3=1"), S("--set"),
+                            S("adMSSIDKeyIndex.1.3=3"), S("--set"), S("adSecEncryption-a.1=1")}),
+              nullptr);
+    const auto before = deviceState();
+    choose("Ed_SecValKeya", S("Third"));
+    EXPECT_EQ(messageTexts(),
+              QStringList{S("The 11g master SSID's key index is same as Guest SSID2")});
+    seam().messages.clear();
+    apply();
+    EXPECT_EQ(messageTexts(),
+              QStringList{S("The 11g master SSID's key index is same as Guest SSID2")});
+    EXPECT_EQ(deviceState(), before);
+    seam().messages.clear();
+    choose("Ed_SecValKeya", S("Fourth"));
+    apply();
+    EXPECT_TRUE(messageTexts().isEmpty()) << messageTexts().join(S("|")).toStdString();
+    EXPECT_EQ(deviceState(S("adSecValidKey-a.1")), S("4"));
+    EXPECT_EQ(deviceState(S("adMSSIDIdvState.1.3")), S("1"));
 }
