@@ -537,10 +537,12 @@ void TFM_Wirless::buildControls()
     connect(Ed_KeyType, &QComboBox::currentIndexChanged, this, [this] { keyLengths(); });
     connect(Ed_KeySize, &QComboBox::currentIndexChanged, this, [this] { keyLengths(); });
     connect(Ed_SecValKeya, &QComboBox::currentIndexChanged, this, [this] {
-        if (m_filling)
-            return;
-        keyEditStates();
-        // A warning only: Apply checks again.
+        if (!m_filling)
+            keyEditStates();
+    });
+    // The user's choice of key (not a value read from the device) is checked against the
+    // guest SSIDs at once; a warning only, Apply checks again.
+    connect(Ed_SecValKeya, &QComboBox::activated, this, [this] {
         if (m_newMulti == 0 && m_guestState)
             guestKeyIndexCheck();
     });

@@ -54,7 +54,9 @@ public:
         const int at = box->findText(text);
         ASSERT_GE(at, 0) << text.toStdString() << " not in " << comboName << ": "
                          << itemsOf(box).join(S(", ")).toStdString();
+        // As the user chooses: the index changes, then the choice is reported.
         box->setCurrentIndex(at);
+        emit box->activated(at);
     }
     void click(const char* name)
     {
@@ -461,6 +463,29 @@ TEST_F(WirelessPage, MultiSsidChecksOnApply)
     EXPECT_EQ(state.value(S("adMSSIDAuth.1.3")), S("1"));
     EXPECT_EQ(state.value(S("adSecAuthentication-a.1")), S("4"));
     EXPECT_EQ(state.value(S("hSSID.1")), S("Primary"));
+}
+
+// Firmware 2.30 gets the full layout; with its Super G list (no static turbo) "Disable" is the
+// third entry, and an Apply with Super G off leaves the guest SSIDs as they are.
+TEST_F(WirelessPage, SuperGOffKeepsGuestSsids)
+{
+    ASSERT_NE(
+        openWireless({S("--profile"), S("C"), S("--set"), S("adMSSIDIdvState.1.2=1"), S("--set"),
+                      S("adMSSIDEncryption.1.2=1"), S("--set"), S("adVlanState.0=1")}),
+        nullptr);
+    EXPECT_TRUE(static_cast<TFM_Wirless*>(m_page.get())->IsFullLayout());
+    EXPECT_EQ(
+        itemsOf(combo("AD_SuperMode")),
+        (QStringList{S("Super G without Turbo"), S("Super G with Dynamic Turbo"), S("Disable")}));
+    EXPECT_EQ(combo("AD_SuperMode")->currentText(), S("Disable"));
+    edit("Ed_SSIDa")->setText(S("Office"));
+    apply();
+    EXPECT_TRUE(messageTexts().isEmpty()) << messageTexts().join(S("|")).toStdString();
+    const auto state = deviceState();
+    EXPECT_EQ(state.value(S("hSSID.1")), S("Office"));
+    EXPECT_EQ(state.value(S("adMSSIDIdvState.1.2")), S("1"));
+    EXPECT_EQ(state.value(S("adMSSIDEncryption.1.2")), S("1"));
+    EXPECT_EQ(state.value(S("adVlanState.0")), S("1"));
 }
 
 // Older multi-SSID firmware: the primary SSID's WEP key may not be an encrypted guest
