@@ -617,7 +617,7 @@ void TFM_Wirless::buildSecurityControls(QWidget* tab, QVBoxLayout* column)
     radius->addWidget(
         Captioned(RadiusServerEdit, QStringLiteral("Radius Server "), "Radiusserver", GroupBox5), 2,
         0);
-    radius->addWidget(RadiusServerEdit, 2, 1);
+    radius->addWidget(RadiusServerEdit, 2, 1, 1, 2);
     RadiusportEdit = newEdit(GroupBox5, "RadiusportEdit");
     radius->addWidget(Captioned(RadiusportEdit, QStringLiteral("Radius Port (1-65535)"),
                                 "Radius_Port", GroupBox5),
@@ -628,7 +628,7 @@ void TFM_Wirless::buildSecurityControls(QWidget* tab, QVBoxLayout* column)
     radius->addWidget(
         Captioned(RadiusSecretEdit, QStringLiteral("Radius Secret"), "Radiussecret", GroupBox5), 4,
         0);
-    radius->addWidget(RadiusSecretEdit, 4, 1);
+    radius->addWidget(RadiusSecretEdit, 4, 1, 1, 2);
     radius->setColumnStretch(1, 1);
     column->addWidget(GroupBox5);
 
@@ -653,7 +653,7 @@ void TFM_Wirless::buildSecurityControls(QWidget* tab, QVBoxLayout* column)
     pass->addWidget(
         Captioned(PassPhrasePSKEdit, QStringLiteral("PassPhrase "), "PassPharase", GroupBox6), 2,
         0);
-    pass->addWidget(PassPhrasePSKEdit, 2, 1);
+    pass->addWidget(PassPhrasePSKEdit, 2, 1, 1, 2);
     pass->setColumnStretch(1, 1);
     column->addWidget(GroupBox6);
     GroupBox5->hide();
