@@ -512,3 +512,25 @@ TEST_F(WirelessPage, GuestKeyClashIsRefused)
     EXPECT_EQ(deviceState(S("adSecValidKey-a.1")), S("4"));
     EXPECT_EQ(deviceState(S("adMSSIDIdvState.1.3")), S("1"));
 }
+
+// Rules the page applies while the user chooses: a shared key needs encryption, and Super G
+// with dynamic turbo offers the device's dynamic-turbo channels.
+TEST_F(WirelessPage, ChoicesFollowTheirRules)
+{
+    ASSERT_NE(openWireless({S("--profile"), S("A"), S("--cap"), S("turbomodes=2"), S("--set"),
+                            S("adDynamicChannelList.0=2 10")}),
+              nullptr);
+    QComboBox* encryption = combo("Ed_SecEncypa");
+    choose("Ed_SecAuthaTemp", S("Shared Key"));
+    EXPECT_EQ(encryption->currentText(), S("Enable"));
+    EXPECT_FALSE(encryption->isEnabled());
+    EXPECT_FALSE(edit("Ed_Key1a")->isReadOnly());
+    choose("Ed_SecAuthaTemp", S("Open System"));
+    EXPECT_TRUE(encryption->isEnabled());
+
+    choose("AD_SuperMode", S("Super G with Dynamic Turbo"));
+    EXPECT_EQ(itemsOf(combo("CB_Chana")), (QStringList{S("2"), S("10")}));
+    choose("AD_SuperMode", S("Disable"));
+    EXPECT_EQ(combo("CB_Chana")->currentText(), S("6"));
+    EXPECT_EQ(combo("CB_Chana")->count(), 11);
+}
