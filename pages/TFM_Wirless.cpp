@@ -1502,9 +1502,6 @@ void TFM_Wirless::refreshSecurity()
 void TFM_Wirless::storeRadiusSaved()
 {
     m_savedGroupKey = GroupKeyEdit->text();
-    m_savedRadiusServer = RadiusServerEdit->text();
-    m_savedRadiusPort = RadiusportEdit->text();
-    m_savedRadiusSecret = RadiusSecretEdit->text();
     m_savedCipher = CiphertypeComboBox->currentText();
 }
 

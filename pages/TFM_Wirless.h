@@ -142,8 +142,7 @@ private:
     bool m_filling = false;
     QString m_savedRootMac, m_savedRepeaterSsid;
     QString m_savedValidKey, m_savedMethod;
-    QString m_savedGroupKey, m_savedRadiusServer, m_savedRadiusPort, m_savedRadiusSecret,
-        m_savedCipher;
+    QString m_savedGroupKey, m_savedCipher;
 
     // Rows each apply writes, chosen by the checks.
     QSet<int> m_apModeRows, m_repeaterRows, m_securityRows, m_passRows, m_radiusRows;
