@@ -2,6 +2,9 @@
 
 #include "generic/InformationPage.h"
 #include "generic/TConfigForm.h"
+#include "pages/TFM_Admin.h"
+#include "pages/TFM_AdminNew.h"
+#include "pages/TFM_Filter.h"
 #include "pages/TFM_Wirless.h"
 #include "shell/PageRegistry.h"
 #include "shell/TMainForm.h"
@@ -51,5 +54,8 @@ void RegisterPages()
     registry.add(QStringLiteral("Information"), [](TMainForm& form) -> std::unique_ptr<QDialog> {
         return CreateInformationPage(&form);
     });
+    registry.add(QStringLiteral("TFM_Filter"), pageFactory<TFM_Filter>());
+    registry.add(QStringLiteral("TFM_AdminNew"), pageFactory<TFM_AdminNew>());
+    registry.add(QStringLiteral("TFM_Admin"), pageFactory<TFM_Admin>());
     registry.add(QStringLiteral("TFM_Wirless"), pageFactory<TFM_Wirless>());
 }
