@@ -2,6 +2,7 @@
 
 #include "generic/InformationPage.h"
 #include "generic/TConfigForm.h"
+#include "pages/TFM_MultiSSIDNewForm.h"
 #include "shell/PageRegistry.h"
 #include "shell/TMainForm.h"
 
@@ -18,16 +19,26 @@ template <class Page> PageRegistry::Factory pageFactory()
 const QStringList& MenuPageNames()
 {
     static const QStringList names{
-        QStringLiteral("Information"),       QStringLiteral("TFM_Wirless"),
-        QStringLiteral("TFM_LanCfg"),        QStringLiteral("TFM_ModeCFG"),
-        QStringLiteral("TFM_Performace"),    QStringLiteral("TFM_Filter"),
-        QStringLiteral("TFM_Encrypt"),       QStringLiteral("TFM_Group"),
-        QStringLiteral("TFM_DHCP"),          QStringLiteral("TFM_MultiSSIDForm"),
-        QStringLiteral("TFM_MultiSSIDNewForm"), QStringLiteral("TFM_AdminNew"),
-        QStringLiteral("TFM_Admin"),         QStringLiteral("TFM_Sytem"),
-        QStringLiteral("TFM_Firmware"),      QStringLiteral("TFM_CfgFile"),
-        QStringLiteral("TFM_Misc"),          QStringLiteral("TFM_DevInfo"),
-        QStringLiteral("TFM_Static"),        QStringLiteral("TClientInformation"),
+        QStringLiteral("Information"),
+        QStringLiteral("TFM_Wirless"),
+        QStringLiteral("TFM_LanCfg"),
+        QStringLiteral("TFM_ModeCFG"),
+        QStringLiteral("TFM_Performace"),
+        QStringLiteral("TFM_Filter"),
+        QStringLiteral("TFM_Encrypt"),
+        QStringLiteral("TFM_Group"),
+        QStringLiteral("TFM_DHCP"),
+        QStringLiteral("TFM_MultiSSIDForm"),
+        QStringLiteral("TFM_MultiSSIDNewForm"),
+        QStringLiteral("TFM_AdminNew"),
+        QStringLiteral("TFM_Admin"),
+        QStringLiteral("TFM_Sytem"),
+        QStringLiteral("TFM_Firmware"),
+        QStringLiteral("TFM_CfgFile"),
+        QStringLiteral("TFM_Misc"),
+        QStringLiteral("TFM_DevInfo"),
+        QStringLiteral("TFM_Static"),
+        QStringLiteral("TClientInformation"),
         QStringLiteral("TLogForm"),
     };
     return names;
@@ -40,4 +51,5 @@ void RegisterPages()
     registry.add(QStringLiteral("Information"), [](TMainForm& form) -> std::unique_ptr<QDialog> {
         return CreateInformationPage(&form);
     });
+    registry.add(QStringLiteral("TFM_MultiSSIDNewForm"), pageFactory<TFM_MultiSSIDNewForm>());
 }
