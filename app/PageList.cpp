@@ -2,6 +2,7 @@
 
 #include "generic/InformationPage.h"
 #include "generic/TConfigForm.h"
+#include "pages/TFM_MultiSSIDForm.h"
 #include "pages/TFM_MultiSSIDNewForm.h"
 #include "shell/PageRegistry.h"
 #include "shell/TMainForm.h"
@@ -19,26 +20,16 @@ template <class Page> PageRegistry::Factory pageFactory()
 const QStringList& MenuPageNames()
 {
     static const QStringList names{
-        QStringLiteral("Information"),
-        QStringLiteral("TFM_Wirless"),
-        QStringLiteral("TFM_LanCfg"),
-        QStringLiteral("TFM_ModeCFG"),
-        QStringLiteral("TFM_Performace"),
-        QStringLiteral("TFM_Filter"),
-        QStringLiteral("TFM_Encrypt"),
-        QStringLiteral("TFM_Group"),
-        QStringLiteral("TFM_DHCP"),
-        QStringLiteral("TFM_MultiSSIDForm"),
-        QStringLiteral("TFM_MultiSSIDNewForm"),
-        QStringLiteral("TFM_AdminNew"),
-        QStringLiteral("TFM_Admin"),
-        QStringLiteral("TFM_Sytem"),
-        QStringLiteral("TFM_Firmware"),
-        QStringLiteral("TFM_CfgFile"),
-        QStringLiteral("TFM_Misc"),
-        QStringLiteral("TFM_DevInfo"),
-        QStringLiteral("TFM_Static"),
-        QStringLiteral("TClientInformation"),
+        QStringLiteral("Information"),       QStringLiteral("TFM_Wirless"),
+        QStringLiteral("TFM_LanCfg"),        QStringLiteral("TFM_ModeCFG"),
+        QStringLiteral("TFM_Performace"),    QStringLiteral("TFM_Filter"),
+        QStringLiteral("TFM_Encrypt"),       QStringLiteral("TFM_Group"),
+        QStringLiteral("TFM_DHCP"),          QStringLiteral("TFM_MultiSSIDForm"),
+        QStringLiteral("TFM_MultiSSIDNewForm"), QStringLiteral("TFM_AdminNew"),
+        QStringLiteral("TFM_Admin"),         QStringLiteral("TFM_Sytem"),
+        QStringLiteral("TFM_Firmware"),      QStringLiteral("TFM_CfgFile"),
+        QStringLiteral("TFM_Misc"),          QStringLiteral("TFM_DevInfo"),
+        QStringLiteral("TFM_Static"),        QStringLiteral("TClientInformation"),
         QStringLiteral("TLogForm"),
     };
     return names;
@@ -52,4 +43,5 @@ void RegisterPages()
         return CreateInformationPage(&form);
     });
     registry.add(QStringLiteral("TFM_MultiSSIDNewForm"), pageFactory<TFM_MultiSSIDNewForm>());
+    registry.add(QStringLiteral("TFM_MultiSSIDForm"), pageFactory<TFM_MultiSSIDForm>());
 }

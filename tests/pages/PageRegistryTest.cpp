@@ -1,6 +1,5 @@
-#include "shell/PageRegistry.h"
-
 #include "app/PageList.h"
+#include "shell/PageRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +11,11 @@ const QStringList kNotYetBuilt{
     QStringLiteral("TFM_ModeCFG"),       QStringLiteral("TFM_Performace"),
     QStringLiteral("TFM_Filter"),        QStringLiteral("TFM_Encrypt"),
     QStringLiteral("TFM_Group"),         QStringLiteral("TFM_DHCP"),
-    QStringLiteral("TFM_MultiSSIDForm"), QStringLiteral("TFM_AdminNew"),
-    QStringLiteral("TFM_Admin"),         QStringLiteral("TFM_Sytem"),
-    QStringLiteral("TFM_Firmware"),      QStringLiteral("TFM_CfgFile"),
-    QStringLiteral("TFM_Misc"),          QStringLiteral("TFM_DevInfo"),
-    QStringLiteral("TFM_Static"),        QStringLiteral("TClientInformation"),
-    QStringLiteral("TLogForm"),
+    QStringLiteral("TFM_AdminNew"),      QStringLiteral("TFM_Admin"),
+    QStringLiteral("TFM_Sytem"),         QStringLiteral("TFM_Firmware"),
+    QStringLiteral("TFM_CfgFile"),       QStringLiteral("TFM_Misc"),
+    QStringLiteral("TFM_DevInfo"),       QStringLiteral("TFM_Static"),
+    QStringLiteral("TClientInformation"), QStringLiteral("TLogForm"),
 };
 
 } // namespace
