@@ -369,6 +369,8 @@ void TFM_MultiSSIDForm::FormCreate()
 
 void TFM_MultiSSIDForm::Bt_RefreshClick()
 {
+    if (!m_modeRequest)
+        return; // the page could not be built (its status bar says why)
     Guard([this] {
         m_vlanRequest->Refresh();
         m_masterRead = m_masterRequest->Refresh();
@@ -689,6 +691,8 @@ TFM_MultiSSIDForm::KeyTest TFM_MultiSSIDForm::hexKeyTest(int n)
 
 void TFM_MultiSSIDForm::Bt_ApplyClick()
 {
+    if (!m_modeRequest)
+        return; // the page could not be built (its status bar says why)
     Guard([this] {
         // 1-3. Refusals write nothing.
         if (!ssidFieldsCheck() || !vlanIdsCheck())

@@ -869,6 +869,8 @@ void TFM_MultiSSIDNewForm::SaveButtonClick()
 {
     if (!m_tableRequest || m_tableRequest->Busy || IsBusy())
         return; // a read or a save of the table is still running
+    if (MulSSIDListView->selectedItems().isEmpty())
+        return; // the table was not read: there is no row to write into
     Guard([this] {
         // 1.
         if (CB_VLanState->isChecked() && Ed_WLANID->text().isEmpty()) {
@@ -1107,7 +1109,8 @@ void TFM_MultiSSIDNewForm::DelButtonClick()
     if (!m_tableRequest || m_tableRequest->Busy || IsBusy())
         return;
     const QList<QTreeWidgetItem*> selected = LV_MultiSSID_User->selectedItems();
-    if (selected.isEmpty() || selected.front()->text(kUserIndex) == kPrimary)
+    if (selected.isEmpty() || selected.front()->text(kUserIndex) == kPrimary ||
+        MulSSIDListView->selectedItems().isEmpty())
         return;
     setRowAccess(kState, kKeyType, kOff);
     CB_IdvState->setCurrentIndex(0);
@@ -1121,12 +1124,12 @@ void TFM_MultiSSIDNewForm::DelButtonClick()
 
 void TFM_MultiSSIDNewForm::ApplyBtnClick()
 {
-    if (IsBusy())
+    if (IsBusy() || !m_switchRequest || !m_vlanRequest)
         return;
     ShowStatus(QStringLiteral("Apply the settings..."));
     bool ok = false;
     Guard([this, &ok] {
-        ok = m_switchRequest && m_switchRequest->Apply();
+        ok = m_switchRequest->Apply();
         if (ok) {
             ok = m_vlanRequest->Apply();
             if (ok)

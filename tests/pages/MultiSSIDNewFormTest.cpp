@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -126,6 +127,13 @@ TEST_F(MultiSSIDNewForm, SavesASecondarySsidWithEachSecurity)
           {"adMSSIDKey", "4162433a65"},
           {"adMSSIDKeyType", "1"}},
          "Multi-SSID2|Guest-ascii|WEP|OFF|11g"},
+        {"None turns the encryption off",
+         [&] {
+             type("Ed_SSID", "Guest-open");
+             choose("CB_SecShow", "None");
+         },
+         {{"adMSSIDSSID", "Guest-open"}, {"adMSSIDEncryption", "0"}},
+         "Multi-SSID2|Guest-open|OFF|OFF|11g"},
         {"WPA-PSK",
          [&] {
              type("Ed_SSID", "Guest-wpa");
@@ -139,13 +147,6 @@ TEST_F(MultiSSIDNewForm, SavesASecondarySsidWithEachSecurity)
           {"adMSSIDCipherType", "2"},
           {"adMSSIDPassPhrase", "a long pass phrase"}},
          "Multi-SSID2|Guest-wpa|WPA-PSK|OFF|11g"},
-        {"None turns the encryption off",
-         [&] {
-             type("Ed_SSID", "Guest-open");
-             choose("CB_SecShow", "None");
-         },
-         {{"adMSSIDSSID", "Guest-open"}, {"adMSSIDEncryption", "0"}},
-         "Multi-SSID2|Guest-open|OFF|OFF|11g"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -159,6 +160,12 @@ TEST_F(MultiSSIDNewForm, SavesASecondarySsidWithEachSecurity)
     // The ASCII key read back is shown as its characters, not as the hex form.
     choose("CB_Idx", "Multi-SSID 2");
     EXPECT_EQ(control<QLineEdit>("Ed_KeyValue")->text(), QStringLiteral("AbC:e"));
+    // With Multi-SSID 2 on WPA, another SSID may use only the key slots WPA leaves free.
+    choose("CB_Idx", "Multi-SSID 3");
+    auto* keySlots = control<QComboBox>("CB_IdxTmp");
+    ASSERT_EQ(keySlots->count(), 2);
+    EXPECT_EQ(keySlots->itemText(0), QStringLiteral("First"));
+    EXPECT_EQ(keySlots->itemText(1), QStringLiteral("Fourth"));
     EXPECT_EQ(deviceState("adMSSIDSSID.1.1"), QStringLiteral("Office")); // primary untouched
     EXPECT_EQ(deviceState("hSSID.1"), QStringLiteral("Office"));
     EXPECT_TRUE(seam().messages.isEmpty()) << messageTexts().join(" / ").toStdString();
@@ -253,6 +260,39 @@ TEST_F(MultiSSIDNewForm, ApplyWritesTheSwitchesAndRestarts)
     EXPECT_EQ(seam().modalCount, 1);
     EXPECT_EQ(statusText(), QStringLiteral("Setting success!"));
     EXPECT_TRUE(closePage());
+}
+
+// Save for the primary SSID writes only the two switches and its VLAN ID.
+TEST_F(MultiSSIDNewForm, PrimarySaveWritesOnlySwitchesAndVlanId)
+{
+    openPage();
+    choose("CB_Idx", "Primary SSID");
+    EXPECT_FALSE(control<QLineEdit>("Ed_SSID")->isEnabled());
+    control<QCheckBox>("CB_VLanState")->setChecked(true);
+    type("Ed_WLANID", "20");
+    const auto before = deviceState();
+    saveAndWait();
+    auto after = deviceState();
+    EXPECT_EQ(after.take("adVlanTagID.1.1"), QStringLiteral("20"));
+    EXPECT_EQ(after.take("adVlanState.0"), QStringLiteral("1"));
+    auto expected = before;
+    expected.remove("adVlanTagID.1.1");
+    expected.remove("adVlanState.0");
+    EXPECT_EQ(after, expected);
+    EXPECT_EQ(userLines().front(), QStringLiteral("Primary|Office|OFF|20|11g"));
+}
+
+// The RADIUS methods are offered to a secondary SSID only while the primary SSID (set on the
+// Wireless page) uses one.
+TEST_F(MultiSSIDNewForm, RadiusMethodsFollowThePrimarySsid)
+{
+    openPage({"--set", "adSecAuthentication-a.1=7"});
+    choose("CB_Idx", "Multi-SSID 2");
+    EXPECT_FALSE(control<QComboBox>("CB_Sec")->isHidden());
+    EXPECT_TRUE(control<QComboBox>("CB_SecShow")->isHidden());
+    choose("CB_Sec", "WPA2-EAP");
+    EXPECT_EQ(control<QGroupBox>("GP_PSK")->title(), QStringLiteral("Radius Server Settings"));
+    EXPECT_FALSE(control<QLineEdit>("Ed_RiduisServ")->isEnabled());
 }
 
 // A device that stops answering while a write of the table is outstanding never locks the
