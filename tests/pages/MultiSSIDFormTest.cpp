@@ -4,6 +4,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <functional>
@@ -15,10 +17,11 @@ class MultiSSIDForm : public PageFixture
 protected:
     // Profile B (the fixed guest SSIDs); the Wireless page's SSID is "Office", the device in
     // a bridge mode with Super G on.
-    void openPage()
+    void openPage(const QStringList& extra = {})
     {
-        startModule({"--profile", "B", "--set", "hSSID.1=Office", "--set", "adAPMode=3", "--set",
-                     "adSuperMode=2"});
+        startModule(QStringList{"--profile", "B", "--set", "hSSID.1=Office", "--set", "adAPMode=3",
+                                "--set", "adSuperMode=2"} +
+                    extra);
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_NE(open<TFM_MultiSSIDForm>(QStringLiteral("Ad_MultiSSID")), nullptr);
     }
@@ -161,5 +164,33 @@ TEST_F(MultiSSIDForm, RefusedAppliesLeaveTheDeviceUnchanged)
         EXPECT_EQ(seam().messages.back().text, c.message);
         EXPECT_EQ(seam().modalCount, 0);
         EXPECT_EQ(deviceState(), before);
+    }
+}
+
+// Leaving a guest's VLAN ID edit runs that guest's SSID check.
+TEST_F(MultiSSIDForm, LeavingTheVlanIdChecksTheGuestsSsid)
+{
+    openPage();
+    check(1);
+    check(2);
+    type("GuestSSIDEdit", 2, "Guest1");
+    QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(guestControl<QLineEdit>("GuestGroupID", 2), &leave);
+    EXPECT_EQ(messageTexts(), QStringList{"The 11g Guest SSID2's SSID is same as SSID1's SSID"});
+}
+
+// The master's authentication decides whether the guests may choose a security: not with
+// WPA-PSK or WPA-EAP (set on the Wireless page, which row 1 follows), with WPA2-PSK.
+TEST_F(MultiSSIDForm, MasterWpaLocksTheGuestSecurity)
+{
+    for (const auto& [auth, locked] :
+         {std::pair{"4", true}, std::pair{"5", true}, std::pair{"6", false}}) {
+        SCOPED_TRACE(auth);
+        openPage({"--set", QStringLiteral("adSecAuthentication-a.1=%1").arg(auth)});
+        check(3);
+        EXPECT_EQ(guestControl<QComboBox>("TempComboBox", 3)->isEnabled(), !locked);
+        EXPECT_TRUE(closePage());
+        m_form.reset();
+        m_device.stop();
     }
 }

@@ -295,6 +295,33 @@ TEST_F(MultiSSIDNewForm, RadiusMethodsFollowThePrimarySsid)
     EXPECT_FALSE(control<QLineEdit>("Ed_RiduisServ")->isEnabled());
 }
 
+// A primary SSID with both WEP authentications shows "Both", which no list item names.
+TEST_F(MultiSSIDNewForm, PrimaryWithBothAuthenticationsShowsBoth)
+{
+    openPage({"--set", "adSecAuthentication-a.1=3", "--set", "adMSSIDEncryption.1.1=1"});
+    auto* shown = control<QComboBox>("CB_SecShow");
+    EXPECT_FALSE(shown->isHidden());
+    EXPECT_EQ(shown->currentText(), QStringLiteral("Both"));
+    EXPECT_EQ(userLines().front(), QStringLiteral("Primary|Office|WEP|OFF|11g"));
+}
+
+// Turning Multi-SSID on warns once what it changes; turning it off and on warns again.
+TEST_F(MultiSSIDNewForm, EnablingMultiSsidWarnsWhatItChanges)
+{
+    openPage({"--set", "adMSSIDState=0", "--set", "adSuperMode=2"});
+    ASSERT_TRUE(userLines().isEmpty());
+    auto* enable = control<QCheckBox>("IfEnabMuSSID");
+    const QString warning = QStringLiteral("If you enable Multi-SSID,Super G will be Disabled!");
+    enable->setChecked(true);
+    EXPECT_EQ(messageTexts(), QStringList{warning});
+    EXPECT_EQ(userLines().size(), 2);
+    enable->setChecked(false);
+    EXPECT_TRUE(userLines().isEmpty());
+    enable->setChecked(true);
+    EXPECT_EQ(messageTexts(), (QStringList{warning, warning}));
+    EXPECT_EQ(seam().messages.front().title, QStringLiteral("Warning"));
+}
+
 // A device that stops answering while a write of the table is outstanding never locks the
 // page: closing is refused until the write failed, then the failure shows and the page closes.
 TEST_F(MultiSSIDNewForm, SilentDeviceDoesNotLockThePage)
