@@ -69,6 +69,16 @@ std::optional<std::string> twinOf(std::string_view key)
     return std::nullopt;
 }
 
+// The table row's side of a twin pair: a configuration file holds the setting once, under the
+// Wireless name, so that editing that line is not undone by the row's line after it.
+bool isTwinCopy(std::string_view key)
+{
+    for (const auto& twin : kTwins)
+        if (key == twin.first)
+            return true;
+    return false;
+}
+
 OidArcs expandOid(std::string_view oid)
 {
     std::string text(oid);
@@ -577,7 +587,7 @@ std::string DeviceModel::configurationText() const
 {
     std::string out = "# Tarvo-600 configuration\n";
     for (const auto& [oid, cell] : m_cells)
-        if (!cell.alias && cell.def->access == Access::ReadWrite)
+        if (!cell.alias && cell.def->access == Access::ReadWrite && !isTwinCopy(cell.key))
             out += cell.key + " = " + valueToText(stored(cell.key)) + "\n";
     return out;
 }

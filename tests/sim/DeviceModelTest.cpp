@@ -113,6 +113,12 @@ TEST(SimDeviceModel, PrimaryMultiSsidRowFollowsTheWirelessSettings)
     EXPECT_EQ(model.check(cellAt(model, "2.9.2.1.3.1.2"), Value::text("")), SetError::None);
     EXPECT_EQ(model.text("adMSSIDSSID.1.2"), "Guest1"); // other rows stay their own
 
+    // A configuration file holds the setting once, under its Wireless name.
+    const std::string configuration = model.configurationText();
+    EXPECT_NE(configuration.find("hSSID.1 = "), std::string::npos);
+    EXPECT_EQ(configuration.find("adMSSIDSSID.1.1 = "), std::string::npos);
+    EXPECT_EQ(configuration.find("adMSSIDAuth.1.1 = "), std::string::npos);
+
     DeviceModel::Options options;
     options.overrides = {{"hSSID.1", "FromSet"}};
     DeviceModel overridden(options);
