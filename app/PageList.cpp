@@ -2,6 +2,9 @@
 
 #include "generic/InformationPage.h"
 #include "generic/TConfigForm.h"
+#include "pages/TFM_Admin.h"
+#include "pages/TFM_AdminNew.h"
+#include "pages/TFM_Filter.h"
 #include "pages/TFM_MultiSSIDForm.h"
 #include "pages/TFM_MultiSSIDNewForm.h"
 #include "shell/PageRegistry.h"
@@ -52,6 +55,9 @@ void RegisterPages()
     registry.add(QStringLiteral("Information"), [](TMainForm& form) -> std::unique_ptr<QDialog> {
         return CreateInformationPage(&form);
     });
+    registry.add(QStringLiteral("TFM_Filter"), pageFactory<TFM_Filter>());
+    registry.add(QStringLiteral("TFM_AdminNew"), pageFactory<TFM_AdminNew>());
+    registry.add(QStringLiteral("TFM_Admin"), pageFactory<TFM_Admin>());
     registry.add(QStringLiteral("TFM_MultiSSIDNewForm"), pageFactory<TFM_MultiSSIDNewForm>());
     registry.add(QStringLiteral("TFM_MultiSSIDForm"), pageFactory<TFM_MultiSSIDForm>());
 }
