@@ -6,6 +6,8 @@
 #include "pages/TFM_AdminNew.h"
 #include "pages/TFM_Filter.h"
 #include "pages/TFM_Wirless.h"
+#include "pages/TFM_MultiSSIDForm.h"
+#include "pages/TFM_MultiSSIDNewForm.h"
 #include "shell/PageRegistry.h"
 #include "shell/TMainForm.h"
 
@@ -58,4 +60,6 @@ void RegisterPages()
     registry.add(QStringLiteral("TFM_AdminNew"), pageFactory<TFM_AdminNew>());
     registry.add(QStringLiteral("TFM_Admin"), pageFactory<TFM_Admin>());
     registry.add(QStringLiteral("TFM_Wirless"), pageFactory<TFM_Wirless>());
+    registry.add(QStringLiteral("TFM_MultiSSIDNewForm"), pageFactory<TFM_MultiSSIDNewForm>());
+    registry.add(QStringLiteral("TFM_MultiSSIDForm"), pageFactory<TFM_MultiSSIDForm>());
 }

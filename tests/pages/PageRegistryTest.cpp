@@ -12,7 +12,6 @@ const QStringList kNotYetBuilt{
     QStringLiteral("TFM_ModeCFG"),        QStringLiteral("TFM_Performace"),
     QStringLiteral("TFM_Encrypt"),
     QStringLiteral("TFM_Group"),          QStringLiteral("TFM_DHCP"),
-    QStringLiteral("TFM_MultiSSIDForm"),  QStringLiteral("TFM_MultiSSIDNewForm"),
     QStringLiteral("TFM_Sytem"),          QStringLiteral("TFM_Firmware"),
     QStringLiteral("TFM_CfgFile"),        QStringLiteral("TFM_Misc"),
     QStringLiteral("TFM_DevInfo"),        QStringLiteral("TFM_Static"),

@@ -89,6 +89,43 @@ TEST(SimDeviceModel, ConfigurationFilesApplyOnlyValidSettings)
     EXPECT_EQ(other.text("hSSID.1"), "FromFile");
 }
 
+// Row 1 of the multi-SSID table and the Wireless page's SSID and authentication are one
+// setting: a write to either side shows on both, an undo restores both, and the row refuses
+// what the Wireless setting refuses.
+TEST(SimDeviceModel, PrimaryMultiSsidRowFollowsTheWirelessSettings)
+{
+    DeviceModel model({});
+    const Cell& rowSsid = cellAt(model, "2.9.2.1.3.1.1");
+    const Cell& rowAuth = cellAt(model, "2.9.2.1.4.1.1");
+    model.write(rowSsid, Value::text("Office"));
+    EXPECT_EQ(model.text("hSSID.1"), "Office");
+    model.write(cellAt(model, "1.1.1.1.1"), Value::text("Lab"));
+    EXPECT_EQ(model.text("adMSSIDSSID.1.1"), "Lab");
+    model.write(cellAt(model, "2.5.1.1.1.1"), Value::integer(6));
+    EXPECT_EQ(model.number("adMSSIDAuth.1.1"), 6);
+    model.write(rowAuth, Value::integer(2));
+    EXPECT_EQ(model.number("adSecAuthentication-a.1"), 2);
+    model.restore(rowSsid.key, Value::text("Back"));
+    EXPECT_EQ(model.text("hSSID.1"), "Back");
+
+    EXPECT_EQ(model.check(rowSsid, Value::text("")), SetError::WrongLength);
+    EXPECT_EQ(model.check(rowSsid, Value::text(" lead")), SetError::WrongValue);
+    EXPECT_EQ(model.check(cellAt(model, "2.9.2.1.3.1.2"), Value::text("")), SetError::None);
+    EXPECT_EQ(model.text("adMSSIDSSID.1.2"), "Guest1"); // other rows stay their own
+
+    // A configuration file holds the setting once, under its Wireless name.
+    const std::string configuration = model.configurationText();
+    EXPECT_NE(configuration.find("hSSID.1 = "), std::string::npos);
+    EXPECT_EQ(configuration.find("adMSSIDSSID.1.1 = "), std::string::npos);
+    EXPECT_EQ(configuration.find("adMSSIDAuth.1.1 = "), std::string::npos);
+
+    DeviceModel::Options options;
+    options.overrides = {{"hSSID.1", "FromSet"}};
+    DeviceModel overridden(options);
+    ASSERT_EQ(overridden.applyOverrides(), "");
+    EXPECT_EQ(overridden.text("adMSSIDSSID.1.1"), "FromSet");
+}
+
 TEST(SimDeviceModel, SetChecks)
 {
     DeviceModel lenient({});
