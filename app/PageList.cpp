@@ -2,6 +2,7 @@
 
 #include "generic/InformationPage.h"
 #include "generic/TConfigForm.h"
+#include "pages/TFM_DHCP.h"
 #include "pages/TFM_LanCfg.h"
 #include "shell/PageRegistry.h"
 #include "shell/TMainForm.h"
@@ -42,4 +43,5 @@ void RegisterPages()
         return CreateInformationPage(&form);
     });
     registry.add(QStringLiteral("TFM_LanCfg"), pageFactory<TFM_LanCfg>());
+    registry.add(QStringLiteral("TFM_DHCP"), pageFactory<TFM_DHCP>());
 }
