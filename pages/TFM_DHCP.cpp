@@ -75,6 +75,14 @@ QTreeWidget* newList(const char* name, const QString& caption, QWidget* parent)
     return list;
 }
 
+// Every column as wide as its widest text, so that addresses are not cut short.
+void fitColumns(QTreeWidget* list)
+{
+    for (int column = 0; column < list->columnCount(); ++column)
+        if (!list->isColumnHidden(column))
+            list->resizeColumnToContents(column);
+}
+
 } // namespace
 
 TFM_DHCP::TFM_DHCP(TMainForm& mainForm)
@@ -218,7 +226,7 @@ void TFM_DHCP::buildStaticTab(QWidget* tab)
     label15->setObjectName(QStringLiteral("Label15"));
     layout->addWidget(label15);
     User_ListView = newList("User_ListView", QStringLiteral("Assigned Static Pool"), tab);
-    User_ListView->setMinimumSize(520, 180);
+    User_ListView->setMinimumSize(720, 180);
     label15->setBuddy(User_ListView);
     layout->addWidget(User_ListView, 1);
     // Every entry with its device index; the user list covers it.
@@ -323,6 +331,9 @@ void TFM_DHCP::FormCreate()
         m_users->SavedSelectHandler = [this](QTreeWidget*, QTreeWidgetItem*, bool) {
             User_ListViewSelectItem();
         };
+        m_users->OnGetDone = [this](DeRAVARequest2Controls*, DeRAVAError*) {
+            fitColumns(User_ListView);
+        };
         m_users->Refresh();
 
         const auto mapping = [this](const SnmpVarDesc* table, QTreeWidget* list, QStatusBar* bar) {
@@ -332,6 +343,9 @@ void TFM_DHCP::FormCreate()
             adopted->SetStatusTarget(bar);
             adopted->BindListView(list, true);
             adopted->SkipValue = QString::fromLatin1(kFreeMac);
+            adopted->OnGetDone = [list](DeRAVARequest2Controls*, DeRAVAError*) {
+                fitColumns(list);
+            };
             adopted->Refresh();
             return adopted;
         };
@@ -412,8 +426,11 @@ void TFM_DHCP::endEntryWrite()
 
 void TFM_DHCP::showStaticStatus(DeRAVAError* error)
 {
+    // A failure is already in the static pool's status bar; a success is said here.
     QString line = StatusBar2->currentMessage();
-    if (error && error->Code != 0 && line.isEmpty())
+    if (error && error->Code == 0)
+        line = m_static->StatusLine(error->Message);
+    else if (error && line.isEmpty())
         line = error->Message;
     statusBar()->showMessage(line);
     StatusBar2->showMessage(line);
