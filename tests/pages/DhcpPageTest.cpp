@@ -169,6 +169,17 @@ TEST_F(DhcpPage, ClosesAfterFailuresOnAnAbsentDevice)
     EXPECT_TRUE(closePage());
 }
 
+// While the static pool is being read the page stays open; once read it closes.
+TEST_F(DhcpPage, RefusesToCloseWhileTheStaticPoolIsRead)
+{
+    startModule({QStringLiteral("--profile"), QStringLiteral("B"), QStringLiteral("--delay"),
+                 QStringLiteral("20")});
+    ASSERT_NE(open<TFM_DHCP>(QStringLiteral("adDHCPServer2"), 0), nullptr);
+    EXPECT_FALSE(closePage());
+    EXPECT_TRUE(waitIdle());
+    EXPECT_TRUE(closePage());
+}
+
 // --- the static pool ---
 
 enum class Button

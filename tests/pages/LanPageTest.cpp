@@ -167,4 +167,18 @@ TEST_F(LanPage, UnreadPoolsRefuseTheWrite)
     EXPECT_EQ(deviceState(QStringLiteral("hIPAddress.0")), kDeviceAddress);
 }
 
+// An address that cannot be probed is not written.
+TEST_F(LanPage, ProbeThatCannotRunWritesNothing)
+{
+    startModule({QStringLiteral("--profile"), QStringLiteral("B")});
+    m_network->socketAllowed = false;
+    openLan();
+    edit("ED_IpAddr")->setText(QStringLiteral("192.168.0.160"));
+    apply();
+    ASSERT_EQ(messageTexts().size(), 1);
+    EXPECT_TRUE(messageTexts()[0].contains(QStringLiteral("cannot be checked")));
+    EXPECT_EQ(statusText(), QStringLiteral("Set Error!"));
+    EXPECT_EQ(deviceState(QStringLiteral("hIPAddress.0")), kDeviceAddress);
+}
+
 } // namespace
