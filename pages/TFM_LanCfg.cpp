@@ -210,6 +210,9 @@ bool TFM_LanCfg::ensureRead(DeRAVARequest2Edits* request, bool& readOk)
 
 void TFM_LanCfg::applyStatic()
 {
+    // Address, mask and gateway are read back after a refusal and written by the apply.
+    for (int row : {IpAddress, SubnetMask, DefaultGateway})
+        m_main->Request.VarList.Item(row).Access = ReadWrite;
     if (!TMainForm::IsValidIPAddress(ED_IpAddr->text()))
         return refuse(QStringLiteral("Please input valid IP Address."), ED_IpAddr);
     if (!TMainForm::IsValidSubnetMask(ED_SubMask->text()))
@@ -258,8 +261,6 @@ void TFM_LanCfg::applyStatic()
     const bool wasDynamic = m_rememberedSource == Dynamic;
     if (wasDynamic)
         ED_Restart->setCurrentIndex(ED_Restart->findText(QStringLiteral("reboot")));
-    for (int row : {IpAddress, SubnetMask, DefaultGateway})
-        m_main->Request.VarList.Item(row).Access = ReadWrite;
     if (!m_main->Apply(true, true, QString()))
         return ShowStatus(kSetError);
     ShowStatus(kSetSuccess);
