@@ -1,5 +1,6 @@
-#include "app/PageList.h"
 #include "shell/PageRegistry.h"
+
+#include "app/PageList.h"
 
 #include <gtest/gtest.h>
 
@@ -8,14 +9,14 @@ namespace {
 // Pages whose window is still to be built; each name leaves this list when its page lands.
 const QStringList kNotYetBuilt{
     QStringLiteral("TFM_Wirless"),
-    QStringLiteral("TFM_ModeCFG"),       QStringLiteral("TFM_Performace"),
-    QStringLiteral("TFM_Filter"),        QStringLiteral("TFM_Encrypt"),
+    QStringLiteral("TFM_ModeCFG"),        QStringLiteral("TFM_Performace"),
+    QStringLiteral("TFM_Filter"),         QStringLiteral("TFM_Encrypt"),
     QStringLiteral("TFM_Group"),
-    QStringLiteral("TFM_MultiSSIDForm"), QStringLiteral("TFM_MultiSSIDNewForm"),
-    QStringLiteral("TFM_AdminNew"),      QStringLiteral("TFM_Admin"),
-    QStringLiteral("TFM_Sytem"),         QStringLiteral("TFM_Firmware"),
-    QStringLiteral("TFM_CfgFile"),       QStringLiteral("TFM_Misc"),
-    QStringLiteral("TFM_DevInfo"),       QStringLiteral("TFM_Static"),
+    QStringLiteral("TFM_MultiSSIDForm"),  QStringLiteral("TFM_MultiSSIDNewForm"),
+    QStringLiteral("TFM_AdminNew"),       QStringLiteral("TFM_Admin"),
+    QStringLiteral("TFM_Sytem"),          QStringLiteral("TFM_Firmware"),
+    QStringLiteral("TFM_CfgFile"),        QStringLiteral("TFM_Misc"),
+    QStringLiteral("TFM_DevInfo"),        QStringLiteral("TFM_Static"),
     QStringLiteral("TClientInformation"), QStringLiteral("TLogForm"),
 };
 
