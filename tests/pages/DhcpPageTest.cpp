@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTreeWidget>
 
 namespace {
@@ -148,6 +149,26 @@ TEST_F(DhcpPage, ServerOffWritesOnlyTheSwitch)
     EXPECT_EQ(seam().modalCount, 1);
     EXPECT_EQ(deviceState(QStringLiteral("adDynamicIPFunction.0")), QStringLiteral("0"));
     EXPECT_EQ(deviceState(QStringLiteral("adDynamicIPStart.0")), QStringLiteral("192.168.0.110"));
+}
+
+// The lists of handed-out addresses leave out unused rows and number their lines from 1, also
+// after a refresh.
+TEST_F(DhcpPage, MappingListsAreNumberedFromOne)
+{
+    startModule({QStringLiteral("--profile"), QStringLiteral("B")});
+    openDhcp();
+    EXPECT_EQ(control<QTabWidget>("PageControl1")->currentWidget()->objectName(),
+              QStringLiteral("TabSheet2"));
+    auto* leases = control<QTreeWidget>("LV_DynPool");
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(leases->topLevelItemCount(), 2);
+        EXPECT_EQ(leases->topLevelItem(0)->text(0), QStringLiteral("1"));
+        EXPECT_EQ(leases->topLevelItem(1)->text(0), QStringLiteral("2"));
+        EXPECT_EQ(leases->topLevelItem(1)->text(2), QStringLiteral("192.168.0.121"));
+        click("Bt_RefreshDynamicPool");
+    }
+    EXPECT_EQ(control<QTreeWidget>("LV_StaticPool")->topLevelItemCount(), 1);
 }
 
 // --- closing ---
