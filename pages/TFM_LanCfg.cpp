@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTreeWidget>
 
 namespace {
@@ -171,8 +172,12 @@ void TFM_LanCfg::CB_IPFromChange()
 
 void TFM_LanCfg::BT_LanCfgOkClick()
 {
-    if (!m_main)
+    // Waiting for the static pool lets events in: a second click, or closing the page, waits
+    // until this one has ended.
+    if (!m_main || IsBusy())
         return;
+    SetBusy(true);
+    const auto idle = qScopeGuard([this] { SetBusy(false); });
     Guard([this] {
         if (CB_IPFrom->currentIndex() == Static)
             applyStatic();
