@@ -167,6 +167,19 @@ TEST_F(LanPage, UnreadPoolsRefuseTheWrite)
     EXPECT_EQ(deviceState(QStringLiteral("hIPAddress.0")), kDeviceAddress);
 }
 
+// A write the device does not answer is reported, and no restart wait follows.
+TEST_F(LanPage, FailedWriteSaysSetError)
+{
+    startModule({QStringLiteral("--profile"), QStringLiteral("B")});
+    openLan();
+    control<QComboBox>("CB_IPFrom")->setCurrentIndex(1);
+    m_device.stop();
+    apply();
+    EXPECT_EQ(statusText(), QStringLiteral("Set Error!"));
+    EXPECT_EQ(seam().modalCount, 0);
+    EXPECT_EQ(deviceState(QStringLiteral("hGetIPFrom.0")), QStringLiteral("1"));
+}
+
 // An address that cannot be probed is not written.
 TEST_F(LanPage, ProbeThatCannotRunWritesNothing)
 {
