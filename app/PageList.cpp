@@ -2,7 +2,10 @@
 
 #include "generic/InformationPage.h"
 #include "generic/TConfigForm.h"
+#include "pages/TFM_Admin.h"
+#include "pages/TFM_AdminNew.h"
 #include "pages/TFM_DHCP.h"
+#include "pages/TFM_Filter.h"
 #include "pages/TFM_LanCfg.h"
 #include "shell/PageRegistry.h"
 #include "shell/TMainForm.h"
@@ -54,4 +57,7 @@ void RegisterPages()
     });
     registry.add(QStringLiteral("TFM_LanCfg"), pageFactory<TFM_LanCfg>());
     registry.add(QStringLiteral("TFM_DHCP"), pageFactory<TFM_DHCP>());
+    registry.add(QStringLiteral("TFM_Filter"), pageFactory<TFM_Filter>());
+    registry.add(QStringLiteral("TFM_AdminNew"), pageFactory<TFM_AdminNew>());
+    registry.add(QStringLiteral("TFM_Admin"), pageFactory<TFM_Admin>());
 }

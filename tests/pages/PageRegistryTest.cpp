@@ -10,10 +10,9 @@ namespace {
 const QStringList kNotYetBuilt{
     QStringLiteral("TFM_Wirless"),
     QStringLiteral("TFM_ModeCFG"),        QStringLiteral("TFM_Performace"),
-    QStringLiteral("TFM_Filter"),         QStringLiteral("TFM_Encrypt"),
+    QStringLiteral("TFM_Encrypt"),
     QStringLiteral("TFM_Group"),
     QStringLiteral("TFM_MultiSSIDForm"),  QStringLiteral("TFM_MultiSSIDNewForm"),
-    QStringLiteral("TFM_AdminNew"),       QStringLiteral("TFM_Admin"),
     QStringLiteral("TFM_Sytem"),          QStringLiteral("TFM_Firmware"),
     QStringLiteral("TFM_CfgFile"),        QStringLiteral("TFM_Misc"),
     QStringLiteral("TFM_DevInfo"),        QStringLiteral("TFM_Static"),
