@@ -4,10 +4,12 @@
 #include "generic/TConfigForm.h"
 #include "pages/TFM_Admin.h"
 #include "pages/TFM_AdminNew.h"
+#include "pages/TFM_DHCP.h"
 #include "pages/TFM_Filter.h"
 #include "pages/TFM_Wirless.h"
 #include "pages/TFM_MultiSSIDForm.h"
 #include "pages/TFM_MultiSSIDNewForm.h"
+#include "pages/TFM_LanCfg.h"
 #include "shell/PageRegistry.h"
 #include "shell/TMainForm.h"
 
@@ -56,6 +58,8 @@ void RegisterPages()
     registry.add(QStringLiteral("Information"), [](TMainForm& form) -> std::unique_ptr<QDialog> {
         return CreateInformationPage(&form);
     });
+    registry.add(QStringLiteral("TFM_LanCfg"), pageFactory<TFM_LanCfg>());
+    registry.add(QStringLiteral("TFM_DHCP"), pageFactory<TFM_DHCP>());
     registry.add(QStringLiteral("TFM_Filter"), pageFactory<TFM_Filter>());
     registry.add(QStringLiteral("TFM_AdminNew"), pageFactory<TFM_AdminNew>());
     registry.add(QStringLiteral("TFM_Admin"), pageFactory<TFM_Admin>());

@@ -3,6 +3,7 @@
 #include "sim/DeviceModel.h"
 
 #include <QTemporaryDir>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace {
@@ -208,6 +209,26 @@ TEST(SimDeviceModel, FactoryResetKeepsTheUnitsCapabilities)
     EXPECT_EQ(model.number("greenpacketsupported.0"), 0);
     EXPECT_EQ(model.text("hSSID.1"), "Tarvo600");
     EXPECT_EQ(valueToText(model.stored("hIPAddress.0")), "192.168.0.50");
+}
+
+// Factory addressing is consistent: the device's own address and its static pool entry lie
+// outside the DHCP server's dynamic pool, so both can be kept without moving the pool.
+TEST(SimDeviceModel, FactoryAddressesLieOutsideTheDynamicPool)
+{
+    DeviceModel model({});
+    const auto number = [&](const std::string& key) {
+        const std::string text = valueToText(model.stored(key));
+        unsigned a = 0, b = 0, c = 0, d = 0;
+        EXPECT_EQ(std::sscanf(text.c_str(), "%u.%u.%u.%u", &a, &b, &c, &d), 4) << key;
+        return (a << 24) | (b << 16) | (c << 8) | d;
+    };
+    const unsigned start = number("adDynamicIPStart.0");
+    const unsigned end = start + unsigned(model.number("adDynamicRange.0"));
+    for (const char* key : {"adStaticIP.1", "hIPAddress.0"}) {
+        const unsigned address = number(key);
+        EXPECT_TRUE(address < start || address >= end) << key;
+    }
+    EXPECT_EQ(model.text("adStaticMAC.1").size(), 6u); // a used entry
 }
 
 } // namespace
