@@ -5,12 +5,17 @@
 #include "pages/TClientInformation.h"
 #include "pages/TFM_Admin.h"
 #include "pages/TFM_AdminNew.h"
+#include "pages/TFM_DHCP.h"
 #include "pages/TFM_DevInfo.h"
 #include "pages/TFM_Filter.h"
 #include "pages/TFM_Group.h"
+#include "pages/TFM_LanCfg.h"
 #include "pages/TFM_Misc.h"
+#include "pages/TFM_MultiSSIDForm.h"
+#include "pages/TFM_MultiSSIDNewForm.h"
 #include "pages/TFM_Static.h"
 #include "pages/TFM_Sytem.h"
+#include "pages/TFM_Wirless.h"
 #include "shell/PageRegistry.h"
 #include "shell/TMainForm.h"
 
@@ -59,9 +64,14 @@ void RegisterPages()
     registry.add(QStringLiteral("Information"), [](TMainForm& form) -> std::unique_ptr<QDialog> {
         return CreateInformationPage(&form);
     });
+    registry.add(QStringLiteral("TFM_LanCfg"), pageFactory<TFM_LanCfg>());
+    registry.add(QStringLiteral("TFM_DHCP"), pageFactory<TFM_DHCP>());
     registry.add(QStringLiteral("TFM_Filter"), pageFactory<TFM_Filter>());
     registry.add(QStringLiteral("TFM_AdminNew"), pageFactory<TFM_AdminNew>());
     registry.add(QStringLiteral("TFM_Admin"), pageFactory<TFM_Admin>());
+    registry.add(QStringLiteral("TFM_Wirless"), pageFactory<TFM_Wirless>());
+    registry.add(QStringLiteral("TFM_MultiSSIDNewForm"), pageFactory<TFM_MultiSSIDNewForm>());
+    registry.add(QStringLiteral("TFM_MultiSSIDForm"), pageFactory<TFM_MultiSSIDForm>());
     registry.add(QStringLiteral("TFM_Sytem"), pageFactory<TFM_Sytem>());
     registry.add(QStringLiteral("TFM_Misc"), pageFactory<TFM_Misc>());
     registry.add(QStringLiteral("TFM_Group"), pageFactory<TFM_Group>());

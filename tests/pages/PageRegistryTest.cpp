@@ -7,16 +7,16 @@
 namespace {
 
 // Pages whose window is still to be built; each name leaves this list when its page lands.
+// clang-format off
 const QStringList kNotYetBuilt{
-    QStringLiteral("TFM_Wirless"),        QStringLiteral("TFM_LanCfg"),
-    QStringLiteral("TFM_ModeCFG"),        QStringLiteral("TFM_Performace"),
+    QStringLiteral("TFM_ModeCFG"),
+    QStringLiteral("TFM_Performace"),
     QStringLiteral("TFM_Encrypt"),
-    QStringLiteral("TFM_DHCP"),
-    QStringLiteral("TFM_MultiSSIDForm"),  QStringLiteral("TFM_MultiSSIDNewForm"),
     QStringLiteral("TFM_Firmware"),
     QStringLiteral("TFM_CfgFile"),
     QStringLiteral("TLogForm"),
 };
+// clang-format on
 
 } // namespace
 
