@@ -2,6 +2,7 @@
 
 #include "generic/InformationPage.h"
 #include "generic/TConfigForm.h"
+#include "pages/TFM_Performace.h"
 #include "shell/PageRegistry.h"
 #include "shell/TMainForm.h"
 
@@ -40,4 +41,5 @@ void RegisterPages()
     registry.add(QStringLiteral("Information"), [](TMainForm& form) -> std::unique_ptr<QDialog> {
         return CreateInformationPage(&form);
     });
+    registry.add(QStringLiteral("TFM_Performace"), pageFactory<TFM_Performace>());
 }

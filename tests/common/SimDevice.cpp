@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 #include <QRegularExpression>
+#include <csignal>
 
 SimDevice::SimDevice() = default;
 
@@ -77,6 +78,13 @@ QString SimDevice::output() const
         return {};
     return QString::fromLocal8Bit(m_process->readAllStandardOutput()) +
            QString::fromLocal8Bit(m_process->readAllStandardError());
+}
+
+bool SimDevice::toggleSilence()
+{
+    if (!m_process || m_process->state() != QProcess::Running)
+        return false;
+    return ::kill(static_cast<pid_t>(m_process->processId()), SIGUSR1) == 0;
 }
 
 QString SimDevice::dumpState() const
