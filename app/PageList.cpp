@@ -2,6 +2,7 @@
 
 #include "generic/InformationPage.h"
 #include "generic/TConfigForm.h"
+#include "pages/TFM_ModeCFG.h"
 #include "pages/TFM_Performace.h"
 #include "shell/PageRegistry.h"
 #include "shell/TMainForm.h"
@@ -42,4 +43,5 @@ void RegisterPages()
         return CreateInformationPage(&form);
     });
     registry.add(QStringLiteral("TFM_Performace"), pageFactory<TFM_Performace>());
+    registry.add(QStringLiteral("TFM_ModeCFG"), pageFactory<TFM_ModeCFG>());
 }
