@@ -2,6 +2,7 @@
 
 #include "generic/InformationPage.h"
 #include "generic/TConfigForm.h"
+#include "pages/TFM_Encrypt.h"
 #include "pages/TFM_ModeCFG.h"
 #include "pages/TFM_Performace.h"
 #include "shell/PageRegistry.h"
@@ -44,4 +45,5 @@ void RegisterPages()
     });
     registry.add(QStringLiteral("TFM_Performace"), pageFactory<TFM_Performace>());
     registry.add(QStringLiteral("TFM_ModeCFG"), pageFactory<TFM_ModeCFG>());
+    registry.add(QStringLiteral("TFM_Encrypt"), pageFactory<TFM_Encrypt>());
 }
