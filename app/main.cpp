@@ -1,8 +1,8 @@
 // The Tarvo-600 device-management module.
 #include "app/PageList.h"
 #include "pages/PageForm.h"
-#include "shell/PageRegistry.h"
 #include "shell/ModuleConstants.h"
+#include "shell/PageRegistry.h"
 #include "shell/TMainForm.h"
 
 #include <QApplication>

@@ -5,6 +5,8 @@
 #include "snmp/ErrorCatalog.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -94,7 +96,9 @@ void DeRAVARequest2Controls::ProcessPendingMessages()
     QElapsedTimer cost;
     cost.start();
     const std::weak_ptr<int> life = m_life;
-    QCoreApplication::processEvents();
+    // Painting, timers and answers go on; user input waits until the walk has ended, so
+    // nothing the user does re-enters the page meanwhile.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     if (life.expired())
         return; // an event handler destroyed this request
     // Repainting a full list view costs milliseconds: keep event handling to a small share
@@ -104,10 +108,43 @@ void DeRAVARequest2Controls::ProcessPendingMessages()
     m_lastPump = m_pumpClock.elapsed();
 }
 
+bool DeRAVARequest2Controls::mustQueue()
+{
+    if (!Busy)
+        return false;
+    if (Async || m_syncDepth > 0)
+        return true; // queued behind the running operation (or the synchronous call below us)
+    // A synchronous call while asynchronous operations run: wait for them, at most as long as
+    // they can take, keeping the windows painted; user input waits meanwhile.
+    const qint64 perOperation =
+        qint64(std::max(Request.Timeout, 1)) * 10 * (std::max(Request.Retries, 0) + 1) + 2000;
+    const QDeadlineTimer deadline(perOperation * qint64(m_pending.size() + 1));
+    const std::weak_ptr<int> life = m_life;
+    while (Busy && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(
+            QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents, 50);
+        if (life.expired())
+            return true; // destroyed meanwhile: nothing to run
+    }
+    return Busy != 0;
+}
+
 bool DeRAVARequest2Controls::Refresh()
 {
-    if (Busy)
-        return false;
+    const std::weak_ptr<int> life = m_life;
+    if (mustQueue()) {
+        if (life.expired())
+            return false;
+        Pending refresh;
+        refresh.get = true;
+        m_pending.push_back(std::move(refresh));
+        return true;
+    }
+    return runRefresh();
+}
+
+bool DeRAVARequest2Controls::runRefresh()
+{
     bool ok = true;
     MessageKind = 0;
     BeforeGet();
@@ -121,6 +158,7 @@ bool DeRAVARequest2Controls::Refresh()
         // may destroy this request, after which nothing here touches it.
         const std::weak_ptr<int> life = m_life;
         Busy = 1;
+        ++m_syncDepth;
         try {
             if (!Request.VarList.IsTable()) {
                 Request.Get(ok, true);
@@ -146,12 +184,19 @@ bool DeRAVARequest2Controls::Refresh()
             if (life.expired())
                 return ok;
         } catch (...) {
-            Busy = 0;
+            if (!life.expired()) {
+                --m_syncDepth;
+                Busy = 0;
+                drainAfterSync();
+            }
             throw;
         }
+        --m_syncDepth;
         Busy = 0;
         if (ok)
             reportSuccess();
+        if (!life.expired())
+            drainAfterSync();
         return ok;
     }
 
@@ -162,37 +207,112 @@ bool DeRAVARequest2Controls::Refresh()
 bool DeRAVARequest2Controls::Apply(bool refreshAfter, bool collect, const QString& selection,
                                    const QStringList& values)
 {
-    if (Busy)
-        return false;
+    if (!Busy) {
+        MessageKind = 1;
+        RefreshAfterApply = refreshAfter ? 1 : 0;
+        BeforeSet();
+        if (collect)
+            CollectValues();
+        return runApply(selection, values);
+    }
+    // Busy: the values are those of the controls now, whatever the running operation shows
+    // in them later; the running operation keeps its own list.
+    Pending apply;
+    apply.get = false;
+    apply.refreshAfter = refreshAfter;
+    apply.selection = selection;
+    apply.values = values;
+    const DeRAVAVarList running = Request.VarList;
+    try {
+        BeforeSet();
+        if (collect)
+            CollectValues();
+    } catch (...) {
+        Request.VarList = running;
+        throw;
+    }
+    apply.list = std::make_unique<DeRAVAVarList>(Request.VarList);
+    Request.VarList = running;
+    const std::weak_ptr<int> life = m_life;
+    if (mustQueue()) {
+        if (!life.expired())
+            m_pending.push_back(std::move(apply));
+        return !life.expired();
+    }
+    Request.VarList = *apply.list;
+    RefreshAfterApply = refreshAfter ? 1 : 0;
+    return runApply(selection, values);
+}
+
+bool DeRAVARequest2Controls::runApply(const QString& selection, const QStringList& values)
+{
     bool ok = true;
     MessageKind = 1;
-    RefreshAfterApply = refreshAfter ? 1 : 0;
-    BeforeSet();
-    if (collect)
-        CollectValues();
-
     if (!Async) {
         const std::weak_ptr<int> life = m_life;
         Busy = 1;
+        ++m_syncDepth;
         try {
             Request.Set(ok, false, selection, values);
             SetFinished();
             if (life.expired())
                 return ok; // the hook closed the page
         } catch (...) {
-            Busy = 0;
+            if (!life.expired()) {
+                --m_syncDepth;
+                Busy = 0;
+                drainAfterSync();
+            }
             throw;
         }
+        --m_syncDepth;
         Busy = 0;
         if (ok)
             reportSuccess();
         if (Request.VarList.IsTable() && RefreshAfterApply)
             Refresh();
+        if (!life.expired())
+            drainAfterSync();
         return ok;
     }
 
     startAsync(false, selection, values);
     return ok;
+}
+
+void DeRAVARequest2Controls::drainAfterSync()
+{
+    if (m_syncDepth == 0 && !Busy)
+        startNext();
+}
+
+void DeRAVARequest2Controls::startNext()
+{
+    const std::weak_ptr<int> life = m_life;
+    while (!m_pending.empty() && !Busy && !life.expired()) {
+        Pending next = std::move(m_pending.front());
+        m_pending.pop_front();
+        const bool get = next.get;
+        try {
+            if (get) {
+                runRefresh();
+            } else {
+                Request.VarList = *next.list;
+                RefreshAfterApply = next.refreshAfter ? 1 : 0;
+                runApply(next.selection, next.values);
+            }
+        } catch (const DeRAVAException& e) {
+            if (life.expired())
+                return;
+            // Nobody waits on a queued call: its failure ends it the way a failed answer would.
+            Busy = 0;
+            showException(e.code(), e.message());
+            finishWithFailure(get, e.code(), e.message());
+            return; // finishWithFailure went on with the rest
+        }
+        if (life.expired() || Async)
+            return; // an asynchronous one continues from its completion
+    }
 }
 
 void DeRAVARequest2Controls::startAsync(bool get, const QString& selection,
@@ -201,6 +321,7 @@ void DeRAVARequest2Controls::startAsync(bool get, const QString& selection,
     Busy = 1;
     if (!Request.Enabled) {
         Busy = 0;
+        m_pending.clear(); // stopped: nothing more goes out
         return;
     }
     DeRAVAError refusal;
@@ -265,15 +386,22 @@ bool DeRAVARequest2Controls::sendAsync(bool get, bool first, const QString& sele
 
 void DeRAVARequest2Controls::endAsync(bool get)
 {
-    Busy = 0;
+    // Busy until the last queued operation has ended.
+    Busy = m_pending.empty() ? 0 : 1;
     MessageKind = get ? 0 : 1;
 }
 
 void DeRAVARequest2Controls::notifyDone(bool get, DeRAVAError* error)
 {
+    const std::weak_ptr<int> life = m_life;
     const DoneEvent& done = get ? OnGetDone : OnSetDone;
     if (done)
         done(this, error);
+    if (life.expired() || m_pending.empty())
+        return;
+    // The next queued operation starts once this completion has been handled.
+    Busy = 0;
+    startNext();
 }
 
 void DeRAVARequest2Controls::finishWithFailure(bool get, int code, const QString& message)

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QTime>
 #include <QWidget>
+#include <deque>
 #include <functional>
 #include <memory>
 
@@ -18,8 +19,13 @@
 //
 // Refresh and Apply run synchronously (Async = 0) or asynchronously (Async = 1, the
 // default). An asynchronous refresh or apply always ends with OnGetDone / OnSetDone, also
-// when the request could not be sent or showing the values failed. While one refresh or
-// apply is in progress (Busy), another returns false at once.
+// when the request could not be sent or showing the values failed.
+//
+// A refresh or apply asked for while another is in progress (Busy) is never dropped: an apply
+// takes its values from the controls at the moment of the call, and both are carried out in
+// call order once the running one has ended, each with its own completion event. Busy stays
+// set until the last of them has ended. A synchronous call made while an asynchronous one
+// runs first waits for it (the user interface keeps painting, user input waits).
 //
 // The page owns its bound requests (a std::unique_ptr member, say); form is the owner of the
 // bound controls and the parent of message boxes, not the owner of the request.
@@ -49,13 +55,13 @@ public:
     ~DeRAVARequest2Controls() override;
 
     // Synchronous: true when every request of the refresh succeeded. Asynchronous: true
-    // once the refresh started (the result comes through OnGetDone). False at once while
-    // Busy. Exceptions (conversion and binding errors, bad address) clear Busy and reach
-    // the caller.
+    // once the refresh started or was queued behind the running operation (the result comes
+    // through OnGetDone). Exceptions (conversion and binding errors, bad address) clear Busy
+    // and reach the caller.
     bool Refresh();
     // refreshAfter is kept in RefreshAfterApply; collect reads the controls first;
     // selection and values are those of DeRAVARequest::Set. Synchronous: true when the set
-    // succeeded. Asynchronous: true once started (result through OnSetDone).
+    // succeeded. Asynchronous: true once started or queued (result through OnSetDone).
     bool Apply(bool refreshAfter = true, bool collect = true, const QString& selection = {},
                const QStringList& values = {});
 
@@ -90,6 +96,27 @@ protected:
     void ProcessPendingMessages();
 
 private:
+    // A refresh or apply waiting for the running one to end. An apply carries the variable
+    // list as its controls gave it when it was asked for.
+    struct Pending
+    {
+        bool get = true;
+        bool refreshAfter = true;
+        QString selection;
+        QStringList values;
+        std::unique_ptr<DeRAVAVarList> list;
+    };
+
+    bool runRefresh();
+    bool runApply(const QString& selection, const QStringList& values);
+    // Whether a call made now has to queue: busy, and (for a synchronous call) the running
+    // asynchronous operations did not end within their longest possible time.
+    bool mustQueue();
+    // Starts the next queued operation, if any, once nothing runs.
+    void startNext();
+    // After a synchronous operation: carries out what was queued meanwhile.
+    void drainAfterSync();
+
     bool rowAccepted(const QString& masterCondition);
     QString masterCondition();
     void reportSuccess();
@@ -121,4 +148,6 @@ private:
     qint64 m_lastPump = 0;
     qint64 m_pumpInterval = 15;
     int m_completionRuns = 0;
+    std::deque<Pending> m_pending;
+    int m_syncDepth = 0;
 };

@@ -158,7 +158,12 @@ void TEditsPanel::buildRows()
         row.Check->setChecked(false);
         row.Check->setEnabled(!row.Locked);
         row.Check->setHidden(row.Locked);
-        connect(row.Check, &QCheckBox::clicked, this, [this] { updateSetButton(); });
+        // Toggled, not clicked: checking a row by keyboard or accessibility counts too.
+        connect(row.Check, &QCheckBox::toggled, this, [this] { updateSetButton(); });
+        // The row's caption names its check box and value for assistive technology.
+        row.Caption->setBuddy(row.Value);
+        row.Value->setAccessibleName(var.Name);
+        row.Check->setAccessibleName(var.Name);
         if (row.Skipped) {
             row.Check->hide();
             row.Caption->hide();

@@ -78,8 +78,8 @@ std::optional<int> PageForm::firmwareMajorDigit() const
     return cell[1].digitValue();
 }
 
-DeRAVARequest2Edits* PageForm::AddRequest(const SnmpVarDesc* table, quint8 kind,
-                                          int keyCount, Mode mode, int timeout)
+DeRAVARequest2Edits* PageForm::AddRequest(const SnmpVarDesc* table, quint8 kind, int keyCount,
+                                          Mode mode, int timeout)
 {
     auto request = std::make_unique<DeRAVARequest2Edits>(this);
     request->Request.VarList = DeRAVAVarList(table, kind, keyCount);
@@ -163,8 +163,8 @@ void PageForm::SetReadOnlyLook(QLineEdit* edit, bool readOnly)
     edit->setReadOnly(readOnly);
     QPalette palette = edit->palette();
     const QPalette standard = edit->style() ? edit->style()->standardPalette() : QPalette();
-    palette.setColor(QPalette::Base, readOnly ? standard.color(QPalette::Button)
-                                              : standard.color(QPalette::Base));
+    palette.setColor(QPalette::Base,
+                     readOnly ? standard.color(QPalette::Button) : standard.color(QPalette::Base));
     edit->setPalette(palette);
 }
 

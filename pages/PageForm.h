@@ -58,9 +58,8 @@ public:
     // --- bound requests owned by the page ---
     // A bound request over a static descriptor table, status target the page's status bar.
     // Synchronous unless asked otherwise; timeout in hundredths of a second (-1: default).
-    DeRAVARequest2Edits* AddRequest(const SnmpVarDesc* table, quint8 kind,
-                                    int keyCount = 0, Mode mode = Mode::Synchronous,
-                                    int timeout = -1);
+    DeRAVARequest2Edits* AddRequest(const SnmpVarDesc* table, quint8 kind, int keyCount = 0,
+                                    Mode mode = Mode::Synchronous, int timeout = -1);
     // Takes a request built elsewhere (a New_req2Edit, say); the status target is set.
     template <class Request> Request* Adopt(std::unique_ptr<Request> request)
     {

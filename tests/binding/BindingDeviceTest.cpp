@@ -197,34 +197,102 @@ TEST_F(BindingDevice, SynchronousRefreshOfASilentDeviceShowsNullAndTheTimeoutLin
     EXPECT_EQ(line, "Get: (SNMPClass) SNMP request timed out!. Receive at 02:05:09 PM.");
 }
 
-TEST_F(BindingDevice, AsynchronousRefreshFiresOnGetDoneAndRefusesASecondStart)
+TEST_F(BindingDevice, AsynchronousCallsWhileBusyAreQueuedInOrder)
 {
     LanPage page(1);
-    std::optional<DeRAVAError> done;
+    std::vector<char> events; // 'g' refresh done, 's' apply done, in the order they fired
+    std::vector<int> codes;
+    std::vector<quint8> busyAtEvent;
     page.req.OnGetDone = [&](DeRAVARequest2Controls* sender, DeRAVAError* e) {
         EXPECT_EQ(sender, &page.req);
-        done = *e;
+        events.push_back('g');
+        codes.push_back(e->Code);
+        busyAtEvent.push_back(page.req.Busy);
+    };
+    page.req.OnSetDone = [&](DeRAVARequest2Controls*, DeRAVAError* e) {
+        events.push_back('s');
+        codes.push_back(e->Code);
+        busyAtEvent.push_back(page.req.Busy);
     };
     ASSERT_TRUE(page.req.Refresh());
     EXPECT_EQ(page.req.Busy, 1);
-    EXPECT_FALSE(page.req.Refresh()); // still busy
-    EXPECT_FALSE(page.req.Apply());
-    ASSERT_TRUE(waitFor([&] { return done.has_value(); }));
-    EXPECT_EQ(done->Code, 0);
-    EXPECT_EQ(page.req.Busy, 0);
-    EXPECT_EQ(page.address->text(), "192.168.0.50");
-    ASSERT_EQ(page.reports.size(), 1u);
-    EXPECT_EQ(page.reports[0].Code, 0);
-
-    // An asynchronous apply ends with OnSetDone and the device holds the value.
-    std::optional<DeRAVAError> setDone;
-    page.req.OnSetDone = [&](DeRAVARequest2Controls*, DeRAVAError* e) { setDone = *e; };
+    // Asked for while the refresh runs: each is carried out after it, with its own event, and
+    // the apply writes what the control held when it was asked for.
     page.userLimit->setText("12");
-    ASSERT_TRUE(page.req.Apply());
-    ASSERT_TRUE(waitFor([&] { return setDone.has_value(); }));
-    EXPECT_EQ(setDone->Code, 0);
-    EXPECT_EQ(page.req.MessageKind, 1);
+    EXPECT_TRUE(page.req.Apply());
+    page.userLimit->setText("77"); // typed later: not part of the queued apply
+    EXPECT_TRUE(page.req.Refresh());
+    ASSERT_TRUE(waitFor([&] { return events.size() == 3; }));
+    EXPECT_EQ(events, (std::vector<char>{'g', 's', 'g'}));
+    EXPECT_EQ(codes, (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(busyAtEvent, (std::vector<quint8>{1, 1, 0})); // busy until the last has ended
+    EXPECT_EQ(page.req.Busy, 0);
     EXPECT_EQ(deviceValue(PRIV ".2.6.2.0", 2), "12");
+    EXPECT_EQ(page.userLimit->text(), "12"); // the last refresh shows the device's value
+    EXPECT_EQ(page.address->text(), "192.168.0.50");
+}
+
+TEST_F(BindingDevice, SynchronousCallWaitsForTheRunningAsynchronousOne)
+{
+    sim.stop();
+    ASSERT_TRUE(sim.start({"--delay", "20"}));
+    DefaultDevice.Port = sim.port();
+    LanPage page(1);
+    int refreshes = 0;
+    page.req.OnGetDone = [&](DeRAVARequest2Controls*, DeRAVAError*) { ++refreshes; };
+    ASSERT_TRUE(page.req.Refresh());
+    ASSERT_EQ(page.req.Busy, 1);
+    page.req.Async = 0;
+    page.userLimit->setText("33");
+    EXPECT_TRUE(page.req.Apply()); // waits for the refresh, then writes and reports success
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_EQ(page.req.Busy, 0);
+    EXPECT_EQ(deviceValue(PRIV ".2.6.2.0", 2), "33");
+}
+
+// Twelve asynchronous applies of a table row in one loop, the row changing between them:
+// every row reaches the device.
+TEST_F(BindingDevice, TwelveQueuedRowAppliesAllReachTheDevice)
+{
+    static const CvOptionDesc kRateStatus[] = {
+        {0, "Disable"}, {1, "Enable"}, {2, "Basic"}, {0, nullptr}};
+    static CvOptionList rateStatus(kRateStatus);
+    static const SnmpVarDesc kRates[] = {
+        {PRIV ".2.13.1.1.1", "Index", 2, 0x01},
+        {PRIV ".2.13.1.2.1", "Status", 2, 0x06, &rateStatus},
+        {nullptr},
+    };
+    QWidget form;
+    DeRAVARequest2Edits req(&form);
+    req.Request.VarList.Assign(DeRAVAVarList(kRates, 2, 1));
+    auto* list = new QTreeWidget(&form);
+    req.BindListView(list);
+    req.Async = 0;
+    ASSERT_TRUE(req.Refresh());
+    ASSERT_EQ(list->topLevelItemCount(), 12);
+
+    req.Async = 1;
+    int done = 0;
+    int failed = 0;
+    req.OnSetDone = [&](DeRAVARequest2Controls*, DeRAVAError* e) {
+        ++done;
+        failed += e->Code != 0;
+    };
+    const QStringList wanted{"Basic",   "Basic",   "Disable", "Basic", "Enable",  "Disable",
+                             "Enable",  "Disable", "Basic",   "Basic", "Disable", "Enable"};
+    for (int row = 0; row < 12; ++row) {
+        list->setCurrentItem(list->topLevelItem(row));
+        list->topLevelItem(row)->setText(1, wanted[row]);
+        EXPECT_TRUE(req.Apply(false, true));
+    }
+    ASSERT_TRUE(waitFor([&] { return done == 12; }));
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(req.Busy, 0);
+    static const QHash<QString, QString> kNumber{{"Disable", "0"}, {"Enable", "1"}, {"Basic", "2"}};
+    for (int row = 0; row < 12; ++row)
+        EXPECT_EQ(deviceValue(QStringLiteral(PRIV ".2.13.1.2.1.%1").arg(row + 1), 2),
+                  kNumber.value(wanted[row]))
+            << "row " << row + 1;
 }
 
 TEST_F(BindingDevice, AsynchronousRefreshOfASilentDeviceReportsTheTimeout)
@@ -390,7 +458,7 @@ TEST_F(BindingDevice, DesignedColumnsAreKept)
     EXPECT_EQ(list.topLevelItem(0)->text(1), "192.168.0.100");
 }
 
-TEST_F(BindingDevice, SecondStartDuringASynchronousWalkIsRefused)
+TEST_F(BindingDevice, CallsDuringASynchronousWalkRunAfterIt)
 {
     // Slow answers: the walk lasts long enough to let the window handle events.
     sim.stop();
@@ -398,15 +466,26 @@ TEST_F(BindingDevice, SecondStartDuringASynchronousWalkIsRefused)
     DefaultDevice.Port = sim.port();
     PoolPage page;
     std::vector<bool> results;
+    int rowsWhenAsked = -1;
+    int refreshes = 0;
+    page.req.AfterRefresh = [&] { ++refreshes; };
+    // A timer of the page re-enters the request while the walk lets events run: the apply
+    // (with what the controls hold now) and the refresh are carried out after the walk.
     QTimer::singleShot(0, &page.form, [&] {
-        results.push_back(page.req.Refresh());
+        rowsWhenAsked = page.list->topLevelItemCount();
+        page.select(0);
+        page.domain->setText("nested");
         results.push_back(page.req.Apply());
+        results.push_back(page.req.Refresh());
     });
     ASSERT_TRUE(page.req.Refresh());
-    ASSERT_EQ(results.size(), 2u); // the walk let the events run
-    EXPECT_FALSE(results[0]);
-    EXPECT_FALSE(results[1]);
+    ASSERT_EQ(results, (std::vector<bool>{true, true})); // the walk let the events run
+    EXPECT_GE(rowsWhenAsked, 1);
+    EXPECT_LT(rowsWhenAsked, 16);
+    EXPECT_EQ(page.req.Busy, 0);
     EXPECT_EQ(page.list->topLevelItemCount(), 16);
+    EXPECT_GE(refreshes, 2);
+    EXPECT_EQ(deviceValue(PRIV ".2.7.3.1.7.1", 76), "nested");
 }
 
 TEST_F(BindingDevice, NumberedRowsLeaveOutTheFiller)

@@ -197,6 +197,11 @@ TEST(GenericPanels, CommandColumnStacksTheVisibleButtons)
     EXPECT_TRUE(set->isEnabled());
     rows[2].Check->click();
     EXPECT_FALSE(set->isEnabled());
+    // Checked without a click (keyboard, accessibility interface): the button follows too.
+    rows[2].Check->setChecked(true);
+    EXPECT_TRUE(set->isEnabled());
+    rows[2].Check->setChecked(false);
+    EXPECT_FALSE(set->isEnabled());
     column->button(TCtrlBtnPanel::CheckAll)->click();
     for (const auto& row : rows)
         EXPECT_EQ(row.Check->isChecked(), !row.Locked);

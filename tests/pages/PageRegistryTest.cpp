@@ -1,5 +1,6 @@
-#include "app/PageList.h"
 #include "shell/PageRegistry.h"
+
+#include "app/PageList.h"
 
 #include <gtest/gtest.h>
 
@@ -7,14 +8,14 @@ namespace {
 
 // Pages whose window is still to be built; each name leaves this list when its page lands.
 const QStringList kNotYetBuilt{
-    QStringLiteral("TFM_Wirless"),       QStringLiteral("TFM_LanCfg"),
+    QStringLiteral("TFM_Wirless"),        QStringLiteral("TFM_LanCfg"),
     QStringLiteral("TFM_Filter"),
-    QStringLiteral("TFM_Group"),         QStringLiteral("TFM_DHCP"),
-    QStringLiteral("TFM_MultiSSIDForm"), QStringLiteral("TFM_MultiSSIDNewForm"),
-    QStringLiteral("TFM_AdminNew"),      QStringLiteral("TFM_Admin"),
-    QStringLiteral("TFM_Sytem"),         QStringLiteral("TFM_Firmware"),
-    QStringLiteral("TFM_CfgFile"),       QStringLiteral("TFM_Misc"),
-    QStringLiteral("TFM_DevInfo"),       QStringLiteral("TFM_Static"),
+    QStringLiteral("TFM_Group"),          QStringLiteral("TFM_DHCP"),
+    QStringLiteral("TFM_MultiSSIDForm"),  QStringLiteral("TFM_MultiSSIDNewForm"),
+    QStringLiteral("TFM_AdminNew"),       QStringLiteral("TFM_Admin"),
+    QStringLiteral("TFM_Sytem"),          QStringLiteral("TFM_Firmware"),
+    QStringLiteral("TFM_CfgFile"),        QStringLiteral("TFM_Misc"),
+    QStringLiteral("TFM_DevInfo"),        QStringLiteral("TFM_Static"),
     QStringLiteral("TClientInformation"), QStringLiteral("TLogForm"),
 };
 
