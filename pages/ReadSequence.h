@@ -15,7 +15,8 @@ class ReadSequence
 public:
     explicit ReadSequence(PageForm& page) : m_page(page) {}
 
-    // Refreshes the request unless the device stopped answering. True when it was read.
+    // Refreshes the request synchronously (also one that is otherwise asynchronous) unless
+    // the device stopped answering. True when it was read.
     bool Read(DeRAVARequest2Controls* request, bool optional = false);
     // A read or write of this row went unanswered.
     bool Unanswered() const { return m_unanswered; }

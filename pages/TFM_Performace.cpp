@@ -371,10 +371,10 @@ void TFM_Performace::formCreate()
             m_secondModeRequest->BindOptionControl(0, CB_ApMode);
             CB_ApMode->setCurrentIndex(CB_ApMode->findText(mode));
         }
-        if (!reads.Unanswered()) {
-            m_radioRequest->Refresh();
-            m_secondModeRequest->Refresh();
-        }
+        // Read at once, though both stay asynchronous for later use: the page opens with
+        // every value in place, without waiting for the asynchronous round trips.
+        reads.Read(m_radioRequest);
+        reads.Read(m_secondModeRequest);
 
         const int turbo = capabilityNumber(QStringLiteral("ED_Turbomode"), 0);
         const SnmpVarDesc* superMode = turbo == 0   ? kSuperModeOnOff
@@ -415,17 +415,12 @@ void TFM_Performace::formCreate()
             m_dataRateRequest->OnSetDone = [this](DeRAVARequest2Controls*, DeRAVAError* error) {
                 rateWritten(!error || error->Code == 0);
             };
-            if (!reads.Unanswered()) {
-                // Apply and Refresh wait for the rates: an Apply before they arrived would
-                // write the empty rate boxes.
-                setButtonsEnabled(false);
-                m_dataRateRequest->Refresh();
-            }
+            // The twelve rows are walked at once as well; the completion shows them.
+            if (reads.Read(m_dataRateRequest))
+                dataRatesDone(nullptr);
         }
         rateRules();
     });
-    if (!m_dataRateRequest || !m_dataRateRequest->Busy)
-        setButtonsEnabled(true);
 }
 
 void TFM_Performace::fillDataRates()
