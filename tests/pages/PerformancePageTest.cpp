@@ -242,3 +242,22 @@ TEST_F(PerformancePage, SilentDevice)
     EXPECT_TRUE(statusText().contains(QStringLiteral("timed out"))) << statusText().toStdString();
     EXPECT_TRUE(closePage());
 }
+
+// Leaving an edit with a value out of range warns and takes the focus back to it.
+TEST_F(PerformancePage, LeavingAnEditOutOfRangeWarns)
+{
+    auto* page = openPage();
+    ASSERT_NE(page, nullptr);
+    page->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page));
+    auto* rts = control<QLineEdit>("Ed_RTSa");
+    rts->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([rts] { return rts->hasFocus(); }, 5000));
+    rts->setText(QStringLiteral("2347"));
+    QTest::keyClick(rts, Qt::Key_Tab);
+    EXPECT_EQ(messageTexts(), QStringList{kLengthRange});
+    ASSERT_FALSE(seam().messages.isEmpty());
+    EXPECT_EQ(seam().messages[0].title, QStringLiteral("Warning"));
+    EXPECT_TRUE(rts->text().isEmpty());
+    EXPECT_TRUE(rts->hasFocus());
+}
