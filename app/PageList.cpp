@@ -2,9 +2,13 @@
 
 #include "generic/InformationPage.h"
 #include "generic/TConfigForm.h"
+#include "pages/TFM_Admin.h"
+#include "pages/TFM_AdminNew.h"
 #include "pages/TFM_Encrypt.h"
+#include "pages/TFM_Filter.h"
 #include "pages/TFM_ModeCFG.h"
 #include "pages/TFM_Performace.h"
+#include "pages/TFM_Wirless.h"
 #include "shell/PageRegistry.h"
 #include "shell/TMainForm.h"
 
@@ -56,4 +60,8 @@ void RegisterPages()
     registry.add(QStringLiteral("TFM_Performace"), pageFactory<TFM_Performace>());
     registry.add(QStringLiteral("TFM_ModeCFG"), pageFactory<TFM_ModeCFG>());
     registry.add(QStringLiteral("TFM_Encrypt"), pageFactory<TFM_Encrypt>());
+    registry.add(QStringLiteral("TFM_Filter"), pageFactory<TFM_Filter>());
+    registry.add(QStringLiteral("TFM_AdminNew"), pageFactory<TFM_AdminNew>());
+    registry.add(QStringLiteral("TFM_Admin"), pageFactory<TFM_Admin>());
+    registry.add(QStringLiteral("TFM_Wirless"), pageFactory<TFM_Wirless>());
 }

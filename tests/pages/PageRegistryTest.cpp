@@ -8,11 +8,9 @@ namespace {
 
 // Pages whose window is still to be built; each name leaves this list when its page lands.
 const QStringList kNotYetBuilt{
-    QStringLiteral("TFM_Wirless"),        QStringLiteral("TFM_LanCfg"),
-    QStringLiteral("TFM_Filter"),
+    QStringLiteral("TFM_LanCfg"),
     QStringLiteral("TFM_Group"),          QStringLiteral("TFM_DHCP"),
     QStringLiteral("TFM_MultiSSIDForm"),  QStringLiteral("TFM_MultiSSIDNewForm"),
-    QStringLiteral("TFM_AdminNew"),       QStringLiteral("TFM_Admin"),
     QStringLiteral("TFM_Sytem"),          QStringLiteral("TFM_Firmware"),
     QStringLiteral("TFM_CfgFile"),        QStringLiteral("TFM_Misc"),
     QStringLiteral("TFM_DevInfo"),        QStringLiteral("TFM_Static"),
