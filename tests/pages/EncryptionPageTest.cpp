@@ -271,3 +271,31 @@ TEST_F(EncryptionPage, SilentDevice)
     EXPECT_EQ(seam().modalCount, 0);
     EXPECT_TRUE(closePage());
 }
+
+// Choosing another valid key, key type or key size masks every typed key again.
+TEST_F(EncryptionPage, ChangedKeyChoicesMaskTypedKeys)
+{
+    auto* page = openPage("C");
+    ASSERT_NE(page, nullptr);
+    choose("CB_SecEncypa", QStringLiteral("Enable"));
+    struct Case
+    {
+        const char* box;
+        const char* choice;
+        const char* key; // the edit shown afterwards
+        const char* mask;
+    };
+    const Case cases[] = {
+        {"CB_SecValKeya", "Third", "Ed_Key1a", "**********"},
+        {"CB_KeySizeA", "128 Bits", "Ed_Key1a", "**************************"},
+        {"CB_KeyTypeA", "ASCII", "Ed_Key1t", "*************"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box);
+        edit("Ed_Key1a")->setText(QStringLiteral("0A1B2C3D4E"));
+        edit("Ed_Key1t")->setText(QStringLiteral("abcde"));
+        choose(c.box, QLatin1String(c.choice));
+        EXPECT_EQ(edit(c.key)->text(), QLatin1String(c.mask));
+        EXPECT_FALSE(edit(c.key)->isHidden());
+    }
+}

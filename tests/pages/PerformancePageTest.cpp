@@ -261,3 +261,25 @@ TEST_F(PerformancePage, LeavingAnEditOutOfRangeWarns)
     EXPECT_TRUE(rts->text().isEmpty());
     EXPECT_TRUE(rts->hasFocus());
 }
+
+// Turning data rate control off in access-point mode locks the rates and frees the data rate.
+TEST_F(PerformancePage, RateControlOffFreesTheDataRate)
+{
+    auto* page = openPage({QStringLiteral("--set"), QStringLiteral("adDatarateControlstatus.1=1")});
+    ASSERT_NE(page, nullptr);
+    auto* dataRate = control<QComboBox>("CB_DtRta");
+    ASSERT_FALSE(dataRate->isEnabled());
+    auto* rateControl = control<QComboBox>("CB_DateStatus");
+    rateControl->setCurrentIndex(rateControl->findText(QStringLiteral("Disable")));
+    emit rateControl->activated(rateControl->currentIndex());
+    EXPECT_TRUE(dataRate->isEnabled());
+    for (int i = 1; i <= TFM_Performace::kRateCount; ++i) {
+        const QByteArray name = "CB_DRate" + QByteArray::number(i);
+        EXPECT_FALSE(control<QComboBox>(name.constData())->isEnabled()) << name.data();
+    }
+    EXPECT_FALSE(control<QPushButton>("BT_RDateRate")->isEnabled());
+    select("CB_DtRta", QStringLiteral("54 Mb"));
+    apply();
+    EXPECT_EQ(deviceState(QStringLiteral("adDatarateControlstatus.1")), QStringLiteral("0"));
+    EXPECT_EQ(deviceState(QStringLiteral("adDataRate.1")), QStringLiteral("54"));
+}
