@@ -4,9 +4,13 @@
 #include "generic/TConfigForm.h"
 #include "pages/TFM_Admin.h"
 #include "pages/TFM_AdminNew.h"
+#include "pages/TFM_DHCP.h"
 #include "pages/TFM_Encrypt.h"
 #include "pages/TFM_Filter.h"
+#include "pages/TFM_LanCfg.h"
 #include "pages/TFM_ModeCFG.h"
+#include "pages/TFM_MultiSSIDForm.h"
+#include "pages/TFM_MultiSSIDNewForm.h"
 #include "pages/TFM_Performace.h"
 #include "pages/TFM_Wirless.h"
 #include "shell/PageRegistry.h"
@@ -60,8 +64,12 @@ void RegisterPages()
     registry.add(QStringLiteral("TFM_Performace"), pageFactory<TFM_Performace>());
     registry.add(QStringLiteral("TFM_ModeCFG"), pageFactory<TFM_ModeCFG>());
     registry.add(QStringLiteral("TFM_Encrypt"), pageFactory<TFM_Encrypt>());
+    registry.add(QStringLiteral("TFM_LanCfg"), pageFactory<TFM_LanCfg>());
+    registry.add(QStringLiteral("TFM_DHCP"), pageFactory<TFM_DHCP>());
     registry.add(QStringLiteral("TFM_Filter"), pageFactory<TFM_Filter>());
     registry.add(QStringLiteral("TFM_AdminNew"), pageFactory<TFM_AdminNew>());
     registry.add(QStringLiteral("TFM_Admin"), pageFactory<TFM_Admin>());
     registry.add(QStringLiteral("TFM_Wirless"), pageFactory<TFM_Wirless>());
+    registry.add(QStringLiteral("TFM_MultiSSIDNewForm"), pageFactory<TFM_MultiSSIDNewForm>());
+    registry.add(QStringLiteral("TFM_MultiSSIDForm"), pageFactory<TFM_MultiSSIDForm>());
 }

@@ -51,6 +51,34 @@ bool parseRange(std::string_view text, long* lo, long* hi)
     return true;
 }
 
+// Row 1 of the multi-SSID table is the radio's primary SSID: its SSID and authentication are
+// the same settings as the Wireless page's, stored twice and kept equal.
+constexpr std::pair<std::string_view, std::string_view> kTwins[] = {
+    {"adMSSIDSSID.1.1", "hSSID.1"},
+    {"adMSSIDAuth.1.1", "adSecAuthentication-a.1"},
+};
+
+std::optional<std::string> twinOf(std::string_view key)
+{
+    for (const auto& [a, b] : kTwins) {
+        if (key == a)
+            return std::string(b);
+        if (key == b)
+            return std::string(a);
+    }
+    return std::nullopt;
+}
+
+// The table row's side of a twin pair: a configuration file holds the setting once, under the
+// Wireless name, so that editing that line is not undone by the row's line after it.
+bool isTwinCopy(std::string_view key)
+{
+    for (const auto& twin : kTwins)
+        if (key == twin.first)
+            return true;
+    return false;
+}
+
 OidArcs expandOid(std::string_view oid)
 {
     std::string text(oid);
@@ -204,6 +232,7 @@ void DeviceModel::setFactoryValues()
 
 std::string DeviceModel::applyOverrides(bool readOnlyOnly)
 {
+    std::vector<std::string> changed;
     for (const auto& name : m_options.absent)
         if (!objectByName(name))
             return "unknown object: " + name;
@@ -226,10 +255,13 @@ std::string DeviceModel::applyOverrides(bool readOnlyOnly)
                 continue;
             stored = *value;
             any = true;
+            changed.push_back(key);
         }
         if (!any)
             return "no such instance: " + target;
     }
+    for (const auto& key : changed)
+        restore(key, m_values[key]);
     buildCells();
     return {};
 }
@@ -289,6 +321,8 @@ Value DeviceModel::stored(const std::string& key) const
 void DeviceModel::restore(const std::string& key, const Value& value)
 {
     m_values[key] = value;
+    if (auto twin = twinOf(key))
+        m_values[*twin] = value;
 }
 
 Value DeviceModel::read(const Cell& cell) const
@@ -332,6 +366,23 @@ Value DeviceModel::read(const Cell& cell) const
 }
 
 SetError DeviceModel::check(const Cell& cell, const Value& value) const
+{
+    const SetError own = checkOwn(cell, value);
+    if (own != SetError::None)
+        return own;
+    // A value the twin setting refuses is refused here too (no empty primary SSID).
+    if (auto twin = twinOf(cell.key)) {
+        if (const ObjectDef* def = objectByName(twin->substr(0, twin->find('.')))) {
+            Cell other = cell;
+            other.def = def;
+            other.key = *twin;
+            return checkOwn(other, value);
+        }
+    }
+    return SetError::None;
+}
+
+SetError DeviceModel::checkOwn(const Cell& cell, const Value& value) const
 {
     const ObjectDef& def = *cell.def;
     if (def.access == Access::ReadOnly)
@@ -418,7 +469,7 @@ void DeviceModel::write(const Cell& cell, const Value& value)
     if (rule(def, "hexkey") && !value.octets.empty() &&
         value.octets.find_first_not_of('*') == std::string::npos)
         return; // a masked key means "unchanged"
-    m_values[cell.key] = value;
+    restore(cell.key, value);
 }
 
 void DeviceModel::factoryReset()
@@ -536,7 +587,7 @@ std::string DeviceModel::configurationText() const
 {
     std::string out = "# Tarvo-600 configuration\n";
     for (const auto& [oid, cell] : m_cells)
-        if (!cell.alias && cell.def->access == Access::ReadWrite)
+        if (!cell.alias && cell.def->access == Access::ReadWrite && !isTwinCopy(cell.key))
             out += cell.key + " = " + valueToText(stored(cell.key)) + "\n";
     return out;
 }

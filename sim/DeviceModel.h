@@ -106,6 +106,8 @@ public:
     static std::string md5Hex(const std::string& data);
 
 private:
+    // The checks of the object itself, without those of a twin setting.
+    SetError checkOwn(const Cell& cell, const Value& value) const;
     void buildCells();
     void setFactoryValues();
     bool persists(const ObjectDef& def) const;

@@ -95,7 +95,7 @@ const std::vector<ObjectDef>& mibObjects()
 
         // DHCP server
         {"adDynamicIPFunction", "P.2.7.1", INT, RW, "0", "enum:0,1", "0"},
-        {"adDynamicIPStart", "P.2.7.2.1", IP, RW, "0", "", "192.168.0.100"},
+        {"adDynamicIPStart", "P.2.7.2.1", IP, RW, "0", "", "192.168.0.110"},
         {"adDynamicRange", "P.2.7.2.2", INT, RW, "0", "range:1..255", "50"},
         {"adDynamicMask", "P.2.7.2.3", IP, RW, "0", "", "255.255.255.0"},
         {"adDynamicGateway", "P.2.7.2.4", IP, RW, "0", "", "192.168.0.1"},
@@ -300,7 +300,8 @@ const std::vector<SeedValue>& factorySeeds()
         {"adDataRateStatus.2", "2"},
         {"adDataRateStatus.3", "2"},
         {"adDataRateStatus.4", "2"},
-        // One static pool entry and one MAC filter entry
+        // One static pool entry (outside the dynamic pool, 192.168.0.110 + 50) and one MAC
+        // filter entry
         {"adStaticIP.1", "192.168.0.100"},
         {"adStaticMAC.1", "00A0C5112233"},
         {"adStaticMask.1", "255.255.255.0"},

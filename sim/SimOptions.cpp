@@ -252,6 +252,9 @@ Device:
                            (0 -> 0,1; 2 -> 1,3,4; other -> 1..4); default: any of 0..4
   --absent-error           answer gets of absent objects with error-status noSuchName
                            also under v2c/v3 (instead of noSuchObject/noSuchInstance)
+Row 1 of the multi-SSID table is the radio's primary SSID: adMSSIDSSID.1.1 and
+adMSSIDAuth.1.1 are the same settings as hSSID.1 and adSecAuthentication-a.1 (a set or
+--set of either side changes both, and the row refuses what hSSID refuses).
 
 Transfers (the device is a TFTP client; octet mode, 512-byte blocks):
   --station-port N         TFTP port of the station (default 69)

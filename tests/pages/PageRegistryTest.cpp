@@ -7,15 +7,19 @@
 namespace {
 
 // Pages whose window is still to be built; each name leaves this list when its page lands.
+// clang-format off
 const QStringList kNotYetBuilt{
-    QStringLiteral("TFM_LanCfg"),
-    QStringLiteral("TFM_Group"),          QStringLiteral("TFM_DHCP"),
-    QStringLiteral("TFM_MultiSSIDForm"),  QStringLiteral("TFM_MultiSSIDNewForm"),
-    QStringLiteral("TFM_Sytem"),          QStringLiteral("TFM_Firmware"),
-    QStringLiteral("TFM_CfgFile"),        QStringLiteral("TFM_Misc"),
-    QStringLiteral("TFM_DevInfo"),        QStringLiteral("TFM_Static"),
-    QStringLiteral("TClientInformation"), QStringLiteral("TLogForm"),
+    QStringLiteral("TFM_Group"),
+    QStringLiteral("TFM_Sytem"),
+    QStringLiteral("TFM_Firmware"),
+    QStringLiteral("TFM_CfgFile"),
+    QStringLiteral("TFM_Misc"),
+    QStringLiteral("TFM_DevInfo"),
+    QStringLiteral("TFM_Static"),
+    QStringLiteral("TClientInformation"),
+    QStringLiteral("TLogForm"),
 };
+// clang-format on
 
 } // namespace
 

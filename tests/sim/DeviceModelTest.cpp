@@ -3,6 +3,7 @@
 #include "sim/DeviceModel.h"
 
 #include <QTemporaryDir>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace {
@@ -89,6 +90,43 @@ TEST(SimDeviceModel, ConfigurationFilesApplyOnlyValidSettings)
     EXPECT_EQ(other.text("hSSID.1"), "FromFile");
 }
 
+// Row 1 of the multi-SSID table and the Wireless page's SSID and authentication are one
+// setting: a write to either side shows on both, an undo restores both, and the row refuses
+// what the Wireless setting refuses.
+TEST(SimDeviceModel, PrimaryMultiSsidRowFollowsTheWirelessSettings)
+{
+    DeviceModel model({});
+    const Cell& rowSsid = cellAt(model, "2.9.2.1.3.1.1");
+    const Cell& rowAuth = cellAt(model, "2.9.2.1.4.1.1");
+    model.write(rowSsid, Value::text("Office"));
+    EXPECT_EQ(model.text("hSSID.1"), "Office");
+    model.write(cellAt(model, "1.1.1.1.1"), Value::text("Lab"));
+    EXPECT_EQ(model.text("adMSSIDSSID.1.1"), "Lab");
+    model.write(cellAt(model, "2.5.1.1.1.1"), Value::integer(6));
+    EXPECT_EQ(model.number("adMSSIDAuth.1.1"), 6);
+    model.write(rowAuth, Value::integer(2));
+    EXPECT_EQ(model.number("adSecAuthentication-a.1"), 2);
+    model.restore(rowSsid.key, Value::text("Back"));
+    EXPECT_EQ(model.text("hSSID.1"), "Back");
+
+    EXPECT_EQ(model.check(rowSsid, Value::text("")), SetError::WrongLength);
+    EXPECT_EQ(model.check(rowSsid, Value::text(" lead")), SetError::WrongValue);
+    EXPECT_EQ(model.check(cellAt(model, "2.9.2.1.3.1.2"), Value::text("")), SetError::None);
+    EXPECT_EQ(model.text("adMSSIDSSID.1.2"), "Guest1"); // other rows stay their own
+
+    // A configuration file holds the setting once, under its Wireless name.
+    const std::string configuration = model.configurationText();
+    EXPECT_NE(configuration.find("hSSID.1 = "), std::string::npos);
+    EXPECT_EQ(configuration.find("adMSSIDSSID.1.1 = "), std::string::npos);
+    EXPECT_EQ(configuration.find("adMSSIDAuth.1.1 = "), std::string::npos);
+
+    DeviceModel::Options options;
+    options.overrides = {{"hSSID.1", "FromSet"}};
+    DeviceModel overridden(options);
+    ASSERT_EQ(overridden.applyOverrides(), "");
+    EXPECT_EQ(overridden.text("adMSSIDSSID.1.1"), "FromSet");
+}
+
 TEST(SimDeviceModel, SetChecks)
 {
     DeviceModel lenient({});
@@ -171,6 +209,26 @@ TEST(SimDeviceModel, FactoryResetKeepsTheUnitsCapabilities)
     EXPECT_EQ(model.number("greenpacketsupported.0"), 0);
     EXPECT_EQ(model.text("hSSID.1"), "Tarvo600");
     EXPECT_EQ(valueToText(model.stored("hIPAddress.0")), "192.168.0.50");
+}
+
+// Factory addressing is consistent: the device's own address and its static pool entry lie
+// outside the DHCP server's dynamic pool, so both can be kept without moving the pool.
+TEST(SimDeviceModel, FactoryAddressesLieOutsideTheDynamicPool)
+{
+    DeviceModel model({});
+    const auto number = [&](const std::string& key) {
+        const std::string text = valueToText(model.stored(key));
+        unsigned a = 0, b = 0, c = 0, d = 0;
+        EXPECT_EQ(std::sscanf(text.c_str(), "%u.%u.%u.%u", &a, &b, &c, &d), 4) << key;
+        return (a << 24) | (b << 16) | (c << 8) | d;
+    };
+    const unsigned start = number("adDynamicIPStart.0");
+    const unsigned end = start + unsigned(model.number("adDynamicRange.0"));
+    for (const char* key : {"adStaticIP.1", "hIPAddress.0"}) {
+        const unsigned address = number(key);
+        EXPECT_TRUE(address < start || address >= end) << key;
+    }
+    EXPECT_EQ(model.text("adStaticMAC.1").size(), 6u); // a used entry
 }
 
 } // namespace

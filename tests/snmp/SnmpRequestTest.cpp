@@ -560,7 +560,7 @@ TEST_F(SnmpRequestTest, SetLeavesOutVariablesWithoutValue)
     // Factory values untouched.
     EXPECT_EQ(stateValue(m_sim, QStringLiteral("adUserLimit.0")), QStringLiteral("32"));
     EXPECT_EQ(stateValue(m_sim, QStringLiteral("adDynamicIPStart.0")),
-              QStringLiteral("192.168.0.100"));
+              QStringLiteral("192.168.0.110"));
 }
 
 TEST_F(SnmpRequestTest, TableSetAddressesRowFromKeys)
