@@ -7,12 +7,15 @@
 #include "pages/TFM_AdminNew.h"
 #include "pages/TFM_DHCP.h"
 #include "pages/TFM_DevInfo.h"
+#include "pages/TFM_Encrypt.h"
 #include "pages/TFM_Filter.h"
 #include "pages/TFM_Group.h"
 #include "pages/TFM_LanCfg.h"
 #include "pages/TFM_Misc.h"
+#include "pages/TFM_ModeCFG.h"
 #include "pages/TFM_MultiSSIDForm.h"
 #include "pages/TFM_MultiSSIDNewForm.h"
+#include "pages/TFM_Performace.h"
 #include "pages/TFM_Static.h"
 #include "pages/TFM_Sytem.h"
 #include "pages/TFM_Wirless.h"
@@ -64,6 +67,9 @@ void RegisterPages()
     registry.add(QStringLiteral("Information"), [](TMainForm& form) -> std::unique_ptr<QDialog> {
         return CreateInformationPage(&form);
     });
+    registry.add(QStringLiteral("TFM_Performace"), pageFactory<TFM_Performace>());
+    registry.add(QStringLiteral("TFM_ModeCFG"), pageFactory<TFM_ModeCFG>());
+    registry.add(QStringLiteral("TFM_Encrypt"), pageFactory<TFM_Encrypt>());
     registry.add(QStringLiteral("TFM_LanCfg"), pageFactory<TFM_LanCfg>());
     registry.add(QStringLiteral("TFM_DHCP"), pageFactory<TFM_DHCP>());
     registry.add(QStringLiteral("TFM_Filter"), pageFactory<TFM_Filter>());

@@ -9,9 +9,6 @@ namespace {
 // Pages whose window is still to be built; each name leaves this list when its page lands.
 // clang-format off
 const QStringList kNotYetBuilt{
-    QStringLiteral("TFM_ModeCFG"),
-    QStringLiteral("TFM_Performace"),
-    QStringLiteral("TFM_Encrypt"),
     QStringLiteral("TFM_Firmware"),
     QStringLiteral("TFM_CfgFile"),
     QStringLiteral("TLogForm"),
