@@ -80,13 +80,6 @@ QString SimDevice::output() const
            QString::fromLocal8Bit(m_process->readAllStandardError());
 }
 
-bool SimDevice::toggleSilence()
-{
-    if (!m_process || m_process->state() != QProcess::Running)
-        return false;
-    return ::kill(static_cast<pid_t>(m_process->processId()), SIGUSR1) == 0;
-}
-
 QString SimDevice::dumpState() const
 {
     QProcess dump;

@@ -27,10 +27,6 @@ public:
     QString error() const { return m_error; }
     QString output() const;
 
-    // Makes the running device stop (or start again) answering; it takes effect at the
-    // device's next wake-up. False when the device is not running.
-    bool toggleSilence();
-
     // Reads the state file back through `tarvo-apsim --dump-state`.
     QString dumpState() const;
     // Makes the simulator stop answering (true) or answer again (false) and waits until it

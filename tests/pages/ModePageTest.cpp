@@ -256,7 +256,7 @@ TEST_F(ModePage, SilentDevice)
 {
     startModule({QStringLiteral("--profile"), QStringLiteral("C")});
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(m_device.toggleSilence());
+    ASSERT_TRUE(m_device.setSilent(true));
     ASSERT_TRUE(waitForPoll(*m_form, false, 15000)) << "the device still answers";
     auto* page = open<TFM_ModeCFG>(QStringLiteral("adMode1"), 20000);
     ASSERT_NE(page, nullptr);

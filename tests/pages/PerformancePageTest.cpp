@@ -228,7 +228,7 @@ TEST_F(PerformancePage, SilentDevice)
 {
     startModule({QStringLiteral("--profile"), QStringLiteral("A")});
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(m_device.toggleSilence());
+    ASSERT_TRUE(m_device.setSilent(true));
     ASSERT_TRUE(waitForPoll(*m_form, false, 15000)) << "the device still answers";
     auto* page = open<TFM_Performace>(QStringLiteral("adPerformance1"), 20000);
     ASSERT_NE(page, nullptr);
