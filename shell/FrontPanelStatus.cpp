@@ -1,5 +1,6 @@
 #include "shell/FrontPanelStatus.h"
 
+#include "shell/ModuleEnd.h"
 #include "snmp/DeRAVAException.h"
 #include "snmp/DeRAVARequest.h"
 #include "snmp/ErrorCatalog.h"
@@ -49,7 +50,9 @@ FrontPanelStatus::FrontPanelStatus(QObject* parent) : QObject(parent)
 FrontPanelStatus::~FrontPanelStatus()
 {
     stop();
-    // The poll request waits for an answer still on its way; nothing it delivers is reported.
+    // The poll ends with the module: an answer still on its way is not waited for.
+    if (m_poll)
+        ModuleEnd::ForgetOutstandingAnswers(*m_poll);
     m_poll.reset();
 }
 

@@ -245,4 +245,26 @@ TEST_F(StartupTest, MessagesAreCentredOnTheWindowAndTheScreen)
     EXPECT_LE((boxGeometry.center() - screenCentre).manhattanLength(), 40)
         << boxGeometry.x() << "," << boxGeometry.y();
 }
+TEST_F(StartupTest, ClosingDoesNotWaitForAnswersThatWillNotCome)
+{
+    startDevice();
+    ASSERT_TRUE(m_device.setSilent(true));
+    // The first poll and the probe's reads are now on their way to the silent device.
+    auto form = makeDeviceForm();
+    ASSERT_EQ(form->outcome(), TMainForm::Outcome::Running);
+
+    // Waiting for answers would handle events meanwhile (this timer among them).
+    bool destroying = false;
+    bool handledWhileDestroying = false;
+    QTimer::singleShot(0, [&] { handledWhileDestroying = destroying; });
+    QElapsedTimer timer;
+    timer.start();
+    destroying = true;
+    form.reset();
+    destroying = false;
+    const double ms = timer.nsecsElapsed() / 1e6;
+    EXPECT_FALSE(handledWhileDestroying);
+    std::printf("main window closed with requests outstanding in %.1f ms\n", ms);
+    RecordProperty("close_with_outstanding_requests_ms", QString::number(ms, 'f', 1).toStdString());
+}
 } // namespace
