@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QScreen>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -231,6 +232,10 @@ void TMainForm::buildMenus()
             &TMainForm::gateToolsMenu);
     connect(m_menus.value(QStringLiteral("status2")), &QMenu::aboutToShow, this,
             &TMainForm::gateStatusMenu);
+    // F10 opens the first menu, from where the arrow keys reach the others.
+    auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(menuKey, &QShortcut::activated, this,
+            [bar] { bar->setActiveAction(bar->actions().constFirst()); });
 
     // Client area: the picture above the status bar, below the menu bar; fixed size, no
     // maximize button.

@@ -134,6 +134,12 @@ TEST_F(MenusTest, MenusAndCommandsFromTheKeyboard)
     QTest::keyClick(home, Qt::Key_L);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, 2000));
     EXPECT_EQ(shown, QStringList{"TFM_LanCfg"});
+
+    // F10 opens the first menu too.
+    ASSERT_TRUE(QTest::qWaitFor([home] { return !home->isVisible(); }, 2000));
+    QTest::keyClick(form.get(), Qt::Key_F10);
+    EXPECT_TRUE(QTest::qWaitFor([home] { return home->isVisible(); }, 2000));
+    home->hide();
     PageRegistry::instance().remove("TFM_LanCfg");
 }
 
