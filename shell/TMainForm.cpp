@@ -162,8 +162,8 @@ TMainForm::TMainForm(const Environment& environment, QWidget* parent) : QMainWin
 TMainForm::~TMainForm()
 {
     stopTimers();
-    // The probe and the poll wait for answers still on their way; nothing they deliver
-    // reaches the window any more.
+    // The probe and the poll stop; answers still on their way are not waited for and never
+    // reach the window.
     m_probe.reset();
     delete m_frontPanel;
     m_frontPanel = nullptr;
