@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -45,6 +46,14 @@ PageForm::PageForm(TMainForm& mainForm, const QString& caption)
     outer->addWidget(m_statusBar);
     // The window never shrinks below what its controls need.
     outer->setSizeConstraint(QLayout::SetMinimumSize);
+}
+
+QPushButton* PageForm::AddButton(const QString& caption, const char* objectName)
+{
+    auto* button = new QPushButton(caption, this);
+    button->setObjectName(QLatin1String(objectName));
+    m_buttons->addWidget(button);
+    return button;
 }
 
 PageForm::~PageForm()

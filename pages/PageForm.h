@@ -14,6 +14,7 @@ class DeRAVARequest2Edits;
 class QBoxLayout;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QStatusBar;
 class QVBoxLayout;
 class TMainForm;
@@ -45,6 +46,8 @@ public:
     QStatusBar* statusBar() const { return m_statusBar; }
     QVBoxLayout* body() const { return m_body; }
     QBoxLayout* buttonRow() const { return m_buttons; }
+    // A push button named objectName, added at the end of the button row.
+    QPushButton* AddButton(const QString& caption, const char* objectName);
 
     // --- capability cells, as read when the page was created ---
     QString capability(const QString& cell) const;

@@ -163,12 +163,8 @@ TClientInformation::TClientInformation(TMainForm& mainForm)
     IfGetInfo0->setVisible(false);
     Name(IfGetInfo0, QStringLiteral("Collect clients"));
 
-    Bt_Rfrsh = new QPushButton(QStringLiteral("Refresh"), this);
-    Bt_Rfrsh->setObjectName(QStringLiteral("Bt_Rfrsh"));
-    Bt_Close = new QPushButton(QStringLiteral("Close"), this);
-    Bt_Close->setObjectName(QStringLiteral("Bt_Close"));
-    buttonRow()->addWidget(Bt_Rfrsh);
-    buttonRow()->addWidget(Bt_Close);
+    Bt_Rfrsh = AddButton(QStringLiteral("Refresh"), "Bt_Rfrsh");
+    Bt_Close = AddButton(QStringLiteral("Close"), "Bt_Close");
     buttonRow()->addStretch(1);
     connect(Bt_Rfrsh, &QPushButton::clicked, this, &TClientInformation::Bt_RfrshClick);
     connect(Bt_Close, &QPushButton::clicked, this, &TClientInformation::Bt_CloseClick);

@@ -37,12 +37,8 @@ TFM_Admin::TFM_Admin(TMainForm& mainForm) : PageForm(mainForm, QStringLiteral("T
     }
     body()->addLayout(grid);
 
-    OK = new QPushButton(QStringLiteral("OK"), this);
-    OK->setObjectName(QStringLiteral("OK"));
-    Cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    Cancel->setObjectName(QStringLiteral("Cancel"));
-    buttonRow()->addWidget(OK);
-    buttonRow()->addWidget(Cancel);
+    OK = AddButton(QStringLiteral("OK"), "OK");
+    Cancel = AddButton(QStringLiteral("Cancel"), "Cancel");
     connect(OK, &QPushButton::clicked, this, &TFM_Admin::OKClick);
     connect(Cancel, &QPushButton::clicked, this, &TFM_Admin::CancelClick);
 

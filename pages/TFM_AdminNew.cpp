@@ -193,12 +193,8 @@ TFM_AdminNew::TFM_AdminNew(TMainForm& mainForm)
     Ed_TrapSupport = edit(this, "Ed_TrapSupport", 32767);
     Ed_TrapSupport->hide();
 
-    OK = new QPushButton(QStringLiteral("Apply"), this);
-    OK->setObjectName(QStringLiteral("OK"));
-    Cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    Cancel->setObjectName(QStringLiteral("Cancel"));
-    buttonRow()->addWidget(OK);
-    buttonRow()->addWidget(Cancel);
+    OK = AddButton(QStringLiteral("Apply"), "OK");
+    Cancel = AddButton(QStringLiteral("Cancel"), "Cancel");
     connect(OK, &QPushButton::clicked, this, &TFM_AdminNew::OKClick);
     connect(Cancel, &QPushButton::clicked, this, &TFM_AdminNew::CancelClick);
     connect(CkBx_ManagerState, &QCheckBox::toggled, this, &TFM_AdminNew::CkBx_ManagerStateClick);

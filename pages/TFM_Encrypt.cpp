@@ -291,15 +291,9 @@ void TFM_Encrypt::buildControls()
     Bt_Adv->setObjectName(QStringLiteral("Bt_Adv"));
     Bt_Adv->hide();
 
-    Bt_Ref = new QPushButton(QStringLiteral("Refresh"), this);
-    Bt_Ref->setObjectName(QStringLiteral("Bt_Ref"));
-    Bt_Apply = new QPushButton(QStringLiteral("Apply"), this);
-    Bt_Apply->setObjectName(QStringLiteral("Bt_Apply"));
-    Bt_Cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    Bt_Cancel->setObjectName(QStringLiteral("Bt_Cancel"));
-    buttonRow()->addWidget(Bt_Ref);
-    buttonRow()->addWidget(Bt_Apply);
-    buttonRow()->addWidget(Bt_Cancel);
+    Bt_Ref = AddButton(QStringLiteral("Refresh"), "Bt_Ref");
+    Bt_Apply = AddButton(QStringLiteral("Apply"), "Bt_Apply");
+    Bt_Cancel = AddButton(QStringLiteral("Cancel"), "Bt_Cancel");
 
     connect(Bt_Apply, &QPushButton::clicked, this, [this] { Bt_ApplyClick(); });
     connect(Bt_Ref, &QPushButton::clicked, this, [this] { Bt_RefClick(); });

@@ -111,15 +111,9 @@ TFM_Filter::TFM_Filter(TMainForm& mainForm)
     grid->setRowStretch(7, 1);
     body()->addWidget(m_tabs);
 
-    Bt_Apply = new QPushButton(QStringLiteral("Apply"), this);
-    Bt_Apply->setObjectName(QStringLiteral("Bt_Apply"));
-    Bt_Refresh = new QPushButton(QStringLiteral("Refresh"), this);
-    Bt_Refresh->setObjectName(QStringLiteral("Bt_Refresh"));
-    Bt_Close = new QPushButton(QStringLiteral("Close"), this);
-    Bt_Close->setObjectName(QStringLiteral("Bt_Close"));
-    buttonRow()->addWidget(Bt_Apply);
-    buttonRow()->addWidget(Bt_Refresh);
-    buttonRow()->addWidget(Bt_Close);
+    Bt_Apply = AddButton(QStringLiteral("Apply"), "Bt_Apply");
+    Bt_Refresh = AddButton(QStringLiteral("Refresh"), "Bt_Refresh");
+    Bt_Close = AddButton(QStringLiteral("Close"), "Bt_Close");
 
     connect(Bt_Apply, &QPushButton::clicked, this, &TFM_Filter::Bt_ApplyClick);
     connect(Bt_Refresh, &QPushButton::clicked, this, &TFM_Filter::Bt_RefreshClick);

@@ -57,16 +57,10 @@ TFM_FilterMAC::TFM_FilterMAC(PageForm& opener)
     body()->addWidget(heading);
     body()->addLayout(lists, 1);
 
-    const auto button = [this](const char* name, const char* caption) {
-        auto* b = new QPushButton(QLatin1String(caption), this);
-        b->setObjectName(QLatin1String(name));
-        buttonRow()->addWidget(b);
-        return b;
-    };
-    Bt_Add = button("Bt_Add", "Add");
-    Bt_Set = button("Bt_Set", "Set");
-    Bt_Del = button("Bt_Del", "Del");
-    Bt_Rfrsh = button("Bt_Rfrsh", "Refresh");
+    Bt_Add = AddButton(QStringLiteral("Add"), "Bt_Add");
+    Bt_Set = AddButton(QStringLiteral("Set"), "Bt_Set");
+    Bt_Del = AddButton(QStringLiteral("Del"), "Bt_Del");
+    Bt_Rfrsh = AddButton(QStringLiteral("Refresh"), "Bt_Rfrsh");
     connect(Bt_Add, &QPushButton::clicked, this, &TFM_FilterMAC::Bt_AddClick);
     connect(Bt_Set, &QPushButton::clicked, this, &TFM_FilterMAC::Bt_SetClick);
     connect(Bt_Del, &QPushButton::clicked, this, &TFM_FilterMAC::Bt_DelClick);

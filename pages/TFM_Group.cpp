@@ -119,15 +119,9 @@ TFM_Group::TFM_Group(TMainForm& mainForm)
     CB_APMode->setVisible(false);
     Name(CB_APMode, QStringLiteral("AP Mode"));
 
-    Bt_Apply = new QPushButton(QStringLiteral("Apply"), this);
-    Bt_Apply->setObjectName(QStringLiteral("Bt_Apply"));
-    Bt_Refresh = new QPushButton(QStringLiteral("Refresh"), this);
-    Bt_Refresh->setObjectName(QStringLiteral("Bt_Refresh"));
-    Bt_Cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    Bt_Cancel->setObjectName(QStringLiteral("Bt_Cancel"));
-    buttonRow()->addWidget(Bt_Apply);
-    buttonRow()->addWidget(Bt_Refresh);
-    buttonRow()->addWidget(Bt_Cancel);
+    Bt_Apply = AddButton(QStringLiteral("Apply"), "Bt_Apply");
+    Bt_Refresh = AddButton(QStringLiteral("Refresh"), "Bt_Refresh");
+    Bt_Cancel = AddButton(QStringLiteral("Cancel"), "Bt_Cancel");
 
     connect(Bt_Apply, &QPushButton::clicked, this, &TFM_Group::Bt_ApplyClick);
     connect(Bt_Refresh, &QPushButton::clicked, this, &TFM_Group::Bt_RefreshClick);

@@ -103,12 +103,8 @@ TFM_LanCfg::TFM_LanCfg(TMainForm& mainForm) : PageForm(mainForm, QStringLiteral(
     Static_ListView->hide();
     Name(Static_ListView, QStringLiteral("Static Pool"));
 
-    BT_LanCfgOk = new QPushButton(QStringLiteral("Apply"), this);
-    BT_LanCfgOk->setObjectName(QStringLiteral("BT_LanCfgOk"));
-    BT_LanCfgCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    BT_LanCfgCancel->setObjectName(QStringLiteral("BT_LanCfgCancel"));
-    buttonRow()->addWidget(BT_LanCfgOk);
-    buttonRow()->addWidget(BT_LanCfgCancel);
+    BT_LanCfgOk = AddButton(QStringLiteral("Apply"), "BT_LanCfgOk");
+    BT_LanCfgCancel = AddButton(QStringLiteral("Cancel"), "BT_LanCfgCancel");
 
     connect(CB_IPFrom, &QComboBox::currentIndexChanged, this, [this] { CB_IPFromChange(); });
     connect(BT_LanCfgOk, &QPushButton::clicked, this, [this] { BT_LanCfgOkClick(); });

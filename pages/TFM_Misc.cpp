@@ -59,12 +59,8 @@ TFM_Misc::TFM_Misc(TMainForm& mainForm) : PageForm(mainForm, QStringLiteral("Too
     CB_Status->setMinimumWidth(140);
     body()->addWidget(GB_Telnet);
 
-    Bt_Rfresh = new QPushButton(QStringLiteral("Refresh"), this);
-    Bt_Rfresh->setObjectName(QStringLiteral("Bt_Rfresh"));
-    Bt_Apply = new QPushButton(QStringLiteral("Apply"), this);
-    Bt_Apply->setObjectName(QStringLiteral("Bt_Apply"));
-    buttonRow()->addWidget(Bt_Rfresh);
-    buttonRow()->addWidget(Bt_Apply);
+    Bt_Rfresh = AddButton(QStringLiteral("Refresh"), "Bt_Rfresh");
+    Bt_Apply = AddButton(QStringLiteral("Apply"), "Bt_Apply");
 
     connect(Bt_Rfresh, &QPushButton::clicked, this, &TFM_Misc::Bt_RfreshClick);
     connect(Bt_Apply, &QPushButton::clicked, this, &TFM_Misc::Bt_ApplyClick);

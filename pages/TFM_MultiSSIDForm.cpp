@@ -217,15 +217,9 @@ void TFM_MultiSSIDForm::buildControls()
     Supermode_ComboBox = hiddenCombo("Supermode_ComboBox");
     SuperModeOptions.FillItems(*Supermode_ComboBox);
 
-    Bt_Refresh = new QPushButton(QStringLiteral("Refresh"), this);
-    Bt_Refresh->setObjectName(QStringLiteral("Bt_Refresh"));
-    Bt_Apply = new QPushButton(QStringLiteral("Apply"), this);
-    Bt_Apply->setObjectName(QStringLiteral("Bt_Apply"));
-    Bt_Close = new QPushButton(QStringLiteral("Close"), this);
-    Bt_Close->setObjectName(QStringLiteral("Bt_Close"));
-    buttonRow()->addWidget(Bt_Refresh);
-    buttonRow()->addWidget(Bt_Apply);
-    buttonRow()->addWidget(Bt_Close);
+    Bt_Refresh = AddButton(QStringLiteral("Refresh"), "Bt_Refresh");
+    Bt_Apply = AddButton(QStringLiteral("Apply"), "Bt_Apply");
+    Bt_Close = AddButton(QStringLiteral("Close"), "Bt_Close");
 
     connect(CheckBox1, &QCheckBox::toggled, this, [this] { CheckBox1Click(); });
     connect(Bt_Refresh, &QPushButton::clicked, this, [this] { Bt_RefreshClick(); });

@@ -367,12 +367,8 @@ void TFM_MultiSSIDNewForm::buildControls()
     CB_SuperMode = hiddenCombo("CB_SuperMode");
     outer->addWidget(MultiGroupBox);
 
-    ApplyBtn = new QPushButton(QStringLiteral("Apply"), this);
-    ApplyBtn->setObjectName(QStringLiteral("ApplyBtn"));
-    CancelBtn = new QPushButton(QStringLiteral("Cancel"), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    buttonRow()->addWidget(ApplyBtn);
-    buttonRow()->addWidget(CancelBtn);
+    ApplyBtn = AddButton(QStringLiteral("Apply"), "ApplyBtn");
+    CancelBtn = AddButton(QStringLiteral("Cancel"), "CancelBtn");
 
     // State before the first read: the pass-phrase group hidden, nothing to delete, the
     // RADIUS values shown but never edited.

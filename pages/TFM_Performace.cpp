@@ -308,12 +308,8 @@ void TFM_Performace::buildControls()
     tabLayout->addWidget(GroupBox2);
     tabLayout->addStretch(1);
 
-    Bt_Apply_a = new QPushButton(QStringLiteral("Apply"), this);
-    Bt_Apply_a->setObjectName(QStringLiteral("Bt_Apply_a"));
-    Bt_Refresh_a = new QPushButton(QStringLiteral("Refresh"), this);
-    Bt_Refresh_a->setObjectName(QStringLiteral("Bt_Refresh_a"));
-    buttonRow()->addWidget(Bt_Apply_a);
-    buttonRow()->addWidget(Bt_Refresh_a);
+    Bt_Apply_a = AddButton(QStringLiteral("Apply"), "Bt_Apply_a");
+    Bt_Refresh_a = AddButton(QStringLiteral("Refresh"), "Bt_Refresh_a");
 
     connect(Bt_Apply_a, &QPushButton::clicked, this, [this] { Bt_Apply_aClick(); });
     connect(Bt_Refresh_a, &QPushButton::clicked, this, [this] { Bt_Refresh_aClick(); });

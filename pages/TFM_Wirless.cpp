@@ -473,15 +473,9 @@ void TFM_Wirless::buildControls()
     Ed_RaFreqg = newEdit(TS_11g, "Ed_RaFreqg");
     Ed_RaFreqg->setReadOnly(true);
 
-    Bt_Apply = new QPushButton(QStringLiteral("Apply"), this);
-    Bt_Apply->setObjectName(QStringLiteral("Bt_Apply"));
-    Bt_Refresh = new QPushButton(QStringLiteral("Refresh"), this);
-    Bt_Refresh->setObjectName(QStringLiteral("Bt_Refresh"));
-    Bt_Close = new QPushButton(QStringLiteral("Close"), this);
-    Bt_Close->setObjectName(QStringLiteral("Bt_Close"));
-    buttonRow()->addWidget(Bt_Apply);
-    buttonRow()->addWidget(Bt_Refresh);
-    buttonRow()->addWidget(Bt_Close);
+    Bt_Apply = AddButton(QStringLiteral("Apply"), "Bt_Apply");
+    Bt_Refresh = AddButton(QStringLiteral("Refresh"), "Bt_Refresh");
+    Bt_Close = AddButton(QStringLiteral("Close"), "Bt_Close");
     Bt_Apply->setDefault(true);
 
     // --- reactions ---
