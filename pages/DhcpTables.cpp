@@ -1,15 +1,15 @@
 #include "pages/DhcpTables.h"
 
+#include "pages/OptionTables.h"
 #include "snmp/CvOptionList.h"
 
 namespace {
 
 using namespace SnmpAccess;
 
-const CvOptionDesc kDisableEnable[] = {{0, "Disable"}, {1, "Enable"}, {0, nullptr}};
 const CvOptionDesc kOffOn[] = {{0, "OFF"}, {1, "ON"}, {0, nullptr}};
 
-CvOptionList DisableEnableOptions(kDisableEnable);
+CvOptionList& DisableEnableOptions = OptionTables::DisableEnable();
 CvOptionList OffOnOptions(kOffOn);
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "binding/DeRAVARequest2Edits.h"
 #include "generic/RequestFailureCapture.h"
 #include "pages/AdminLogin.h"
+#include "pages/OptionTables.h"
 #include "shell/TMainForm.h"
 #include "snmp/CvOptionList.h"
 #include "snmp/SnmpVarDesc.h"
@@ -20,11 +21,8 @@
 
 namespace {
 
-const CvOptionDesc kDisableEnableDesc[] = {{0, "Disable"}, {1, "Enable"}, {0, nullptr}};
-const CvOptionDesc kTimeoutDesc[] = {{0, "Never"},   {1, "1 Min"},   {2, "3 Mins"}, {3, "5 Mins"},
-                                     {4, "10 Mins"}, {5, "15 Mins"}, {0, nullptr}};
-CvOptionList kDisableEnable(kDisableEnableDesc);
-CvOptionList kTimeout(kTimeoutDesc);
+CvOptionList& kDisableEnable = OptionTables::DisableEnable();
+CvOptionList& kTimeout = OptionTables::IdleTimeouts();
 
 const SnmpVarDesc kConsoleTable[] = {
     {"1.3.6.1.4.1.32473.11.37.4.3.4.1", "telnet", 2, SnmpAccess::ReadWrite, &kDisableEnable},

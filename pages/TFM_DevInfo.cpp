@@ -1,6 +1,7 @@
 #include "pages/TFM_DevInfo.h"
 
 #include "binding/DeRAVARequest2Edits.h"
+#include "pages/OptionTables.h"
 #include "snmp/CvOptionList.h"
 
 #include <QComboBox>
@@ -19,27 +20,11 @@ const CvOptionDesc kSuperModes[] = {{1, "Super G without Turbo"},
                                     {3, "Super G with Dynamic Turbo"},
                                     {4, "Disabled"},
                                     {0, nullptr}};
-const CvOptionDesc kDisableEnable[] = {{0, "Disable"}, {1, "Enable"}, {0, nullptr}};
-const CvOptionDesc kApModes[] = {
-    {1, "Access Point"},    {2, "PtP Bridge"},  {3, "PtMP Bridge"},  {4, "Universal Repeater"},
-    {5, "Wireless Client"}, {6, "PtP Without"}, {7, "P2MP Without"}, {0, nullptr}};
 const CvOptionDesc kGetIpFrom[] = {{1, "Manual"}, {2, "Dynamic"}, {0, nullptr}};
 
 CvOptionList& superModeOptions()
 {
     static CvOptionList options(kSuperModes);
-    return options;
-}
-
-CvOptionList& disableEnableOptions()
-{
-    static CvOptionList options(kDisableEnable);
-    return options;
-}
-
-CvOptionList& apModeOptions()
-{
-    static CvOptionList options(kApModes);
     return options;
 }
 
@@ -73,12 +58,13 @@ enum RadioRow
 
 const SnmpVarDesc kSuperMode[] = {
     {"1.3.6.1.4.1.32473.11.37.4.2.3.1.11", "adSuperMode", 2, SnmpAccess::ReadWrite,
-     &disableEnableOptions()},
+     &OptionTables::DisableEnable()},
     {nullptr},
 };
 
 const SnmpVarDesc kMode[] = {
-    {"1.3.6.1.4.1.32473.11.37.4.2.1.1.1.1", "adAPMode", 2, SnmpAccess::ReadWrite, &apModeOptions()},
+    {"1.3.6.1.4.1.32473.11.37.4.2.1.1.1.1", "adAPMode", 2, SnmpAccess::ReadWrite,
+     &OptionTables::ApModes()},
     {"1.3.6.1.4.1.32473.11.37.4.2.3.1.11.1", "adSuperMode", 2, SnmpAccess::ReadWrite},
     {nullptr},
 };

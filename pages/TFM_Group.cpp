@@ -2,6 +2,7 @@
 
 #include "binding/DeRAVARequest2Edits.h"
 #include "binding/MessageSeam.h"
+#include "pages/OptionTables.h"
 #include "pages/PageChecks.h"
 #include "shell/TFM_Waiting.h"
 #include "snmp/CvOptionList.h"
@@ -16,29 +17,12 @@
 
 namespace {
 
-const CvOptionDesc kDisableEnable[] = {{0, "Disable"}, {1, "Enable"}, {0, nullptr}};
-const CvOptionDesc kApModes[] = {
-    {1, "Access Point"},    {2, "PtP Bridge"},  {3, "PtMP Bridge"},  {4, "Universal Repeater"},
-    {5, "Wireless Client"}, {6, "PtP Without"}, {7, "P2MP Without"}, {0, nullptr}};
-
-CvOptionList& disableEnableOptions()
-{
-    static CvOptionList options(kDisableEnable);
-    return options;
-}
-
-CvOptionList& apModeOptions()
-{
-    static CvOptionList options(kApModes);
-    return options;
-}
-
 const SnmpVarDesc kGrouping[] = {
     {"1.3.6.1.4.1.32473.11.37.4.2.6.1", "LoadBalance", 2, SnmpAccess::ReadWrite,
-     &disableEnableOptions()},
+     &OptionTables::DisableEnable()},
     {"1.3.6.1.4.1.32473.11.37.4.2.6.2", "UserLimit(0-64)", 2, SnmpAccess::ReadWrite},
     {"1.3.6.1.4.1.32473.11.37.4.2.6.4", "LinkIntegrate", 2, SnmpAccess::ReadWrite,
-     &disableEnableOptions()},
+     &OptionTables::DisableEnable()},
     {"1.3.6.1.4.1.32473.11.37.4.2.6.5", "EthernetLinkStatus", 76, SnmpAccess::Read},
     {nullptr},
 };
@@ -52,7 +36,8 @@ enum GroupingRow
 };
 
 const SnmpVarDesc kMode[] = {
-    {"1.3.6.1.4.1.32473.11.37.4.2.1.1.1.1", "adAPMode", 2, SnmpAccess::ReadWrite, &apModeOptions()},
+    {"1.3.6.1.4.1.32473.11.37.4.2.1.1.1.1", "adAPMode", 2, SnmpAccess::ReadWrite,
+     &OptionTables::ApModes()},
     {"1.3.6.1.4.1.32473.11.37.4.2.3.1.11.1", "adSuperMode", 2, SnmpAccess::ReadWrite},
     {nullptr},
 };

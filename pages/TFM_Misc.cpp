@@ -1,6 +1,7 @@
 #include "pages/TFM_Misc.h"
 
 #include "binding/DeRAVARequest2Edits.h"
+#include "pages/OptionTables.h"
 #include "snmp/CvOptionList.h"
 
 #include <QComboBox>
@@ -11,25 +12,11 @@
 
 namespace {
 
-const CvOptionDesc kDisableEnable[] = {{0, "Disable"}, {1, "Enable"}, {0, nullptr}};
-const CvOptionDesc kIdleTimeouts[] = {{0, "Never"},   {1, "1 Min"},   {2, "3 Mins"}, {3, "5 Mins"},
-                                      {4, "10 Mins"}, {5, "15 Mins"}, {0, nullptr}};
-
-CvOptionList& telnetOptions()
-{
-    static CvOptionList options(kDisableEnable);
-    return options;
-}
-
-CvOptionList& idleTimeoutOptions()
-{
-    static CvOptionList options(kIdleTimeouts);
-    return options;
-}
-
 const SnmpVarDesc kConsole[] = {
-    {"1.3.6.1.4.1.32473.11.37.4.3.4.1", "telnet", 2, SnmpAccess::ReadWrite, &telnetOptions()},
-    {"1.3.6.1.4.1.32473.11.37.4.3.4.2", "timeout", 2, SnmpAccess::ReadWrite, &idleTimeoutOptions()},
+    {"1.3.6.1.4.1.32473.11.37.4.3.4.1", "telnet", 2, SnmpAccess::ReadWrite,
+     &OptionTables::DisableEnable()},
+    {"1.3.6.1.4.1.32473.11.37.4.3.4.2", "timeout", 2, SnmpAccess::ReadWrite,
+     &OptionTables::IdleTimeouts()},
     {nullptr},
 };
 

@@ -2,6 +2,7 @@
 
 #include "binding/DeRAVARequest2Edits.h"
 #include "pages/KeyText.h"
+#include "pages/OptionTables.h"
 #include "pages/PageChecks.h"
 #include "snmp/CvOptionList.h"
 #include "snmp/SnmpVarDesc.h"
@@ -29,28 +30,12 @@ constexpr quint32 kRW = SnmpAccess::ReadWrite;
 constexpr quint32 kOff = SnmpAccess::Off;
 
 // --- option lists ---
-const CvOptionDesc kDisabledEnabledTable[] = {{0, "disabled"}, {1, "enabled"}, {0, nullptr}};
-const CvOptionDesc kAuthTable[] = {
-    {1, "Open System"}, {2, "Shared Key"},   {3, "Open System / Shared Key"},
-    {4, "WPA-PSK"},     {5, "WPA-EAP"},      {6, "WPA2-PSK"},
-    {7, "WPA2-EAP"},    {8, "WPA-Auto-PSK"}, {9, "WPA-Auto-EAP"},
-    {0, nullptr}};
-const CvOptionDesc kKeyIndexTable[] = {
-    {1, "first"}, {2, "second"}, {3, "third"}, {4, "fourth"}, {0, nullptr}};
-const CvOptionDesc kApModeTable[] = {
-    {1, "Access Point"},    {2, "PtP Bridge"},  {3, "PtMP Bridge"},  {4, "Universal Repeater"},
-    {5, "Wireless Client"}, {6, "PtP Without"}, {7, "P2MP Without"}, {0, nullptr}};
-const CvOptionDesc kSuperModeTable[] = {{1, "Super G without Turbo"},
-                                        {2, "Super G with Static Turbo"},
-                                        {3, "Super G with Dynamic Turbo"},
-                                        {4, "Disable"},
-                                        {0, nullptr}};
 
-CvOptionList DisabledEnabledOptions(kDisabledEnabledTable);
-CvOptionList AuthOptions(kAuthTable);
-CvOptionList KeyIndexOptions(kKeyIndexTable);
-CvOptionList ApModeOptions(kApModeTable);
-CvOptionList SuperModeOptions(kSuperModeTable);
+CvOptionList& DisabledEnabledOptions = OptionTables::LowerDisabledEnabled();
+CvOptionList& AuthOptions = OptionTables::Authentications();
+CvOptionList& KeyIndexOptions = OptionTables::LowerKeyIndexes();
+CvOptionList& ApModeOptions = OptionTables::ApModes();
+CvOptionList& SuperModeOptions = OptionTables::SuperModes();
 
 // --- descriptor tables ---
 const SnmpVarDesc kVlan[] = {

@@ -2,6 +2,7 @@
 
 #include "binding/DeRAVARequest2Edits.h"
 #include "pages/KeyText.h"
+#include "pages/OptionTables.h"
 #include "shell/TMainForm.h"
 #include "snmp/CvOptionList.h"
 #include "snmp/DeRAVAError.h"
@@ -32,34 +33,15 @@ constexpr quint32 kOff = SnmpAccess::Off;
 constexpr quint32 kIndex = SnmpAccess::IndexColumn;
 
 // --- option lists ---
-const CvOptionDesc kApModeTable[] = {
-    {1, "Access Point"},    {2, "PtP Bridge"},  {3, "PtMP Bridge"},  {4, "Universal Repeater"},
-    {5, "Wireless Client"}, {6, "PtP Without"}, {7, "P2MP Without"}, {0, nullptr}};
-const CvOptionDesc kSuperModeTable[] = {{1, "Super G without Turbo"},
-                                        {2, "Super G with Static Turbo"},
-                                        {3, "Super G with Dynamic Turbo"},
-                                        {4, "Disable"},
-                                        {0, nullptr}};
-const CvOptionDesc kSuperModeOnOffTable[] = {{0, "Disable"}, {1, "Enable"}, {0, nullptr}};
-const CvOptionDesc kDisabledEnabledTable[] = {{0, "Disabled"}, {1, "Enabled"}, {0, nullptr}};
-const CvOptionDesc kAuthTable[] = {
-    {1, "Open System"}, {2, "Shared Key"},   {3, "Open System / Shared Key"},
-    {4, "WPA-PSK"},     {5, "WPA-EAP"},      {6, "WPA2-PSK"},
-    {7, "WPA2-EAP"},    {8, "WPA-Auto-PSK"}, {9, "WPA-Auto-EAP"},
-    {0, nullptr}};
-const CvOptionDesc kKeyIndexTable[] = {
-    {1, "First"}, {2, "Second"}, {3, "Third"}, {4, "Fourth"}, {0, nullptr}};
-const CvOptionDesc kCipherTable[] = {{1, "Auto"}, {2, "AES"}, {3, "TKIP"}, {0, nullptr}};
-const CvOptionDesc kKeyTypeTable[] = {{2, "HEX"}, {1, "ASCII"}, {0, nullptr}};
 
-CvOptionList ApModeOptions(kApModeTable);
-CvOptionList SuperModeOptions(kSuperModeTable);
-CvOptionList SuperModeOnOffOptions(kSuperModeOnOffTable);
-CvOptionList DisabledEnabledOptions(kDisabledEnabledTable);
-CvOptionList AuthOptions(kAuthTable);
-CvOptionList KeyIndexOptions(kKeyIndexTable);
-CvOptionList CipherOptions(kCipherTable);
-CvOptionList KeyTypeOptions(kKeyTypeTable);
+CvOptionList& ApModeOptions = OptionTables::ApModes();
+CvOptionList& SuperModeOptions = OptionTables::SuperModes();
+CvOptionList& SuperModeOnOffOptions = OptionTables::DisableEnable();
+CvOptionList& DisabledEnabledOptions = OptionTables::DisabledEnabled();
+CvOptionList& AuthOptions = OptionTables::Authentications();
+CvOptionList& KeyIndexOptions = OptionTables::KeyIndexes();
+CvOptionList& CipherOptions = OptionTables::Ciphers();
+CvOptionList& KeyTypeOptions = OptionTables::KeyTypes();
 
 // --- descriptor tables ---
 // Mode request (instances as written), by the device's turbo capability.

@@ -2,6 +2,7 @@
 
 #include "binding/DeRAVARequest2Edits.h"
 #include "binding/MessageSeam.h"
+#include "pages/OptionTables.h"
 #include "pages/PageChecks.h"
 #include "pages/ReadSequence.h"
 #include "snmp/CvOptionList.h"
@@ -31,7 +32,6 @@ const CvOptionDesc kApModes[] = {
 };
 const CvOptionDesc kOnOff[] = {{0, "Disable"}, {1, "Enable"}, {0, nullptr}};
 const CvOptionDesc kPreambles[] = {{0, "Long Only"}, {1, "Short and Long"}, {0, nullptr}};
-const CvOptionDesc kRadio[] = {{0, "Off"}, {1, "On"}, {0, nullptr}};
 const CvOptionDesc kSuperModes[] = {
     {1, "Super G without Turbo"},
     {2, "Super G with Static Turbo"},
@@ -54,7 +54,7 @@ const CvOptionDesc kRateStates[] = {{0, "Disable"}, {1, "Enable"}, {2, "Basic"},
 CvOptionList ApModeOptions(kApModes);
 CvOptionList OnOffOptions(kOnOff);
 CvOptionList PreambleOptions(kPreambles);
-CvOptionList RadioOptions(kRadio);
+CvOptionList& RadioOptions = OptionTables::OffOn();
 CvOptionList SuperModeOptions(kSuperModes);
 CvOptionList SuperModeNoStaticOptions(kSuperModesNoStatic);
 CvOptionList TransmitPowerOptions(kTransmitPowers);

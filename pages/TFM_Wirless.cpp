@@ -2,6 +2,7 @@
 
 #include "binding/DeRAVARequest2Edits.h"
 #include "pages/KeyText.h"
+#include "pages/OptionTables.h"
 #include "pages/PageChecks.h"
 #include "shell/TMainForm.h"
 #include "snmp/CvOptionList.h"
@@ -34,46 +35,23 @@ constexpr quint32 kMac = 73;
 constexpr quint32 kText = 76;
 
 // --- option lists ---
-const CvOptionDesc kDisableEnableDesc[] = {{0, "Disable"}, {1, "Enable"}, {0, nullptr}};
-const CvOptionDesc kOffOnDesc[] = {{0, "Off"}, {1, "On"}, {0, nullptr}};
 const CvOptionDesc kSuperTurbo2Desc[] = {
     {1, "Super G without Turbo"}, {3, "Super G with Dynamic Turbo"}, {4, "Disable"}, {0, nullptr}};
-const CvOptionDesc kSuperTurboDesc[] = {{1, "Super G without Turbo"},
-                                        {2, "Super G with Static Turbo"},
-                                        {3, "Super G with Dynamic Turbo"},
-                                        {4, "Disable"},
-                                        {0, nullptr}};
-const CvOptionDesc kApModeDesc[] = {
-    {1, "Access Point"},    {2, "PtP Bridge"},  {3, "PtMP Bridge"},  {4, "Universal Repeater"},
-    {5, "Wireless Client"}, {6, "PtP Without"}, {7, "P2MP Without"}, {0, nullptr}};
 const CvOptionDesc kRefreshDesc[] = {{0, "nothing"}, {1, "refresh"}, {0, nullptr}};
-const CvOptionDesc kAuthDesc[] = {
-    {1, "Open System"}, {2, "Shared Key"},   {3, "Open System / Shared Key"},
-    {4, "WPA-PSK"},     {5, "WPA-EAP"},      {6, "WPA2-PSK"},
-    {7, "WPA2-EAP"},    {8, "WPA-Auto-PSK"}, {9, "WPA-Auto-EAP"},
-    {0, nullptr}};
-const CvOptionDesc kValidKeyDesc[] = {
-    {1, "First"}, {2, "Second"}, {3, "Third"}, {4, "Fourth"}, {0, nullptr}};
-const CvOptionDesc kKeyTypeDesc[] = {{2, "HEX"}, {1, "ASCII"}, {0, nullptr}};
-const CvOptionDesc kCipherDesc[] = {{1, "Auto"}, {2, "AES"}, {3, "TKIP"}, {0, nullptr}};
-const CvOptionDesc kLowerOnOffDesc[] = {{0, "disabled"}, {1, "enabled"}, {0, nullptr}};
-const CvOptionDesc kGuestKeyDesc[] = {
-    {1, "first"}, {2, "second"}, {3, "third"}, {4, "fourth"}, {0, nullptr}};
-const CvOptionDesc kStateDesc[] = {{0, "Disabled"}, {1, "Enabled"}, {0, nullptr}};
 
-CvOptionList DisableEnable(kDisableEnableDesc);
-CvOptionList OffOn(kOffOnDesc);
+CvOptionList& DisableEnable = OptionTables::DisableEnable();
+CvOptionList& OffOn = OptionTables::OffOn();
 CvOptionList SuperTurbo2(kSuperTurbo2Desc);
-CvOptionList SuperTurbo(kSuperTurboDesc);
-CvOptionList ApModes(kApModeDesc);
+CvOptionList& SuperTurbo = OptionTables::SuperModes();
+CvOptionList& ApModes = OptionTables::ApModes();
 CvOptionList RefreshOptions(kRefreshDesc);
-CvOptionList AuthOptions(kAuthDesc);
-CvOptionList ValidKeyOptions(kValidKeyDesc);
-CvOptionList KeyTypeOptions(kKeyTypeDesc);
-CvOptionList CipherOptions(kCipherDesc);
-CvOptionList LowerOnOff(kLowerOnOffDesc);
-CvOptionList GuestKeyOptions(kGuestKeyDesc);
-CvOptionList StateOptions(kStateDesc);
+CvOptionList& AuthOptions = OptionTables::Authentications();
+CvOptionList& ValidKeyOptions = OptionTables::KeyIndexes();
+CvOptionList& KeyTypeOptions = OptionTables::KeyTypes();
+CvOptionList& CipherOptions = OptionTables::Ciphers();
+CvOptionList& LowerOnOff = OptionTables::LowerDisabledEnabled();
+CvOptionList& GuestKeyOptions = OptionTables::LowerKeyIndexes();
+CvOptionList& StateOptions = OptionTables::DisabledEnabled();
 
 #define P "1.3.6.1.4.1.32473.11.37.4"
 
