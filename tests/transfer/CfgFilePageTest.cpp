@@ -123,6 +123,24 @@ TEST_F(CfgFilePage, UpdateChangesTheDeviceAndRestartsIt)
     ASSERT_TRUE(waitForDeviceLog(QStringLiteral("System restarting")));
 }
 
+// A file the device fetches but cannot store (nothing in it is a setting) is reported as a
+// failed update, without a Please-wait window or a restart.
+TEST_F(CfgFilePage, UpdateThatCannotBeStoredSaysSo)
+{
+    startFileModule();
+    TFM_CfgFile* page = openPage();
+    ASSERT_NE(page, nullptr);
+    const QString path = writeDataFile(QStringLiteral("empty.dcf"), "# nothing to take\n");
+    page->Ed_UpgFile->setText(path);
+    page->Bt_OK->click();
+    ASSERT_TRUE(waitDone(page));
+    EXPECT_EQ(seam().modalCount, 0);
+    ASSERT_EQ(seam().messages.size(), 1);
+    EXPECT_EQ(seam().messages[0].title, QStringLiteral("ERROR"));
+    EXPECT_EQ(seam().messages[0].text, QStringLiteral("The configuration file updated fail!"));
+    EXPECT_EQ(deviceLogCount(QStringLiteral("System restarting")), 0);
+}
+
 // Refusals, verbatim, before anything is sent; with the TFTP port held by another program
 // a valid Update or Save says so instead of telling the device.
 TEST_F(CfgFilePage, RefusalsSendNothing)
