@@ -21,6 +21,8 @@
 #include "pages/TFM_Wirless.h"
 #include "shell/PageRegistry.h"
 #include "shell/TMainForm.h"
+#include "transfer/TFM_CfgFile.h"
+#include "transfer/TFM_Firmware.h"
 
 namespace {
 
@@ -84,4 +86,6 @@ void RegisterPages()
     registry.add(QStringLiteral("TFM_DevInfo"), pageFactory<TFM_DevInfo>());
     registry.add(QStringLiteral("TFM_Static"), pageFactory<TFM_Static>());
     registry.add(QStringLiteral("TClientInformation"), pageFactory<TClientInformation>());
+    registry.add(QStringLiteral("TFM_Firmware"), pageFactory<TFM_Firmware>());
+    registry.add(QStringLiteral("TFM_CfgFile"), pageFactory<TFM_CfgFile>());
 }

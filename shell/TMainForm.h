@@ -61,6 +61,8 @@ public:
     const QString& profileVersionText() const { return m_profileVersionText; }
     const QString& moduleDirectory() const { return m_moduleDirectory; }
     const QString& profileDirectory() const { return m_profileDirectory; }
+    // The settings store the module was started with (pages read their own settings there).
+    const QString& settingsPath() const { return m_settingsPath; }
 
     // --- capability cells ---
     // Names of the cells, in the probe's row order (rows 1 to 20; row 7 holds two cells).
@@ -137,6 +139,7 @@ private:
     QString m_profileVersionText;
     QString m_moduleDirectory;
     QString m_profileDirectory;
+    QString m_settingsPath;
     InstanceLock m_lock;
 
     QLabel* m_image2 = nullptr;

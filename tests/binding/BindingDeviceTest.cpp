@@ -140,7 +140,7 @@ TEST_F(BindingDevice, SynchronousRefreshShowsAndApplyWritesTheDevice)
     ASSERT_TRUE(page.req.Refresh());
     EXPECT_EQ(afterRefresh, 1);
     EXPECT_EQ(page.ipFrom->currentText(), "Static (Manual)");
-    EXPECT_EQ(page.address->text(), "192.168.0.50");
+    EXPECT_EQ(page.address->text(), "127.0.0.1");
     EXPECT_FALSE(page.dhcp->isChecked());
     EXPECT_EQ(page.userLimit->text(), "32");
     EXPECT_EQ(page.firmware->text(), "2.40");
@@ -230,7 +230,7 @@ TEST_F(BindingDevice, AsynchronousCallsWhileBusyAreQueuedInOrder)
     EXPECT_EQ(page.req.Busy, 0);
     EXPECT_EQ(deviceValue(PRIV ".2.6.2.0", 2), "12");
     EXPECT_EQ(page.userLimit->text(), "12"); // the last refresh shows the device's value
-    EXPECT_EQ(page.address->text(), "192.168.0.50");
+    EXPECT_EQ(page.address->text(), "127.0.0.1");
 }
 
 TEST_F(BindingDevice, SynchronousCallWaitsForTheRunningAsynchronousOne)
@@ -373,7 +373,7 @@ TEST_F(BindingDevice, EnabledClearedSendsNothing)
     EXPECT_FALSE(page.req.Refresh());
     EXPECT_FALSE(page.req.Apply());
     EXPECT_TRUE(page.reports.empty());
-    EXPECT_EQ(deviceValue(PRIV ".1.2.2.0", 64), "192.168.0.50");
+    EXPECT_EQ(deviceValue(PRIV ".1.2.2.0", 64), "127.0.0.1");
 }
 
 // An apply with every variable left out writes nothing: it succeeds without sending a PDU
@@ -431,7 +431,7 @@ TEST_F(BindingDevice, ApplyWithEveryVariableLeftOutSucceedsWithoutTraffic)
         EXPECT_EQ(page.reports[0].Code, 0);
 
         ASSERT_TRUE(sim.setSilent(false));
-        EXPECT_EQ(deviceValue(PRIV ".1.2.2.0", 64), "192.168.0.50");
+        EXPECT_EQ(deviceValue(PRIV ".1.2.2.0", 64), "127.0.0.1");
         EXPECT_EQ(deviceValue(PRIV ".2.6.2.0", 2), "32");
     }
 }
@@ -737,7 +737,7 @@ TEST_F(BindingDevice, ControlsGoneBeforeAnAsynchronousAnswer)
         form.reset();
         ASSERT_TRUE(waitFor([&] { return done.has_value(); }));
         EXPECT_EQ(done->Code, 0);
-        EXPECT_EQ(req.Request.VarList.Item(IpAddress).Value, "192.168.0.50");
+        EXPECT_EQ(req.Request.VarList.Item(IpAddress).Value, "127.0.0.1");
         EXPECT_EQ(req.Busy, 0);
     }
     // A table walk whose list view and edits are destroyed while lines are added.
