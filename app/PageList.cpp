@@ -21,6 +21,7 @@
 #include "pages/TFM_Wirless.h"
 #include "shell/PageRegistry.h"
 #include "shell/TMainForm.h"
+#include "transfer/TLogForm.h"
 
 namespace {
 
@@ -84,4 +85,5 @@ void RegisterPages()
     registry.add(QStringLiteral("TFM_DevInfo"), pageFactory<TFM_DevInfo>());
     registry.add(QStringLiteral("TFM_Static"), pageFactory<TFM_Static>());
     registry.add(QStringLiteral("TClientInformation"), pageFactory<TClientInformation>());
+    registry.add(QStringLiteral("TLogForm"), pageFactory<TLogForm>());
 }

@@ -11,7 +11,6 @@ namespace {
 const QStringList kNotYetBuilt{
     QStringLiteral("TFM_Firmware"),
     QStringLiteral("TFM_CfgFile"),
-    QStringLiteral("TLogForm"),
 };
 // clang-format on
 
