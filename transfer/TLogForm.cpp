@@ -307,14 +307,20 @@ void TLogForm::GetBtnClick()
 {
     Guard([this] {
         ShowStatus(kRefreshing);
-        if (!m_fetch || !m_tftp)
+        // Without its request or its server the page cannot fetch anything.
+        if (!m_fetch || !m_tftp) {
+            ShowStatus(kGetFail);
             return;
+        }
         m_expected = LogFilePath();
         FileNameEdit->setText(m_expected);
         ServerEdit->clear();
         if (!PickStationAddress(ServerEdit, capability(QStringLiteral("IPAddressEdit")),
-                                capability(QStringLiteral("SubMaskEdit"))))
+                                capability(QStringLiteral("SubMaskEdit")))) {
+            // No address of this station reaches the device: nothing was asked of it.
+            ShowStatus(kGetFail);
             return;
+        }
 
         // The server takes exactly this file from the device, and only from now on.
         m_tftp->AnnounceWrite(m_expected);
@@ -406,7 +412,10 @@ void TLogForm::showLog()
         if (line.isEmpty())
             continue;
         const LogRow row = ParseLogLine(line);
-        items.append(new QTreeWidgetItem(QStringList{row.time, row.type, row.message}));
+        auto* item = new QTreeWidgetItem(QStringList{row.time, row.type, row.message});
+        // A long message is cut at the window's edge; its whole text is one hover away.
+        item->setToolTip(2, row.message);
+        items.append(item);
     }
     ViewListView->addTopLevelItems(items);
     for (int column = 0; column < 2; ++column)
