@@ -21,6 +21,8 @@
 #include "pages/TFM_Wirless.h"
 #include "shell/PageRegistry.h"
 #include "shell/TMainForm.h"
+#include "transfer/TFM_CfgFile.h"
+#include "transfer/TFM_Firmware.h"
 #include "transfer/TLogForm.h"
 
 namespace {
@@ -85,5 +87,7 @@ void RegisterPages()
     registry.add(QStringLiteral("TFM_DevInfo"), pageFactory<TFM_DevInfo>());
     registry.add(QStringLiteral("TFM_Static"), pageFactory<TFM_Static>());
     registry.add(QStringLiteral("TClientInformation"), pageFactory<TClientInformation>());
+    registry.add(QStringLiteral("TFM_Firmware"), pageFactory<TFM_Firmware>());
+    registry.add(QStringLiteral("TFM_CfgFile"), pageFactory<TFM_CfgFile>());
     registry.add(QStringLiteral("TLogForm"), pageFactory<TLogForm>());
 }

@@ -4,10 +4,14 @@
 #include "shell/ModuleConstants.h"
 #include "shell/PageRegistry.h"
 #include "shell/TMainForm.h"
+#include "transfer/TransferPage.h"
+#include "transfer/TransferServer.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTextStream>
 #include <QTimer>
 #include <cstdio>
@@ -26,6 +30,35 @@ void saveScreenshot(QWidget& window, const QString& path)
     }
     if (!qEnvironmentVariableIsEmpty("TARVO_SCREENSHOT_QUIT"))
         QCoreApplication::exit(saved ? 0 : 1);
+}
+
+// TARVO_SCREENSHOT_UPLOAD=<file> with a file page: puts the file into the page's
+// "Ed_UpgFile", presses its "Bt_OK" and saves the picture while the file moves (bytes so far
+// against its size), or after 30 s.
+bool startUploadScreenshot(QDialog& page, const QString& path)
+{
+    const QString upload = qEnvironmentVariable("TARVO_SCREENSHOT_UPLOAD");
+    auto* transferPage = qobject_cast<TransferPage*>(&page);
+    auto* edit = page.findChild<QLineEdit*>(QStringLiteral("Ed_UpgFile"));
+    auto* ok = page.findChild<QPushButton*>(QStringLiteral("Bt_OK"));
+    if (upload.isEmpty() || !transferPage || !edit || !ok)
+        return false;
+    auto saved = std::make_shared<bool>(false);
+    auto save = [&page, path, saved] {
+        if (*saved)
+            return;
+        *saved = true;
+        saveScreenshot(page, path);
+    };
+    QObject::connect(transferPage->transferServer(), &TransferServer::progress, &page,
+                     [save](qint64 bytes, qint64 size) {
+                         if (bytes > 0 && bytes < size)
+                             save();
+                     });
+    QTimer::singleShot(30000, &page, save);
+    edit->setText(upload);
+    QTimer::singleShot(0, ok, &QPushButton::click);
+    return true;
 }
 
 // TARVO_SCREENSHOT_PAGE=<window class>: once the capability cells are read, opens that page
@@ -51,6 +84,8 @@ void arrangePageScreenshot(TMainForm& form, const QString& pageName, const QStri
             }
             (*page)->show();
             waited->restart();
+            if (startUploadScreenshot(**page, path))
+                timer->stop();
             return;
         }
         auto* pageForm = qobject_cast<PageForm*>(page->get());

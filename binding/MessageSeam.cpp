@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
 
 namespace {
 MessageSeam& builtinSeam()
@@ -42,6 +43,17 @@ int MessageSeam::execModal(QDialog* dialog)
 void MessageSeam::beep()
 {
     QApplication::beep();
+}
+
+QString MessageSeam::chooseFile(QWidget* parent, FileChoice kind, const QString& title,
+                                const QString& startPath, const QString& filter)
+{
+    // The toolkit's own dialog: it behaves the same on every desktop and in tests' offscreen
+    // runs, and a save over an existing file is confirmed by the dialog itself.
+    const QFileDialog::Options options = QFileDialog::DontUseNativeDialog;
+    if (kind == FileChoice::Open)
+        return QFileDialog::getOpenFileName(parent, title, startPath, filter, nullptr, options);
+    return QFileDialog::getSaveFileName(parent, title, startPath, filter, nullptr, options);
 }
 
 MessageSeam& MessageSeam::current()

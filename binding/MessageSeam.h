@@ -29,6 +29,16 @@ public:
     // A short beep.
     virtual void beep();
 
+    enum class FileChoice
+    {
+        Open, // an existing file to read
+        Save  // a file to write (it may exist)
+    };
+    // Asks the user for a file; returns its path, or an empty text when the user cancelled.
+    // filter as QFileDialog takes it ("Firmware image (*.tfp);;All files (*)"), may be empty.
+    virtual QString chooseFile(QWidget* parent, FileChoice kind, const QString& title,
+                               const QString& startPath, const QString& filter);
+
     // The seam in force (a plain one until a test installs another).
     static MessageSeam& current();
     // Installs a replacement and returns the previous one (null for the built-in).
@@ -46,5 +56,15 @@ public:
     static void information(QWidget* parent, const QString& title, const QString& text)
     {
         current().showMessage(parent, QMessageBox::Information, title, text);
+    }
+    static QString openFile(QWidget* parent, const QString& title, const QString& startPath,
+                            const QString& filter = {})
+    {
+        return current().chooseFile(parent, FileChoice::Open, title, startPath, filter);
+    }
+    static QString saveFile(QWidget* parent, const QString& title, const QString& startPath,
+                            const QString& filter = {})
+    {
+        return current().chooseFile(parent, FileChoice::Save, title, startPath, filter);
     }
 };

@@ -347,6 +347,7 @@ void TMainForm::runStartup(const Environment& environment)
         return;
     }
 
+    m_settingsPath = environment.settingsPath;
     const SettingsStore store(environment.settingsPath);
     m_moduleDirectory = ModuleFolders::ModuleDirectory(store);
     loadCatalogs(m_moduleDirectory,

@@ -64,6 +64,8 @@ public:
     // Folder of the program file (where the log page keeps the device's log file).
     const QString& programDirectory() const { return m_programDirectory; }
     const QString& profileDirectory() const { return m_profileDirectory; }
+    // The settings store the module was started with (pages read their own settings there).
+    const QString& settingsPath() const { return m_settingsPath; }
 
     // --- capability cells ---
     // Names of the cells, in the probe's row order (rows 1 to 20; row 7 holds two cells).
@@ -156,6 +158,7 @@ private:
     QString m_moduleDirectory;
     QString m_programDirectory;
     QString m_profileDirectory;
+    QString m_settingsPath;
     InstanceLock m_lock;
 
     QLabel* m_image2 = nullptr;

@@ -460,6 +460,11 @@ void Agent::commitCommand(const Cell& cell, long value, netsnmp_handler_registra
                 netsnmp_set_request_error(reqinfo, request, m_lastTransferStatus);
             return;
         }
+        if (value == 2) {
+            // A new fetch replaces the image: until it has arrived whole there is nothing to
+            // flash or apply.
+            m_model.fetchedFile() = StoredFile{};
+        }
         TftpJob job;
         job.direction = value == 2 ? TftpJob::Direction::Download : TftpJob::Direction::Upload;
         job.host = valueToText(m_model.stored("remotesrvip.0"));

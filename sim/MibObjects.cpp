@@ -34,8 +34,10 @@ const std::vector<ObjectDef>& mibObjects()
 
         // LAN
         {"hGetIPFrom", "P.1.2.1", INT, RW, "0", "enum:1,2", "1"},
-        {"hIPAddress", "P.1.2.2", IP, RW, "0", "", "192.168.0.50"},
-        {"hSubnetMask", "P.1.2.3", IP, RW, "0", "", "255.255.255.0"},
+        // The address the simulator answers on, so that a station on the same machine is
+        // in the device's subnet without a gateway.
+        {"hIPAddress", "P.1.2.2", IP, RW, "0", "", "127.0.0.1"},
+        {"hSubnetMask", "P.1.2.3", IP, RW, "0", "", "255.0.0.0"},
         {"hDefaultGateway", "P.1.2.4", IP, RW, "0", "", "192.168.0.1"},
 
         // AP mode and WDS

@@ -200,6 +200,9 @@ std::string SimOptions::parse(int argc, char** argv)
         } else if (arg == "--dump-state") {
             if (!next(&dumpStatePath))
                 return "--dump-state needs a file";
+        } else if (arg == "--dump-config") {
+            if (!next(&dumpConfigPath))
+                return "--dump-config needs a file";
         } else {
             return "unknown option: " + arg + " (see --help)";
         }
@@ -252,6 +255,8 @@ Device:
                            (0 -> 0,1; 2 -> 1,3,4; other -> 1..4); default: any of 0..4
   --absent-error           answer gets of absent objects with error-status noSuchName
                            also under v2c/v3 (instead of noSuchObject/noSuchInstance)
+The device's own address and mask (hIPAddress, hSubnetMask) are by default those it answers
+on, 127.0.0.1 and 255.0.0.0, so that a station on this machine is in its subnet.
 Row 1 of the multi-SSID table is the radio's primary SSID: adMSSIDSSID.1.1 and
 adMSSIDAuth.1.1 are the same settings as hSSID.1 and adSecAuthentication-a.1 (a set or
 --set of either side changes both, and the row refuses what hSSID refuses).
@@ -262,7 +267,8 @@ Transfers (the device is a TFTP client; octet mode, 512-byte blocks):
   tftpcommand = 2 (Get) reads remotefilename from remotesrvip, = 3 (Put) writes the
   configuration there; the set is answered when the transfer has ended (error-status 19
   when a Get failed, genErr when a Put failed); gets are answered meanwhile, other sets
-  wait. A retransmitted set (same request-id) starts no second transfer.
+  wait. A retransmitted set (same request-id) starts no second transfer. A Get drops the
+  image fetched before: after a failed Get there is nothing to flash or apply.
   adGetLog = 1 writes the log to adTFTPServerIP under the (absolute) name adLogFileName
   and is answered at once; adClearLocalLog = 1 empties the log.
   upgradesettingcommand: 1 writes the fetched image to flash, 3 applies a fetched
@@ -280,6 +286,8 @@ Restart and fault modes:
 
 Other:
   --dump-state FILE        print a state file as "name.instance = value" lines and exit
+  --dump-config FILE       print the configuration file the device of a state file would
+                           write for tftpcommand = 3 (Put), and exit
   --list-objects           print every object (name, OID, syntax, access, instances,
                            checks, factory value) and exit
   --help                   this text

@@ -11,6 +11,7 @@ struct SimOptions
     Agent::Options agent;
     DeviceModel::Options device;
     std::string dumpStatePath;
+    std::string dumpConfigPath;
     bool help = false;
     bool listObjects = false;
 

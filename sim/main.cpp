@@ -11,7 +11,8 @@
 
 namespace {
 
-int dumpState(const std::string& path)
+// What the device would write for a configuration save (configuration) or its state.
+int dumpState(const std::string& path, bool configuration)
 {
     // The state's own profile decides the defaults of values the file lacks.
     DeviceModel::Options options;
@@ -26,7 +27,7 @@ int dumpState(const std::string& path)
         std::cerr << "tarvo-apsim: " << error << std::endl;
         return 1;
     }
-    std::cout << model.stateText();
+    std::cout << (configuration ? model.configurationText() : model.stateText());
     return 0;
 }
 
@@ -63,7 +64,9 @@ int main(int argc, char** argv)
         return 0;
     }
     if (!options.dumpStatePath.empty())
-        return dumpState(options.dumpStatePath);
+        return dumpState(options.dumpStatePath, false);
+    if (!options.dumpConfigPath.empty())
+        return dumpState(options.dumpConfigPath, true);
     if (options.listObjects)
         return listObjects();
 

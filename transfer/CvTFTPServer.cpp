@@ -53,10 +53,12 @@ void CvTFTPServer::Start(const QString& rootFolder, quint16 port)
     if (m_listener)
         return;
     auto socket = std::make_unique<QUdpSocket>();
-    if (!socket->bind(QHostAddress::AnyIPv4, port,
-                      QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint))
+    if (!socket->bind(QHostAddress::AnyIPv4, port, QUdpSocket::DontShareAddress)) {
+        m_bindError = socket->error();
         throw DeRAVAException(CvTFTPStatus::SocketOpenFailed,
                               CvTFTPStatus::message(CvTFTPStatus::SocketOpenFailed));
+    }
+    m_bindError = QAbstractSocket::UnknownSocketError;
     connect(socket.get(), &QUdpSocket::readyRead, this, &CvTFTPServer::onRequestReady);
     m_template.serverPort = socket->localPort();
     m_listener = std::move(socket);

@@ -4,6 +4,7 @@
 #include "transfer/TFTPFileGate.h"
 #include "transfer/_TFTPSession.h"
 
+#include <QAbstractSocket>
 #include <QObject>
 #include <QTimer>
 #include <memory>
@@ -48,7 +49,8 @@ public:
 
     // Stores the root folder and starts listening on the port (0 picks a free one)
     // unless already listening. Throws DeRAVAException (-1109) when the socket cannot
-    // be opened.
+    // be opened; bindError() then tells why. The port is bound exclusively, so that a
+    // port another server (or another module) holds is reported instead of shared.
     void Start(const QString& rootFolder, quint16 port = DefaultPort);
 
     // Stops listening, then lets running transfers finish for up to 10 s while
@@ -65,6 +67,10 @@ public:
     void WithdrawAnnouncements();
 
     bool isListening() const;
+    // Why the last Start could not bind (UnknownSocketError after a successful one):
+    // AddressInUseError when another socket holds the port, SocketAccessError when the
+    // port needs privileges the program lacks.
+    QAbstractSocket::SocketError bindError() const { return m_bindError; }
     // The port the server listens on (the bound port after Start with port 0).
     quint16 port() const { return quint16(m_template.serverPort); }
     const QString& rootFolder() const { return m_root; }
@@ -86,6 +92,7 @@ private:
     std::unique_ptr<QUdpSocket> m_listener;
     TFTPFileGate m_gate;
     QString m_root;
+    QAbstractSocket::SocketError m_bindError = QAbstractSocket::UnknownSocketError;
     int m_maxTries = 3;
     std::vector<_TFTPSession*> m_sessions; // children of the server
     QTimer m_housekeeping;

@@ -4,7 +4,6 @@
 
 #include <QDialog>
 #include <QStringList>
-
 #include <functional>
 
 // A message seam for tests: records every message and beep, answers questions with
@@ -37,12 +36,29 @@ public:
         return onModal ? onModal(dialog) : int(QDialog::Rejected);
     }
     void beep() override { ++beeps; }
+    // Answers file choosers from fileAnswers, first to last; an empty answer or none left
+    // is a cancel.
+    QString chooseFile(QWidget*, FileChoice kind, const QString& title, const QString&,
+                       const QString& filter) override
+    {
+        fileRequests.push_back({kind, title, filter});
+        return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
+    }
+
+    struct FileRequest
+    {
+        FileChoice kind;
+        QString title;
+        QString filter;
+    };
 
     QList<Message> messages;
     QMessageBox::StandardButton answer = QMessageBox::Ok;
     std::function<int(QDialog*)> onModal;
     int modalCount = 0;
     int beeps = 0;
+    QStringList fileAnswers;
+    QList<FileRequest> fileRequests;
 };
 
 // Installs a RecordingSeam for the lifetime of a test and restores the previous seam.

@@ -89,6 +89,15 @@ QString SimDevice::dumpState() const
     return QString::fromUtf8(dump.readAllStandardOutput());
 }
 
+QByteArray SimDevice::dumpConfiguration() const
+{
+    QProcess dump;
+    dump.start(program(), {QStringLiteral("--dump-config"), statePath()});
+    if (!dump.waitForFinished(10000))
+        return {};
+    return dump.readAllStandardOutput();
+}
+
 bool SimDevice::setSilent(bool silent)
 {
     if (!m_process || m_process->state() != QProcess::Running)

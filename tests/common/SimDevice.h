@@ -29,6 +29,8 @@ public:
 
     // Reads the state file back through `tarvo-apsim --dump-state`.
     QString dumpState() const;
+    // The configuration file the device would write now (`tarvo-apsim --dump-config`).
+    QByteArray dumpConfiguration() const;
     // Makes the simulator stop answering (true) or answer again (false) and waits until it
     // says so; false when it did not.
     bool setSilent(bool silent);

@@ -9,8 +9,6 @@ namespace {
 // Pages whose window is still to be built; each name leaves this list when its page lands.
 // clang-format off
 const QStringList kNotYetBuilt{
-    QStringLiteral("TFM_Firmware"),
-    QStringLiteral("TFM_CfgFile"),
 };
 // clang-format on
 

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "pages/PageForm.h"
+
+class TransferProgress;
+class TransferServer;
+
+// What the file pages share: the page's own TFTP server on the module's port, the line that
+// shows a moving file's progress and outcome, and the steps every transfer starts with
+// (the station address the device can reach, the file announced to the server before the
+// device is told anything).
+class TransferPage : public PageForm
+{
+    Q_OBJECT
+
+public:
+    // timeout (10 ms units) and maxTries of the page's TFTP server.
+    TransferPage(TMainForm& mainForm, const QString& caption, int timeout, int maxTries);
+    ~TransferPage() override;
+
+    TransferServer* transferServer() const { return m_server; }
+    TransferProgress* transferProgress() const { return m_progress; }
+
+protected:
+    // Starts the server when the page opens; when the port cannot be opened the status bar
+    // says so (the page stays open, and every transfer asks again).
+    void StartServer();
+    // Puts the station's address in the device's subnet into edit. False when there is none;
+    // the status bar then says so.
+    bool PickStation(QLineEdit* edit);
+    // Serves folder/name for the device to read, or accepts it from the device. False, after
+    // an "Error" message box with the reason and the remedy, when the server cannot listen:
+    // the caller then tells the device nothing.
+    bool OfferFile(const QString& folder, const QString& name);
+    bool ExpectFile(const QString& folder, const QString& name);
+
+private:
+    bool tellServerFailure();
+
+    TransferServer* m_server = nullptr;
+    TransferProgress* m_progress = nullptr;
+};
