@@ -8,9 +8,9 @@
 #include "snmp/CvOptionList.h"
 #include "snmp/DeRAVAError.h"
 #include "snmp/DeRAVAException.h"
-#include "transfer/CvTFTPServer.h"
-#include "transfer/PickStationAddress.h"
 #include "transfer/TLogSetForm.h"
+#include "transfer/TransferProgress.h"
+#include "transfer/TransferServer.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -100,7 +100,8 @@ QString& logFilePath()
 
 } // namespace
 
-TLogForm::TLogForm(TMainForm& mainForm) : PageForm(mainForm, QStringLiteral("Status \\ Log"))
+TLogForm::TLogForm(TMainForm& mainForm)
+    : TransferPage(mainForm, QStringLiteral("Status \\ Log"), kTftpTimeout, kTftpTries)
 {
     setObjectName(QStringLiteral("LogForm"));
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
@@ -130,6 +131,7 @@ TLogForm::TLogForm(TMainForm& mainForm) : PageForm(mainForm, QStringLiteral("Sta
     groupLayout->addWidget(ViewListView);
     panelLayout->addWidget(GroupBox1);
     body()->addWidget(Panel1, 1);
+    body()->addWidget(transferProgress());
 
     // The buttons sit at fixed fractions of the window's width.
     ButtonPanel = new QWidget(this);
@@ -178,6 +180,9 @@ TLogForm::TLogForm(TMainForm& mainForm) : PageForm(mainForm, QStringLiteral("Sta
     connect(GetBtn, &QPushButton::clicked, this, &TLogForm::GetBtnClick);
     connect(CloseBtn, &QPushButton::clicked, this, &TLogForm::CloseBtnClick);
     connect(Timer1, &QTimer::timeout, this, &TLogForm::Timer1Timer);
+    connect(transferServer(), &TransferServer::progress, this, &TLogForm::onProgress);
+    connect(transferServer(), &TransferServer::finished, this,
+            [this](bool ok, const QString&) { onFinished(ok); });
 
     resize(479, 390);
 
@@ -185,8 +190,7 @@ TLogForm::TLogForm(TMainForm& mainForm) : PageForm(mainForm, QStringLiteral("Sta
     LogSetForm = new TLogSetForm(mainForm, this);
     if (!buildRequests())
         return;
-    if (!startServer())
-        return;
+    StartServer();
     logFilePath() =
         QDir::cleanPath(QDir(mainForm.programDirectory().isEmpty() ? QDir::currentPath()
                                                                    : mainForm.programDirectory())
@@ -197,10 +201,11 @@ TLogForm::TLogForm(TMainForm& mainForm) : PageForm(mainForm, QStringLiteral("Sta
 TLogForm::~TLogForm()
 {
     Timer1->stop();
+    disconnect(transferServer(), nullptr, this, nullptr);
+    // A transfer still running is cancelled rather than waited for.
+    if (m_waiting)
+        transferServer()->Withdraw();
     m_waiting = false;
-    // Running transfers end (or time out) before the server goes.
-    if (m_tftp)
-        m_tftp->Stop();
 }
 
 bool TLogForm::IsIdle() const
@@ -266,22 +271,6 @@ bool TLogForm::buildRequests()
     });
 }
 
-bool TLogForm::startServer()
-{
-    try {
-        m_tftp = std::make_unique<CvTFTPServer>();
-        m_tftp->SetTimeout(kTftpTimeout, kTftpTries);
-        m_tftp->SetObserver(
-            [this](const CvTFTPMsg& msg, bool& cancel) { onTransfer(msg, cancel); });
-        m_tftp->Start(QString(), CvTFTPServer::DefaultPort);
-        return true;
-    } catch (const DeRAVAException& e) {
-        m_tftp.reset();
-        Tell(QStringLiteral("TFTP Service Init Error:") + e.message());
-        return false;
-    }
-}
-
 bool TLogForm::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == ButtonPanel && event->type() == QEvent::Resize)
@@ -307,24 +296,20 @@ void TLogForm::GetBtnClick()
 {
     Guard([this] {
         ShowStatus(kRefreshing);
-        // Without its request or its server the page cannot fetch anything.
-        if (!m_fetch || !m_tftp) {
+        // Without its request the page cannot ask for anything.
+        if (!m_fetch) {
             ShowStatus(kGetFail);
             return;
         }
         m_expected = LogFilePath();
         FileNameEdit->setText(m_expected);
-        ServerEdit->clear();
-        if (!PickStationAddress(ServerEdit, capability(QStringLiteral("IPAddressEdit")),
-                                capability(QStringLiteral("SubMaskEdit")))) {
-            // No address of this station reaches the device: nothing was asked of it.
-            ShowStatus(kGetFail);
+        // Without a station address the device can reach, or when the server cannot listen,
+        // the device is told nothing (the status bar says why).
+        if (!PickStation(ServerEdit))
             return;
-        }
-
         // The server takes exactly this file from the device, and only from now on.
-        m_tftp->AnnounceWrite(m_expected);
-        m_firstSession = m_tftp->templateMsg().sessionNumber + 1;
+        if (!ExpectFile(QString(), m_expected))
+            return;
         m_waiting = true;
         m_countdown = GetDeadline;
         GetBtn->setEnabled(false);
@@ -345,22 +330,17 @@ void TLogForm::GetBtnClick()
     });
 }
 
-void TLogForm::onTransfer(const CvTFTPMsg& msg, bool& cancel)
+void TLogForm::onProgress()
 {
-    if (msg.request != CvTFTPMsg::WriteRequest || msg.fileName != m_expected)
-        return;
-    if (!m_waiting || msg.sessionNumber < m_firstSession) {
-        // A late transfer of a Get that already ended: it must not replace the file.
-        if (msg.status >= 0)
-            cancel = true;
-        return;
-    }
-    if (msg.status == CvTFTPStatus::Success)
-        finishGet(true);
-    else if (msg.status < 0)
-        finishGet(false);
-    else
-        m_countdown = GetDeadline; // progress: the device is still sending
+    // The device is still sending: the deadline counts from its latest block.
+    if (m_waiting)
+        m_countdown = GetDeadline;
+}
+
+void TLogForm::onFinished(bool ok)
+{
+    if (m_waiting)
+        finishGet(ok);
 }
 
 void TLogForm::Timer1Timer()
@@ -379,8 +359,8 @@ void TLogForm::finishGet(bool transferred)
         return;
     m_waiting = false;
     Timer1->stop();
-    if (m_tftp)
-        m_tftp->WithdrawAnnouncements();
+    // A transfer that comes too late is refused and never replaces the file.
+    transferServer()->Withdraw();
     GetBtn->setEnabled(true);
     const bool loaded = transferred && loadFile(m_expected);
     showLog();

@@ -1,11 +1,9 @@
 #pragma once
 
-#include "pages/PageForm.h"
+#include "transfer/TransferPage.h"
 
 #include <QStringList>
-#include <memory>
 
-class CvTFTPServer;
 class QComboBox;
 class QFrame;
 class QGroupBox;
@@ -14,7 +12,6 @@ class QPushButton;
 class QTimer;
 class QTreeWidget;
 class TLogSetForm;
-struct CvTFTPMsg;
 struct DeRAVAError;
 
 // "Status \ Log": fetches the device's log as a file through the page's own TFTP server and
@@ -25,7 +22,7 @@ struct DeRAVAError;
 // A transfer that fails, or that has not begun or made progress for GetDeadline seconds, ends
 // with "Get fail." and nothing is read from disk; the previous file there is never shown as if
 // it were fresh. A transfer arriving after that is refused.
-class TLogForm : public PageForm
+class TLogForm : public TransferPage
 {
     Q_OBJECT
 
@@ -81,7 +78,6 @@ public:
     QComboBox* Bt_Clear = nullptr;
     QTimer* Timer1 = nullptr;
     TLogSetForm* LogSetForm = nullptr;
-    CvTFTPServer* TFTPServer() const { return m_tftp.get(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -90,9 +86,9 @@ private:
     void placeButtons();
     // Builds the requests; false when one of them could not be created.
     bool buildRequests();
-    // Creates and starts the TFTP server; false (and the module ends) when it cannot listen.
-    bool startServer();
-    void onTransfer(const CvTFTPMsg& msg, bool& cancel);
+    // The announced log file moved (bytes so far) or its transfer ended.
+    void onProgress();
+    void onFinished(bool ok);
     // Ends the wait: the file is read only after a complete transfer.
     void finishGet(bool transferred);
     // Replaces LBLog with the file's lines; false when it cannot be read.
@@ -104,9 +100,7 @@ private:
     DeRAVARequest2Edits* m_fetch = nullptr;
     DeRAVARequest2Edits* m_settings = nullptr;
     DeRAVARequest2Edits* m_clear = nullptr;
-    std::unique_ptr<CvTFTPServer> m_tftp;
     bool m_waiting = false;
     int m_countdown = 0;
-    int m_firstSession = 0; // sessions numbered below belong to an earlier Get
-    QString m_expected;     // path the device is to write
+    QString m_expected; // path the device is to write
 };
