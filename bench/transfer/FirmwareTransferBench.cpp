@@ -7,11 +7,11 @@
 // run. Prints the median and best time of both and the ratios tftpd-hpa / ours (goal: at least
 // 0.95), and last "worst ratio: X" of the best runs (other work on a shared machine only ever
 // adds to a run).
-//   tarvo_bench_transfer [--runs N]
+//   tarvo_bench_transfer [--runs N] [--verbose]
 #include "common/SimDevice.h"
 #include "snmp/DeRAVARequest.h"
 #include "snmp/SnmpSession.h"
-#include "transfer/CvTFTPServer.h"
+#include "transfer/TransferServer.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -142,6 +142,7 @@ int main(int argc, char* argv[])
     int runs = 7;
     if (const qsizetype at = args.indexOf(QStringLiteral("--runs")); at > 0 && at + 1 < args.size())
         runs = std::max(1, args.at(at + 1).toInt());
+    const bool verbose = args.contains(QStringLiteral("--verbose"));
     if (qEnvironmentVariableIsEmpty("TARVO_APSIM"))
         qputenv("TARVO_APSIM", TARVO_APSIM_PATH);
     // Less disturbance from other work; the servers and devices started here inherit it.
@@ -171,11 +172,26 @@ int main(int argc, char* argv[])
     DefaultSecurity.ReadCommunity = QStringLiteral("kestra");
     DefaultSecurity.WriteCommunity = QStringLiteral("morelle");
 
-    // The module's TFTP server as the firmware page runs it: serving the image's folder.
-    CvTFTPServer server;
-    server.SetTimeout(3000, 3);
-    server.Start(oursFolder, 0);
-    server.AnnounceRead(kImageName);
+    // The module's TFTP server as the firmware page runs it (per-block wait 30 s, 3 tries, its
+    // progress reports included), on a free port named in the settings store, serving the
+    // image's folder.
+    const QString settingsPath = work.filePath(QStringLiteral("settings.ini"));
+    {
+        QFile settings(settingsPath);
+        if (!settings.open(QIODevice::WriteOnly))
+            return 1;
+        settings.write("[SOFTWARE\\Corvane\\Modules\\Tarvo600]\n" +
+                       TransferServer::PortValueName.toUtf8() + "=" +
+                       QByteArray::number(freeUdpPort()) + "\n");
+    }
+    TransferServer server(settingsPath, 3000, 3);
+    qint64 reported = 0;
+    QObject::connect(&server, &TransferServer::progress,
+                     [&reported](qint64 bytes, qint64) { reported = bytes; });
+    if (!server.Offer(oursFolder, kImageName)) {
+        std::fprintf(stderr, "tarvo_bench_transfer: %s\n", qPrintable(server.errorText()));
+        return 1;
+    }
 
     // tftpd-hpa on a free port of 127.0.0.1, serving the same file.
     const QString hpaProgram =
@@ -219,8 +235,10 @@ int main(int argc, char* argv[])
         for (int k = 0; k < 2; ++k) {
             const int which = (run + k) % 2;
             Device& device = *devices[which];
+            reported = 0;
             const double seconds = device.fetch();
-            if (seconds < 0 || device.fetchedMd5(md5) != md5) {
+            if (seconds < 0 || device.fetchedMd5(md5) != md5 ||
+                (which == 0 && reported != kImageSize)) {
                 std::printf("%s: transfer failed or image differs\nworst ratio: 0\n",
                             qPrintable(device.name));
                 return 1;
@@ -243,6 +261,16 @@ int main(int argc, char* argv[])
                 median(times[1]) * 1000, mb / median(times[1]), bestHpa * 1000);
     std::printf("ratio tftpd-hpa / ours: median %.3f, best runs %.3f (goal: at least 0.95)\n",
                 medianRatio, bestRatio);
+    if (verbose) {
+        for (int which = 0; which < 2; ++which) {
+            std::vector<double> sorted = times[which];
+            std::sort(sorted.begin(), sorted.end());
+            std::printf("    %-9s ms:", which == 0 ? "ours" : "tftpd-hpa");
+            for (double t : sorted)
+                std::printf(" %.0f", t * 1000);
+            std::printf("\n");
+        }
+    }
     std::printf("worst ratio: %.3f\n", bestRatio);
 
     ours.sim.stop();
