@@ -34,7 +34,7 @@ void saveScreenshot(QWidget& window, const QString& path)
 
 // TARVO_SCREENSHOT_UPLOAD=<file> with a file page: puts the file into the page's
 // "Ed_UpgFile", presses its "Bt_OK" and saves the picture while the file moves (bytes so far
-// against its size), or after 30 s.
+// against its size, once a quarter has moved), or after 30 s.
 bool startUploadScreenshot(QDialog& page, const QString& path)
 {
     const QString upload = qEnvironmentVariable("TARVO_SCREENSHOT_UPLOAD");
@@ -52,7 +52,8 @@ bool startUploadScreenshot(QDialog& page, const QString& path)
     };
     QObject::connect(transferPage->transferServer(), &TransferServer::progress, &page,
                      [save](qint64 bytes, qint64 size) {
-                         if (bytes > 0 && bytes < size)
+                         // A quarter of the way or more, and not yet complete.
+                         if (bytes * 4 >= size && bytes < size)
                              save();
                      });
     QTimer::singleShot(30000, &page, save);

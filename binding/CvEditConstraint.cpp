@@ -10,6 +10,7 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <algorithm>
 #include <cfloat>
@@ -257,6 +258,17 @@ void CvEditConstraint::install(Rule rule, QLineEdit* edit)
     entry->rule = std::move(rule);
     entry->edited =
         connect(edit, &QLineEdit::textEdited, this, [this, edit] { CheckTyping(edit); });
+    // A text set by code (a device value shown by a refresh, a row chosen in a list) is what
+    // a refused text falls back to, until the user's next accepted text: one typo must not
+    // erase the value the edit showed.
+    if (!edit->isModified())
+        entry->rule.LastValidText = edit->text();
+    entry->shown = connect(edit, &QLineEdit::textChanged, this, [this, edit] {
+        if (m_rewriting || edit->isModified())
+            return;
+        if (Entry* own = find(edit))
+            own->rule.LastValidText = edit->text();
+    });
     // Each edit has one entry (the rule before was removed above); the edit is no QLineEdit
     // any more when this runs, so its entry is found by identity, not by reading the edit.
     entry->destroyed = connect(edit, &QObject::destroyed, this, [this, own = entry.get()] {
@@ -270,6 +282,7 @@ void CvEditConstraint::install(Rule rule, QLineEdit* edit)
 void CvEditConstraint::detach(Entry& entry)
 {
     disconnect(entry.edited);
+    disconnect(entry.shown);
     disconnect(entry.destroyed);
     if (entry.rule.Edit)
         entry.rule.Edit->removeEventFilter(this);
@@ -337,7 +350,9 @@ void CvEditConstraint::CheckTyping(QLineEdit* edit)
     if (text.isEmpty() || text == kNotDone || text == kNull)
         return;
 
-    const auto replaceText = [edit](const QString& newText, int cursor) {
+    const auto replaceText = [this, edit](const QString& newText, int cursor) {
+        // Still the user's text: not a text set by code to fall back to.
+        const QScopedValueRollback rewriting(m_rewriting, true);
         edit->setText(newText);
         edit->setCursorPosition(cursor);
         edit->setModified(true); // setText clears it; this text still comes from the user

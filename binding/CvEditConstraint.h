@@ -18,7 +18,8 @@ class QWidget;
 //  - when the edit loses the focus after the user changed it, the whole text is checked
 //    (range, length, count of numbers); a wrong text is refused with a message box, the
 //    edit falls back to its last accepted text and gets the focus back.
-// Text set by code (device values shown by a refresh) is never checked nor changed.
+// Text set by code (device values shown by a refresh) is never checked nor changed; it is
+// what a refused text falls back to until the user's next accepted text.
 //
 // Specifier: "%" kind [delimiter] ["{" options "}"], kind one of s (text), h (hex text),
 // i (signed), u (unsigned), f (real), n (list of numbers, followed by its delimiter).
@@ -98,6 +99,7 @@ private:
     {
         Rule rule;
         QMetaObject::Connection edited;
+        QMetaObject::Connection shown;
         QMetaObject::Connection destroyed;
     };
 
@@ -112,4 +114,5 @@ private:
     bool m_keepValidText;
     std::vector<std::unique_ptr<Entry>> m_rules;
     bool m_refusing = false;
+    bool m_rewriting = false; // the typing check replaces the user's text
 };

@@ -1,13 +1,18 @@
 #pragma once
 
+#include "snmp/ErrorCatalog.h"
+
 #include <QString>
 
 // Failures of the generic pages carry this code: they have no entry in the message
 // catalogs, their texts are fixed.
 inline constexpr int GenericPageErrorCode = -500;
 
-// Status line text when a command finds its request still running.
+// A command that finds its request still running is turned down with the catalog's
+// "(SNMPClass) Transport is in use!": the request's one line to the device is taken.
+inline constexpr int RequestStillRunningCode = -421;
+
 inline QString RequestStillRunningText()
 {
-    return QStringLiteral("(DeRAVA++) The previous request has not finished yet!");
+    return MessageOf(RequestStillRunningCode);
 }

@@ -1,6 +1,7 @@
 #include "shell/CapabilityProbe.h"
 
 #include "binding/DeRAVARequest2Edits.h"
+#include "shell/ModuleEnd.h"
 #include "shell/TMainForm.h"
 #include "snmp/DeRAVAException.h"
 
@@ -100,7 +101,12 @@ CapabilityProbe::CapabilityProbe(TMainForm& form) : m_form(form) {}
 
 CapabilityProbe::~CapabilityProbe()
 {
-    // Bound requests stop their traffic and wait for answers already on their way.
+    // The probe ends with the module: its reads stop, and answers still on their way are
+    // not waited for.
+    for (const auto& row : m_rows)
+        ModuleEnd::ForgetOutstandingAnswers(row->Request);
+    if (m_clientInfoRead)
+        ModuleEnd::ForgetOutstandingAnswers(m_clientInfoRead->Request);
     m_rows.clear();
     m_clientInfoRead.reset();
 }

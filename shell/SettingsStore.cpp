@@ -16,6 +16,21 @@ QString groupOf(const QString& keyPath)
     return group;
 }
 
+// A value name as QSettings keeps it: lower case, with "%", "/" and "\" escaped so that the
+// name stays one key whatever it holds.
+QString escapedName(const QString& valueName)
+{
+    QString escaped = valueName.toLower();
+    escaped.replace(QLatin1Char('%'), QStringLiteral("%25"));
+    escaped.replace(QLatin1Char('/'), QStringLiteral("%2F"));
+    escaped.replace(QLatin1Char('\\'), QStringLiteral("%5C"));
+    return escaped;
+}
+
+// Recorded for every section header, so that a key without values still exists (as a
+// registry key without values does). No escaped value name can look like it.
+const QString KeyMarker = QStringLiteral("%key");
+
 // Reads the store literally: no escape sequences, no quoting, "\" separated section names.
 bool readLiteralIni(QIODevice& device, QSettings::SettingsMap& map)
 {
@@ -28,17 +43,14 @@ bool readLiteralIni(QIODevice& device, QSettings::SettingsMap& map)
         if (line.startsWith(QLatin1Char('['))) {
             const qsizetype close = line.lastIndexOf(QLatin1Char(']'));
             section = groupOf(line.mid(1, close < 0 ? -1 : close - 1).trimmed());
+            if (!section.isEmpty())
+                map.insert(section + QLatin1Char('/') + KeyMarker, QString());
             continue;
         }
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         if (eq <= 0)
             continue;
-        const QString name = line.left(eq).trimmed().toLower();
-        // Value names may contain "/" or "\" no more than registry value names do; keep the
-        // name whole by escaping the group separator.
-        QString escaped = name;
-        escaped.replace(QLatin1Char('/'), QStringLiteral("%2F"));
-        escaped.replace(QLatin1Char('\\'), QStringLiteral("%5C"));
+        const QString escaped = escapedName(line.left(eq).trimmed());
         const QString key = section.isEmpty() ? escaped : section + QLatin1Char('/') + escaped;
         if (!map.contains(key))
             map.insert(key, line.mid(eq + 1).trimmed());
@@ -82,8 +94,6 @@ bool SettingsStore::HasKey(const QString& keyPath) const
 
 QString SettingsStore::ReadValue(const QString& keyPath, const QString& valueName) const
 {
-    QString escaped = valueName.toLower();
-    escaped.replace(QLatin1Char('/'), QStringLiteral("%2F"));
-    escaped.replace(QLatin1Char('\\'), QStringLiteral("%5C"));
-    return m_settings->value(groupOf(keyPath) + QLatin1Char('/') + escaped).toString();
+    return m_settings->value(groupOf(keyPath) + QLatin1Char('/') + escapedName(valueName))
+        .toString();
 }

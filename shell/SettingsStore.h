@@ -22,7 +22,7 @@ public:
     static constexpr const char* EnvironmentVariable = "TARVO_SETTINGS";
     static constexpr const char* SystemPath = "/etc/tarvo600/settings.ini";
 
-    // Whether the key (a section of the file with at least one value) exists.
+    // Whether the key exists: a section of the file, with values or without, or a key above one.
     bool HasKey(const QString& keyPath) const;
     // The value, or the empty text when the key or the value is missing.
     QString ReadValue(const QString& keyPath, const QString& valueName) const;

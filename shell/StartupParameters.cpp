@@ -19,7 +19,9 @@ QString valueOf(const QString& parameter, const QString& name)
         value = QStringLiteral("");
     return value;
 }
-// A level or protocol key that counts: not "0" (the session default stays) and not absent.
+// A level or protocol key that counts. "0" leaves the session's value in place, and so does a
+// blank value (an absent or empty key reads as blank): neither chooses anything, and a profile
+// that leaves its SNMPv3 keys blank is still a good profile for an SNMPv1 or v2c device.
 bool isGiven(const QString& value)
 {
     return !value.isEmpty() && value != QLatin1String("0");

@@ -53,7 +53,8 @@ TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent)
 
 QString TAboutForm::NoticeText()
 {
-    return QStringLiteral("Device management module for the Tarvo-600 access point.");
+    // One line that fits the box whole.
+    return QStringLiteral("Manages one Tarvo-600 access point.");
 }
 
 bool TAboutForm::eventFilter(QObject* watched, QEvent* event)

@@ -1,6 +1,7 @@
 #include "shell/TFM_Waiting.h"
 
 #include "binding/DeRAVARequest2Edits.h"
+#include "shell/FrontPanelStatus.h"
 #include "shell/TMainForm.h"
 #include "snmp/CvOptionList.h"
 #include "snmp/DeRAVAException.h"
@@ -27,7 +28,8 @@ const SnmpVarDesc UpgradeCommand[] = {{"1.3.6.1.4.1.32473.11.37.4.3.3.5", "upgra
 } // namespace
 
 TFM_Waiting::TFM_Waiting(TMainForm& mainForm, QWidget* parent)
-    : TFM_Waiting([form = &mainForm] { return form->lanLampGreen(); }, parent ? parent : &mainForm)
+    : TFM_Waiting([form = &mainForm] { return form->frontPanelStatus().lanLampGreen(); },
+                  parent ? parent : &mainForm)
 {
 }
 

@@ -4,16 +4,17 @@
 #include "shell/AddressCheck.h"
 #include "shell/CapabilityProbe.h"
 #include "shell/FrontPanelArt.h"
+#include "shell/FrontPanelStatus.h"
 #include "shell/LampShape.h"
 #include "shell/ModuleConstants.h"
 #include "shell/ModuleFolders.h"
 #include "shell/PageRegistry.h"
+#include "shell/PageSizeFloor.h"
 #include "shell/PathUtil.h"
 #include "shell/SettingsStore.h"
 #include "shell/StartupParameters.h"
 #include "shell/TAboutForm.h"
 #include "snmp/DeRAVAException.h"
-#include "snmp/DeRAVARequest.h"
 #include "snmp/ErrorCatalog.h"
 #include "snmp/SnmpSession.h"
 
@@ -21,25 +22,16 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMenuBar>
+#include <QScreen>
+#include <QShortcut>
 #include <QStatusBar>
-#include <QTime>
 #include <QTimer>
 
 namespace {
 constexpr int PictureWidth = FrontPanelArt::Width;
 constexpr int PictureHeight = FrontPanelArt::Height;
 constexpr int StatusBarHeight = 19;
-constexpr int TimeoutCode = -405;
-
-const QColor LampGreen(0, 255, 0);
-
-// The front-panel poll reads sysDescr.0.
-const SnmpVarDesc PollTable[] = {
-    {"1.3.6.1.2.1.1.1", "sysDescr", 76, SnmpAccess::Read},
-    {nullptr},
-};
 
 struct MenuItemDesc
 {
@@ -55,35 +47,37 @@ struct MenuDesc
     std::initializer_list<MenuItemDesc> items;
 };
 
+// Captions carry their keyboard mnemonics ("&"): Alt with the letter opens a menu, the
+// letter alone runs a command of the open menu.
 const MenuDesc MenuTree[] = {
     {"Home1",
-     "Home",
-     {{"Information1", "Information", false},
-      {"hWirelessBand1", "Wireless", false},
-      {"hLan1", "LAN", false}}},
+     "&Home",
+     {{"Information1", "&Information", false},
+      {"hWirelessBand1", "&Wireless", false},
+      {"hLan1", "&LAN", false}}},
     {"advanced2",
-     "Advanced",
-     {{"adMode1", "Mode", false},
-      {"adPerformance1", "Performance", false},
-      {"adFilters2", "Filter", false},
-      {"adEncryption2", "Encryption", false},
-      {"adGrouping2", "Grouping", true},
-      {"adDHCPServer2", "DHCP Server", false},
-      {"Ad_MultiSSID", "Multi-SSID", true}}},
+     "&Advanced",
+     {{"adMode1", "&Mode", false},
+      {"adPerformance1", "&Performance", false},
+      {"adFilters2", "&Filter", false},
+      {"adEncryption2", "&Encryption", false},
+      {"adGrouping2", "&Grouping", true},
+      {"adDHCPServer2", "&DHCP Server", false},
+      {"Ad_MultiSSID", "M&ulti-SSID", true}}},
     {"tools2",
-     "Tools",
-     {{"tAdmin2", "Admin", false},
-      {"tSystem2", "System", false},
-      {"Firmware1", "Firmware", false},
-      {"tUpdate2", "Configuration File", false},
-      {"tMisc1", "Miscellaneous", false}}},
+     "&Tools",
+     {{"tAdmin2", "&Admin", false},
+      {"tSystem2", "&System", false},
+      {"Firmware1", "&Firmware", false},
+      {"tUpdate2", "&Configuration File", false},
+      {"tMisc1", "M&iscellaneous", false}}},
     {"status2",
-     "Status",
-     {{"stDeviceInfo2", "Device Info", false},
-      {"stStats1", "Stats", false},
-      {"Client1", "Client Info", false},
-      {"SystemLog", "Log", false}}},
-    {"Help", "Help", {{"About1", "About", false}}},
+     "&Status",
+     {{"stDeviceInfo2", "&Device Info", false},
+      {"stStats1", "S&tats", false},
+      {"Client1", "&Client Info", false},
+      {"SystemLog", "&Log", false}}},
+    {"Help", "He&lp", {{"About1", "&About", false}}},
 };
 
 // Page opened by each command that always opens the same page.
@@ -142,27 +136,24 @@ TMainForm::TMainForm(const Environment& environment, QWidget* parent) : QMainWin
     setWindowIcon(FrontPanelArt::RenderIcon(32));
 
     // Timers run from the moment the window exists.
-    m_ledStatus = new QTimer(this);
-    m_ledStatus->setObjectName(QStringLiteral("LedStatus"));
-    m_ledStatus->setInterval(2000);
-    connect(m_ledStatus, &QTimer::timeout, this, &TMainForm::pollTick);
-    m_ledBlink = new QTimer(this);
-    m_ledBlink->setObjectName(QStringLiteral("LedBlink"));
-    m_ledBlink->setInterval(30);
-    connect(m_ledBlink, &QTimer::timeout, this, &TMainForm::blinkStep);
+    m_frontPanel = new FrontPanelStatus(this);
+    m_frontPanel->setObjectName(QStringLiteral("FrontPanelStatus"));
     m_timer1 = new QTimer(this);
     m_timer1->setObjectName(QStringLiteral("Timer1"));
     m_timer1->setInterval(2000);
     connect(m_timer1, &QTimer::timeout, this, &TMainForm::capabilityTick);
-    m_pollWatchdog = new QTimer(this);
-    m_pollWatchdog->setSingleShot(true);
 
     buildFrontPanel();
     buildMenus();
     buildCells();
 
-    m_blinkTag = 0;
-    m_ledBlink->start();
+    connect(m_frontPanel, &FrontPanelStatus::lampsChanged, this, &TMainForm::drawLamps);
+    connect(m_frontPanel, &FrontPanelStatus::pollCompleted, this,
+            [this](int code, const QString& text) {
+                statusBar()->showMessage(text);
+                emit pollCompleted(code, text);
+            });
+    m_frontPanel->startFirstBurst();
     m_timer1->start();
 
     runStartup(environment);
@@ -170,14 +161,12 @@ TMainForm::TMainForm(const Environment& environment, QWidget* parent) : QMainWin
 
 TMainForm::~TMainForm()
 {
-    m_closing = true;
     stopTimers();
-    if (m_poll)
-        m_poll->Enabled = 0;
-    // The probe and the poll wait for answers still on their way; nothing they deliver
-    // reaches the window any more.
+    // The probe and the poll stop; answers still on their way are not waited for and never
+    // reach the window.
     m_probe.reset();
-    m_poll.reset();
+    delete m_frontPanel;
+    m_frontPanel = nullptr;
 }
 
 void TMainForm::buildFrontPanel()
@@ -243,6 +232,10 @@ void TMainForm::buildMenus()
             &TMainForm::gateToolsMenu);
     connect(m_menus.value(QStringLiteral("status2")), &QMenu::aboutToShow, this,
             &TMainForm::gateStatusMenu);
+    // F10 opens the first menu, from where the arrow keys reach the others.
+    auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(menuKey, &QShortcut::activated, this,
+            [bar] { bar->setActiveAction(bar->actions().constFirst()); });
 
     // Client area: the picture above the status bar, below the menu bar; fixed size, no
     // maximize button.
@@ -250,6 +243,11 @@ void TMainForm::buildMenus()
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(PictureWidth, bar->sizeHint().height() + PictureHeight + StatusBarHeight);
+
+    // Centred on the screen from the start, so that the messages of the start-up (shown
+    // before the window is) and later dialogs, centred on the window, are in view.
+    if (const QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
 }
 
 const QStringList& TMainForm::CellNames()
@@ -389,14 +387,7 @@ void TMainForm::runStartup(const Environment& environment)
     }
 
     try {
-        m_poll = std::make_unique<DeRAVARequest>();
-        m_poll->VarList.Assign(DeRAVAVarList(PollTable, SnmpListKind::Scalars, 0));
-        m_poll->OnStatus = [this](DeRAVAError* error) {
-            // A bare request reports here only a failure at sending; no completion follows.
-            if (m_pollInFlight && error)
-                onPollCompleted(m_pollSequence, error->Code, error->Message);
-        };
-        pollTick();
+        m_frontPanel->startPolling();
         StartCapabilityProbe();
     } catch (const DeRAVAException& e) {
         stopTimers();
@@ -418,121 +409,17 @@ void TMainForm::endModule(Outcome outcome)
 
 void TMainForm::stopTimers()
 {
-    m_ledStatus->stop();
-    m_ledBlink->stop();
+    m_frontPanel->stop();
     m_timer1->stop();
-    m_pollWatchdog->stop();
 }
 
-// ---------------------------------------------------------------- front-panel poll
+// ---------------------------------------------------------------- front panel
 
-bool TMainForm::lanLampGreen() const
+void TMainForm::drawLamps(const QColor& power, const QColor& lan, const QColor& wlan)
 {
-    return m_ledLan->color() == LampGreen;
-}
-
-bool TMainForm::lastPollTimedOut() const
-{
-    return m_lastStatusCode == TimeoutCode ||
-           m_lastStatusText == QLatin1String("SNMP request timed out!");
-}
-
-void TMainForm::pollTick()
-{
-    m_ledStatus->stop();
-    if (!m_poll || m_closing || moduleEnded())
-        return;
-    const quint64 sequence = ++m_pollSequence;
-    m_pollInFlight = true;
-    // Guard against a completion that never comes: after every try has had its time, the
-    // poll counts as timed out and the next one is scheduled.
-    const int tries = std::max(1, m_poll->Retries + 1);
-    m_pollWatchdog->disconnect();
-    connect(m_pollWatchdog, &QTimer::timeout, this,
-            [this, sequence] { onPollCompleted(sequence, TimeoutCode, MessageOf(TimeoutCode)); });
-    m_pollWatchdog->start(std::max(0, m_poll->Timeout) * 10 * tries + 3000);
-    try {
-        m_poll->GetAsync(
-            [this, sequence](void*, DeRAVAError* error, DeRAVAVarList*) {
-                if (m_closing)
-                    return;
-                onPollCompleted(sequence, error ? error->Code : -528,
-                                error ? error->Message : MessageOf(-528));
-            },
-            nullptr, true);
-    } catch (const DeRAVAException& e) {
-        onPollCompleted(sequence, e.code(), e.message());
-    }
-}
-
-void TMainForm::onPollCompleted(quint64 sequence, int code, const QString& message)
-{
-    if (m_closing || !m_pollInFlight || sequence != m_pollSequence)
-        return; // late answer of a poll already given up
-    m_pollInFlight = false;
-    m_pollWatchdog->stop();
-
-    QString text;
-    if (code != 0) {
-        setLamps(Qt::black);
-        text = message;
-    } else {
-        text = successStatusText(message);
-        blinkStep();
-    }
-    setStatusText(text, code);
-    if (!moduleEnded())
-        m_ledStatus->start();
-    emit pollCompleted(code, text);
-}
-
-QString TMainForm::successStatusText(const QString& message) const
-{
-    QString text = ErrorCatalog::statusTemplate(false);
-    const QString error = QStringLiteral("[ERROR]");
-    const QString varList = QStringLiteral("[VARLIST]");
-    const qsizetype errorAt = text.indexOf(error);
-    const qsizetype varListAt = text.indexOf(varList);
-    if (errorAt >= 0 && varListAt >= errorAt + error.size()) {
-        const qsizetype from = errorAt + error.size();
-        text.remove(from, varListAt + varList.size() - from);
-    }
-    text.replace(error, message);
-    text.replace(QStringLiteral("[TIME]"),
-                 QLocale::c().toString(QTime::currentTime(), QStringLiteral("hh:mm:ss AP")));
-    return text;
-}
-
-void TMainForm::setStatusText(const QString& text, int code)
-{
-    m_lastStatusText = text;
-    m_lastStatusCode = code;
-    statusBar()->showMessage(text);
-}
-
-void TMainForm::setLamps(const QColor& color)
-{
-    m_ledPower->setColor(color);
-    m_ledLan->setColor(color);
-    m_ledWLan->setColor(color);
-}
-
-void TMainForm::blinkStep()
-{
-    if (!m_ledBlink->isActive()) {
-        m_blinkTag = 0;
-        m_ledBlink->start();
-    }
-    const auto toggle = [](LampShape* lamp) {
-        lamp->setColor(lamp->color() == QColor(Qt::black) ? LampGreen : QColor(Qt::black));
-    };
-    m_ledPower->setColor(LampGreen);
-    toggle(m_ledLan);
-    if (m_blinkTag % 4 == 0)
-        toggle(m_ledWLan);
-    ++m_blinkTag;
-    if (m_blinkTag > 23)
-        m_ledBlink->stop();
+    m_ledPower->setColor(power);
+    m_ledLan->setColor(lan);
+    m_ledWLan->setColor(wlan);
 }
 
 // ---------------------------------------------------------------- capability probe
@@ -582,7 +469,7 @@ void TMainForm::gateStatusMenu()
 {
     QAction* clientInfo = m_items.value(QStringLiteral("Client1"));
     QAction* log = m_items.value(QStringLiteral("SystemLog"));
-    if (lastPollTimedOut()) {
+    if (m_frontPanel->lastPollTimedOut()) {
         clientInfo->setVisible(false);
         return;
     }
@@ -592,7 +479,7 @@ void TMainForm::gateStatusMenu()
     if (readOk) {
         clientInfo->setVisible(cell(QStringLiteral("Ifclientinfosupported")) == QLatin1String("1"));
     } else {
-        if (lastPollTimedOut()) {
+        if (m_frontPanel->lastPollTimedOut()) {
             clientInfo->setVisible(false);
             return;
         }
@@ -657,21 +544,48 @@ void TMainForm::runCommand(const QString& itemName)
 
 void TMainForm::openPage(const QString& pageName)
 {
-    if (m_currentPage)
-        return; // one page at a time
+    if (m_currentPage) {
+        // One page at a time. A page still on screen comes forward; one that has closed but
+        // still waits for its requests' answers says so instead of ignoring the command.
+        if (m_currentPage->isVisible()) {
+            m_currentPage->raise();
+            m_currentPage->activateWindow();
+        } else {
+            MessageSeam::information(this, ModuleConstants::ModelName,
+                                     PageClosingMessage(m_currentPage->windowTitle()));
+        }
+        return;
+    }
     std::unique_ptr<QDialog> page = PageRegistry::instance().create(pageName, *this);
     if (!page)
         return;
     m_currentPage = page.get();
+    PageSizeFloor::Install(*page);
     MessageSeam::current().execModal(page.get());
+    // Destroying the page waits for answers on their way while events are handled.
     page.reset();
     m_currentPage = nullptr;
+}
+
+QString TMainForm::PageClosingMessage(const QString& pageCaption)
+{
+    return QStringLiteral("The page \"%1\" is still closing. Please try again in a moment.")
+        .arg(pageCaption);
 }
 
 void TMainForm::showAbout()
 {
     TAboutForm about(this);
     MessageSeam::current().execModal(&about);
+}
+
+bool TMainForm::event(QEvent* event)
+{
+    // The status bar shows the last poll's text; menu commands have no tips of their own, and
+    // the empty tip a menu sends while it is open must not blank that text.
+    if (event->type() == QEvent::StatusTip)
+        return true;
+    return QMainWindow::event(event);
 }
 
 bool TMainForm::IsValidIPAddress(const QString& text)

@@ -4,7 +4,6 @@
 
 #include <QColor>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
@@ -13,7 +12,7 @@
 #include <optional>
 
 class CapabilityProbe;
-class DeRAVARequest;
+class FrontPanelStatus;
 class LampShape;
 class QAction;
 class QLabel;
@@ -95,26 +94,10 @@ public:
     QString multiSsidPageName() const;
 
     // --- front panel ---
-    LampShape* powerLamp() const { return m_ledPower; }
-    LampShape* lanLamp() const { return m_ledLan; }
-    LampShape* wlanLamp() const { return m_ledWLan; }
-    bool lanLampGreen() const;
-    const QString& lastStatusText() const { return m_lastStatusText; }
-    // Code of the last poll (0 success, -405 time-out, ...); 0 before the first poll.
-    int lastStatusCode() const { return m_lastStatusCode; }
-    // True when the last poll ended in a time-out, whatever the catalog calls it.
-    bool lastPollTimedOut() const;
-    QTimer* ledStatusTimer() const { return m_ledStatus; }
-    QTimer* ledBlinkTimer() const { return m_ledBlink; }
-    QTimer* capabilityTimer() const { return m_timer1; }
-    int blinkTag() const { return m_blinkTag; }
-    // Re-reads since the cells were last emptied (they are emptied when it reaches 7).
-    int capabilityTickCount() const { return m_timer1Counter; }
+    // The poll and the lamps (the Please-wait window watches the LAN lamp, the Status menu
+    // the last poll).
+    const FrontPanelStatus& frontPanelStatus() const { return *m_frontPanel; }
 
-    // One front-panel poll (the LedStatus tick).
-    void pollTick();
-    // One blink step (the LedBlink tick).
-    void blinkStep();
     // One capability re-read (the Timer1 tick).
     void capabilityTick();
 
@@ -127,8 +110,10 @@ public:
     void runCommand(const QString& itemName);
     // Opens a page by its registered name: creates it, shows it modally, destroys it.
     void openPage(const QString& pageName);
-    // The page open now (null when none).
+    // The page open now, or closing (null when none).
     QDialog* currentPage() const { return m_currentPage; }
+    // What a page command says while the previous page is still closing.
+    static QString PageClosingMessage(const QString& pageCaption);
     void showAbout();
 
     // --- checks offered to the pages ---
@@ -139,6 +124,9 @@ signals:
     // A front-panel poll ended (code 0: the device answered).
     void pollCompleted(int code, const QString& statusText);
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     void buildFrontPanel();
     void buildMenus();
@@ -146,11 +134,7 @@ private:
     void runStartup(const Environment& environment);
     void endModule(Outcome outcome);
     void stopTimers();
-    void startPoll();
-    void onPollCompleted(quint64 sequence, int code, const QString& message);
-    void setLamps(const QColor& color);
-    void setStatusText(const QString& text, int code);
-    QString successStatusText(const QString& message) const;
+    void drawLamps(const QColor& power, const QColor& lan, const QColor& wlan);
 
     Outcome m_outcome = Outcome::Running;
     QString m_deviceAddress;
@@ -166,23 +150,13 @@ private:
     LampShape* m_ledPower = nullptr;
     LampShape* m_ledLan = nullptr;
     LampShape* m_ledWLan = nullptr;
-    QTimer* m_ledStatus = nullptr;
-    QTimer* m_ledBlink = nullptr;
+    FrontPanelStatus* m_frontPanel = nullptr;
     QTimer* m_timer1 = nullptr;
-    QTimer* m_pollWatchdog = nullptr;
-    int m_blinkTag = 0;
     int m_timer1Counter = 0;
-
-    std::unique_ptr<DeRAVARequest> m_poll;
-    quint64 m_pollSequence = 0;
-    bool m_pollInFlight = false;
-    QString m_lastStatusText;
-    int m_lastStatusCode = 0;
 
     QHash<QString, QLineEdit*> m_cells;
     std::unique_ptr<CapabilityProbe> m_probe;
     QHash<QString, QAction*> m_items;
     QHash<QString, QMenu*> m_menus;
     QPointer<QDialog> m_currentPage;
-    bool m_closing = false;
 };

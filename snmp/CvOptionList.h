@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <vector>
 
@@ -58,19 +59,32 @@ public:
     QString LabelToValue(const QString& text) const;
 
     // Clears the control's items and adds every label in order (item index = option index).
-    // Works with any control offering clear() and addItem(QString), e.g. QComboBox.
+    // Works with a control offering setItems(QStringList), such as the binding's radio group,
+    // or clear() and addItem(QString), such as QComboBox.
     template <class Control> void FillItems(Control& control) const
     {
-        control.clear();
-        for (const auto& option : m_items)
-            control.addItem(option.Label);
+        if constexpr (requires { control.setItems(QStringList()); }) {
+            QStringList labels;
+            labels.reserve(Count());
+            for (const auto& option : m_items)
+                labels << option.Label;
+            control.setItems(labels);
+        } else {
+            control.clear();
+            for (const auto& option : m_items)
+                control.addItem(option.Label);
+        }
     }
 
     // Selects the item of a label, or else of a raw value; -1 selects nothing.
-    // Works with any control offering setCurrentIndex(int).
+    // Works with a control offering setItemIndex(int), such as the binding's radio group,
+    // or setCurrentIndex(int), such as QComboBox.
     template <class Control> void SelectItem(Control& control, const QString& text) const
     {
-        control.setCurrentIndex(SelectIndex(text));
+        if constexpr (requires { control.setItemIndex(0); })
+            control.setItemIndex(SelectIndex(text));
+        else
+            control.setCurrentIndex(SelectIndex(text));
     }
     int SelectIndex(const QString& text) const;
 

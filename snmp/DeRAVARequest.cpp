@@ -670,9 +670,13 @@ bool DeRAVARequest::runSync(Operation op, bool& ok, bool readBack, const QString
         ReportFailure(prepared.failure);
         return false;
     }
+    const bool isSet = op == Operation::Set;
+    // A set that leaves every variable out has nothing to write: it succeeds at once
+    // instead of sending an empty PDU.
+    if (isSet && prepared.bindings.isEmpty())
+        return false;
     SnmpReply reply =
         SnmpEngine::instance().execute(prepared.target, prepared.command, prepared.bindings);
-    const bool isSet = op == Operation::Set;
     int code = reply.code;
     const bool walk = !isSet && VarList.IsTable();
     if (code != 0 && !(code == -102 && walk)) {
@@ -738,9 +742,25 @@ void DeRAVARequest::runAsync(Operation op, DeRAVACompletion completion, void* us
     const bool walk = !isSet && VarList.IsTable();
     const QVector<int> setIndices = isSet ? prepared.setIndices : QVector<int>();
     SnmpEventProcessor& processor = SnmpEventProcessor::instance();
+    std::weak_ptr<RequestLink> weak = m_link;
+    if (isSet && prepared.bindings.isEmpty()) {
+        // Nothing to write: no PDU goes out, and the completion still comes later, from the
+        // event processing like any answer, with success.
+        ++PendingCount;
+        SnmpReply reply;
+        reply.agentAddress = prepared.target.address;
+        reply.agentPort = prepared.target.port;
+        processor.post([weak, processAsGet, setIndices, completion = std::move(completion), user,
+                        reply = std::move(reply)] {
+            const std::shared_ptr<RequestLink> link = weak.lock();
+            if (!link || !link->request)
+                return;
+            link->request->completeAsync(reply, processAsGet, false, &setIndices, completion, user);
+        });
+        return;
+    }
     ++PendingCount;
     processor.expect();
-    std::weak_ptr<RequestLink> weak = m_link;
     SnmpEngine::instance().submit(
         prepared.target, prepared.command, prepared.bindings,
         [weak, &processor, processAsGet, walk, isSet, setIndices,

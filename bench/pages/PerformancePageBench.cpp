@@ -5,6 +5,8 @@
 // that the two never share the library's global state). Rounds alternate; prints the best
 // and the median of both and their ratios (goal: at most 1.3). The best times are the ones
 // to compare on a shared machine: other processes only ever add to a round.
+// `--device-delay MS` makes the simulated device answer every request MS milliseconds late,
+// as a device on a real network does; by default it answers at once over loopback.
 #include "app/PageList.h"
 #include "common/SimDevice.h"
 #include "pages/TFM_Performace.h"
@@ -17,10 +19,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QStatusBar>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <net-snmp/net-snmp-config.h>
 #include <net-snmp/net-snmp-includes.h>
 #include <string>
@@ -167,10 +171,18 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("TARVO_APSIM"))
         qputenv("TARVO_APSIM", TARVO_APSIM_PATH);
 
+    int deviceDelayMs = 0;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::string(argv[i]) == "--device-delay")
+            deviceDelayMs = std::max(0, std::atoi(argv[i + 1]));
+
     // Data rate control on: the page reads and shows every row it has.
     SimDevice sim;
-    if (!sim.start({QStringLiteral("--profile"), QStringLiteral("A"), QStringLiteral("--set"),
-                    QStringLiteral("adDatarateControlstatus.1=1")})) {
+    QStringList simArgs = {QStringLiteral("--profile"), QStringLiteral("A"),
+                           QStringLiteral("--set"), QStringLiteral("adDatarateControlstatus.1=1")};
+    if (deviceDelayMs > 0)
+        simArgs << QStringLiteral("--delay") << QString::number(deviceDelayMs);
+    if (!sim.start(simArgs)) {
         std::fprintf(stderr, "cannot start the simulator: %s\n", qPrintable(sim.error()));
         return 1;
     }
@@ -270,7 +282,9 @@ int main(int argc, char** argv)
     const double pageBest = best(pageTimes) * 1e3;
     const double floorMedian = median(floorTimes) * 1e3;
     const double pageMedian = median(pageTimes) * 1e3;
-    std::printf("Performance page opening, %d rounds              best     median\n", kRounds);
+    std::printf("Performance page opening, %d rounds, device answers after %d ms\n", kRounds,
+                deviceDelayMs);
+    std::printf("                                           best     median\n");
     std::printf("  bare synchronous gets (net-snmp):   %8.2f ms %8.2f ms\n", floorBest,
                 floorMedian);
     std::printf("  page opened, all values shown:      %8.2f ms %8.2f ms\n", pageBest, pageMedian);

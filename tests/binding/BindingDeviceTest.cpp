@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -139,7 +140,7 @@ TEST_F(BindingDevice, SynchronousRefreshShowsAndApplyWritesTheDevice)
     ASSERT_TRUE(page.req.Refresh());
     EXPECT_EQ(afterRefresh, 1);
     EXPECT_EQ(page.ipFrom->currentText(), "Static (Manual)");
-    EXPECT_EQ(page.address->text(), "192.168.0.50");
+    EXPECT_EQ(page.address->text(), "127.0.0.1");
     EXPECT_FALSE(page.dhcp->isChecked());
     EXPECT_EQ(page.userLimit->text(), "32");
     EXPECT_EQ(page.firmware->text(), "2.40");
@@ -229,7 +230,7 @@ TEST_F(BindingDevice, AsynchronousCallsWhileBusyAreQueuedInOrder)
     EXPECT_EQ(page.req.Busy, 0);
     EXPECT_EQ(deviceValue(PRIV ".2.6.2.0", 2), "12");
     EXPECT_EQ(page.userLimit->text(), "12"); // the last refresh shows the device's value
-    EXPECT_EQ(page.address->text(), "192.168.0.50");
+    EXPECT_EQ(page.address->text(), "127.0.0.1");
 }
 
 TEST_F(BindingDevice, SynchronousCallWaitsForTheRunningAsynchronousOne)
@@ -278,8 +279,8 @@ TEST_F(BindingDevice, TwelveQueuedRowAppliesAllReachTheDevice)
         ++done;
         failed += e->Code != 0;
     };
-    const QStringList wanted{"Basic",   "Basic",   "Disable", "Basic", "Enable",  "Disable",
-                             "Enable",  "Disable", "Basic",   "Basic", "Disable", "Enable"};
+    const QStringList wanted{"Basic",  "Basic",   "Disable", "Basic", "Enable",  "Disable",
+                             "Enable", "Disable", "Basic",   "Basic", "Disable", "Enable"};
     for (int row = 0; row < 12; ++row) {
         list->setCurrentItem(list->topLevelItem(row));
         list->topLevelItem(row)->setText(1, wanted[row]);
@@ -372,7 +373,98 @@ TEST_F(BindingDevice, EnabledClearedSendsNothing)
     EXPECT_FALSE(page.req.Refresh());
     EXPECT_FALSE(page.req.Apply());
     EXPECT_TRUE(page.reports.empty());
-    EXPECT_EQ(deviceValue(PRIV ".1.2.2.0", 64), "192.168.0.50");
+    EXPECT_EQ(deviceValue(PRIV ".1.2.2.0", 64), "127.0.0.1");
+}
+
+// An apply with every variable left out writes nothing: it succeeds without sending a PDU
+// (the device is silent, so any PDU would time out), synchronously and asynchronously alike,
+// with its hooks, its success report and, asynchronously, OnSetDone.
+TEST_F(BindingDevice, ApplyWithEveryVariableLeftOutSucceedsWithoutTraffic)
+{
+    enum class LeftOut
+    {
+        SwitchedOff,
+        NoValues
+    };
+    struct Case
+    {
+        const char* name;
+        quint8 async;
+        LeftOut how;
+    } cases[] = {
+        {"synchronous, switched off", 0, LeftOut::SwitchedOff},
+        {"synchronous, no values", 0, LeftOut::NoValues},
+        {"asynchronous, switched off", 1, LeftOut::SwitchedOff},
+        {"asynchronous, no values", 1, LeftOut::NoValues},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LanPage page(c.async);
+        page.req.Request.Timeout = 20;
+        page.req.Request.Retries = 0;
+        page.address->setText("10.1.2.3");
+        page.userLimit->setText("12");
+        DeRAVAVarList& list = page.req.Request.VarList;
+        for (int i = 0; i < list.Count(); ++i) {
+            if (c.how == LeftOut::SwitchedOff)
+                list.Item(i).Access |= SnmpAccess::Off;
+            else
+                list.Item(i).Value = "(NULL)";
+        }
+        int afterApply = 0;
+        page.req.AfterApply = [&] { ++afterApply; };
+        std::optional<DeRAVAError> done;
+        page.req.OnSetDone = [&](DeRAVARequest2Controls*, DeRAVAError* e) { done = *e; };
+        ASSERT_TRUE(sim.setSilent(true));
+
+        EXPECT_TRUE(page.req.Apply(true, c.how == LeftOut::SwitchedOff));
+        if (c.async) {
+            ASSERT_TRUE(waitFor([&] { return done.has_value(); }));
+            EXPECT_EQ(done->Code, 0);
+            EXPECT_EQ(done->Message, "(DeRAVA++) Ok!");
+        } else {
+            EXPECT_FALSE(done.has_value());
+        }
+        EXPECT_EQ(afterApply, 1);
+        EXPECT_EQ(page.req.Busy, 0);
+        ASSERT_EQ(page.reports.size(), 1u);
+        EXPECT_EQ(page.reports[0].Code, 0);
+
+        ASSERT_TRUE(sim.setSilent(false));
+        EXPECT_EQ(deviceValue(PRIV ".1.2.2.0", 64), "192.168.0.50");
+        EXPECT_EQ(deviceValue(PRIV ".2.6.2.0", 2), "32");
+    }
+}
+
+// One typo does not erase the device's value from an edit: a refused text falls back to the
+// value the refresh showed, or to the user's last accepted text when that came later.
+TEST_F(BindingDevice, RefusedTextFallsBackToTheShownDeviceValue)
+{
+    ScopedRecordingSeam seam;
+    LanPage page;
+    const auto typeAndLeave = [&](const char* text) {
+        page.userLimit->selectAll();
+        QTest::keyClicks(page.userLimit, text);
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(page.userLimit, &out);
+    };
+    ASSERT_TRUE(page.req.Refresh());
+    ASSERT_EQ(page.userLimit->text(), "32");
+    typeAndLeave("500");
+    ASSERT_EQ(seam->messages.size(), 1);
+    EXPECT_EQ(seam->messages[0].text, "(RiRiroda) Please enter a number between 0 and 64!");
+    EXPECT_EQ(page.userLimit->text(), "32");
+
+    typeAndLeave("20");
+    typeAndLeave("65");
+    EXPECT_EQ(page.userLimit->text(), "20");
+
+    ASSERT_TRUE(page.req.Refresh());
+    typeAndLeave("700");
+    EXPECT_EQ(page.userLimit->text(), "32");
+    EXPECT_EQ(seam->messages.size(), 3);
+    // Nothing of it reached the device.
+    EXPECT_EQ(deviceValue(PRIV ".2.6.2.0", 2), "32");
 }
 
 struct PoolPage
@@ -645,7 +737,7 @@ TEST_F(BindingDevice, ControlsGoneBeforeAnAsynchronousAnswer)
         form.reset();
         ASSERT_TRUE(waitFor([&] { return done.has_value(); }));
         EXPECT_EQ(done->Code, 0);
-        EXPECT_EQ(req.Request.VarList.Item(IpAddress).Value, "192.168.0.50");
+        EXPECT_EQ(req.Request.VarList.Item(IpAddress).Value, "127.0.0.1");
         EXPECT_EQ(req.Busy, 0);
     }
     // A table walk whose list view and edits are destroyed while lines are added.

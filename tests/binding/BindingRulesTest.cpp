@@ -151,6 +151,30 @@ TEST(BindingRules, BooleanCheckBoxAndRadioGroup)
     EXPECT_EQ(page.value(IpFrom), "Dynamic (DHCP)");
 }
 
+// Option lists fill and select a radio group the way they do a combo box: item index equals
+// option index, chosen by label or by raw value.
+TEST(BindingRules, OptionListFillsAndSelectsARadioGroupAndAComboBox)
+{
+    RadioGroup group("DHCP");
+    QComboBox box;
+    group.setItems({"stale"});
+    box.addItem("stale");
+    OnOffOptions.FillItems(group);
+    OnOffOptions.FillItems(box);
+    EXPECT_EQ(group.items(), QStringList({"Disable", "Enable"}));
+    ASSERT_EQ(box.count(), 2);
+    EXPECT_EQ(box.itemText(1), "Enable");
+    for (const char* text : {"Enable", "1", "nothing", "0", "(NULL)"}) {
+        SCOPED_TRACE(text);
+        OnOffOptions.SelectItem(group, text);
+        OnOffOptions.SelectItem(box, text);
+        const int expected = OnOffOptions.SelectIndex(text);
+        EXPECT_EQ(group.itemIndex(), expected);
+        EXPECT_EQ(box.currentIndex(), expected);
+    }
+    EXPECT_EQ(group.itemIndex(), -1); // "(NULL)" leaves nothing selected
+}
+
 TEST(BindingRules, SwitchedOffIsNotShownAndReadOnlyIsNotReadBack)
 {
     Page page;

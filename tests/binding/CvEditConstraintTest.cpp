@@ -316,6 +316,39 @@ TEST(CvEditConstraintExit, RefusesWithTheCatalogMessageAndFallsBack)
     }
 }
 
+// A refused text falls back to what the edit showed before the user's change: the text set
+// by code (a device value) or the last accepted text, whichever came later. The typing
+// check's own removals are the user's text, not a fallback.
+TEST(CvEditConstraintExit, RefusedTextFallsBackToTheTextSetByCode)
+{
+    ScopedRecordingSeam seam;
+    Form form;
+    form.first->setText("7"); // shown before the rule existed
+    form.constraint.AddRule("%u{n1x4094}", form.first);
+    Form::retype(form.first, "5000");
+    form.leave(form.first);
+    EXPECT_EQ(form.first->text(), "7");
+
+    form.first->setText("12");      // a device value shown by a refresh
+    Form::retype(form.first, "4x"); // x removed by the typing check
+    EXPECT_EQ(form.first->text(), "4");
+    QTest::keyClicks(form.first, "999");
+    form.leave(form.first);
+    EXPECT_EQ(form.first->text(), "12");
+
+    Form::retype(form.first, "100");
+    form.leave(form.first); // accepted
+    Form::retype(form.first, "0");
+    form.leave(form.first);
+    EXPECT_EQ(form.first->text(), "100");
+
+    form.first->setText("(NULL)"); // a failed refresh
+    Form::retype(form.first, "4095");
+    form.leave(form.first);
+    EXPECT_EQ(form.first->text(), "(NULL)");
+    EXPECT_EQ(seam->messages.size(), 4);
+}
+
 TEST(CvEditConstraintExit, EmptyTextIsRefusedOnlyWithTheFlag)
 {
     for (const char* format : {"%h", "%s{l0n}"}) {

@@ -6,7 +6,6 @@
 #include "common/RecordingSeam.h"
 #include "common/SessionSupport.h"
 #include "common/SimDevice.h"
-#include "generic/GenericErrors.h"
 #include "generic/TConfigForm.h"
 #include "generic/TCtrlBtnPanel.h"
 #include "generic/TEditsPanel.h"
@@ -301,7 +300,8 @@ TEST_F(InformationPage, ClosingWaitsForARefreshOnItsWayThenReturns)
     // A set while the refresh is on its way is turned down in the message panel.
     check(*page, Name)->click();
     button(*page, TCtrlBtnPanel::SetChecked)->click();
-    EXPECT_TRUE(memo(*page)->toPlainText().startsWith("Set: " + RequestStillRunningText()))
+    EXPECT_TRUE(
+        memo(*page)->toPlainText().startsWith("Set: (SNMPClass) Transport is in use!. Receive at "))
         << memo(*page)->toPlainText().toStdString();
     expectRequestRestored(*page);
     page.reset(); // waits for the time-out (0.6 s at most), then destroys the request

@@ -101,7 +101,8 @@ TEST_F(StatusPagesTest, DeviceInfoRefreshFollowsTheSuperMode)
 TEST_F(StatusPagesTest, DeviceInfoShowsRadioDeviceAndEthernetValues)
 {
     startModule({QStringLiteral("--set"), QStringLiteral("hSSID.1=Lab"), QStringLiteral("--set"),
-                 QStringLiteral("hIPAddress.0=10.1.2.3"), QStringLiteral("--cap"),
+                 QStringLiteral("hIPAddress.0=10.1.2.3"), QStringLiteral("--set"),
+                 QStringLiteral("hSubnetMask.0=255.255.255.0"), QStringLiteral("--cap"),
                  QStringLiteral("stMACAddress=00A0C5123456")});
     ASSERT_NE(open<TFM_DevInfo>(QStringLiteral("stDeviceInfo2")), nullptr);
     const QList<std::pair<const char*, QString>> expected{

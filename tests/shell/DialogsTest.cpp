@@ -119,6 +119,15 @@ TEST(TAboutForm, ContentsAndHiddenBuildLine)
     EXPECT_TRUE(texts.contains("Release Version: v2.40"));
     EXPECT_TRUE(texts.contains(TAboutForm::NoticeText()));
     EXPECT_EQ(about.buildLine()->text(), "R08(2007/9/14)");
+    // Every line is shown whole, inside the box.
+    for (const QLabel* label : about.findChildren<QLabel*>()) {
+        if (label->text().isEmpty())
+            continue;
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()),
+                  label->contentsRect().width())
+            << label->text().toStdString();
+        EXPECT_TRUE(about.rect().contains(label->geometry())) << label->text().toStdString();
+    }
 
     about.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTimer>
 
 namespace {
 using GatingTest = MainFormFixture;
@@ -147,7 +148,7 @@ TEST_F(GatingTest, EmptyCellsRightAfterAClearing)
     startDevice({"--profile", "A"});
     auto form = makeDeviceForm();
     ASSERT_TRUE(waitForCells(*form));
-    form->capabilityTimer()->stop();
+    form->findChild<QTimer*>("Timer1")->stop();
     for (int i = 0; i < 17; ++i)
         form->cellEdit(TMainForm::CellNames().at(i))->clear();
     // Opening the menu runs its gating.

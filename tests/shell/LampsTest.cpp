@@ -1,8 +1,12 @@
+#include "common/MainFormFixture.h"
+#include "shell/FrontPanelStatus.h"
 #include "shell/LampShape.h"
 #include "snmp/ErrorCatalog.h"
-#include "common/MainFormFixture.h"
 
 #include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -14,25 +18,44 @@ const QColor Green(0, 255, 0);
 const QColor Black(Qt::black);
 const char* SysRestart = "1.3.6.1.4.1.32473.11.37.4.3.2.1"; // scalar: ".0" is added
 
-// Colours the LAN lamp took during one burst, sampled after every blink step.
+// The lamps as the user sees them.
+QColor lamp(const TMainForm& form, const char* name)
+{
+    const auto* shape = form.findChild<LampShape*>(QString::fromLatin1(name));
+    return shape ? shape->color() : QColor();
+}
+
+// Colours the lamps took during bursts, one sample per blink step.
 struct BurstRecorder
 {
     QList<QColor> lan;
     QList<QColor> wlan;
+    QSignalSpy ended;
     QMetaObject::Connection connection;
-    BurstRecorder(TMainForm& form)
+    explicit BurstRecorder(TMainForm& form)
+        : ended(&form.frontPanelStatus(), &FrontPanelStatus::burstEnded)
     {
-        connection = QObject::connect(form.ledBlinkTimer(), &QTimer::timeout, &form, [this, &form] {
-            lan << form.lanLamp()->color();
-            wlan << form.wlanLamp()->color();
-        });
+        connection =
+            QObject::connect(&form.frontPanelStatus(), &FrontPanelStatus::lampsChanged, &form,
+                             [this](const QColor&, const QColor& l, const QColor& w) {
+                                 lan << l;
+                                 wlan << w;
+                             });
     }
     ~BurstRecorder() { QObject::disconnect(connection); }
+    bool waitForEnd()
+    {
+        return QTest::qWaitFor([this] { return !ended.isEmpty(); }, 3000);
+    }
 };
 
-bool waitForBurstEnd(TMainForm& form)
+// Waits for the next poll and returns its code (1 when none came in time).
+int nextPollCode(TMainForm& form, int timeoutMs)
 {
-    return QTest::qWaitFor([&form] { return !form.ledBlinkTimer()->isActive(); }, 3000);
+    QSignalSpy spy(&form, &TMainForm::pollCompleted);
+    if (!spy.wait(timeoutMs))
+        return 1;
+    return spy.at(0).at(0).toInt();
 }
 
 TEST_F(LampsTest, LampsFollowTheDevice)
@@ -40,39 +63,43 @@ TEST_F(LampsTest, LampsFollowTheDevice)
     startDevice({"--restart-time", "5"});
     auto form = makeDeviceForm();
     ASSERT_EQ(form->outcome(), TMainForm::Outcome::Running);
-    EXPECT_EQ(form->powerLamp()->color(), QColor(Qt::white));
-    EXPECT_EQ(form->lanLamp()->color(), QColor(Qt::white));
+    EXPECT_EQ(lamp(*form, "LED_Power"), QColor(Qt::white));
+    EXPECT_EQ(lamp(*form, "LED_Lan"), QColor(Qt::white));
+    EXPECT_EQ(lamp(*form, "LED_WLan"), QColor(Qt::white));
 
     // Answering: a flicker after each poll that ends with all three lamps green.
     ASSERT_TRUE(waitForPoll(*form, true, 5000));
-    ASSERT_TRUE(waitForBurstEnd(*form));
+    {
+        BurstRecorder first(*form); // the answer's burst (or the first one, still running)
+        ASSERT_TRUE(first.waitForEnd());
+    }
     {
         BurstRecorder burst(*form);
         ASSERT_TRUE(waitForPoll(*form, true, 4000));
-        EXPECT_TRUE(form->ledBlinkTimer()->isActive());
-        ASSERT_TRUE(waitForBurstEnd(*form));
+        ASSERT_TRUE(burst.waitForEnd());
         EXPECT_TRUE(burst.lan.contains(Black));
         EXPECT_TRUE(burst.lan.contains(Green));
         EXPECT_TRUE(burst.wlan.contains(Black));
-        EXPECT_GE(burst.lan.size(), 20);
+        EXPECT_EQ(burst.lan.size(), 24);
     }
-    EXPECT_EQ(form->powerLamp()->color(), Green);
-    EXPECT_EQ(form->lanLamp()->color(), Green);
-    EXPECT_EQ(form->wlanLamp()->color(), Green);
-    EXPECT_TRUE(form->lastStatusText().startsWith("Get: (DeRAVA++) Ok!. Receive at "))
-        << form->lastStatusText().toStdString();
+    EXPECT_EQ(lamp(*form, "LED_Power"), Green);
+    EXPECT_EQ(lamp(*form, "LED_Lan"), Green);
+    EXPECT_EQ(lamp(*form, "LED_WLan"), Green);
+    EXPECT_TRUE(form->statusBar()->currentMessage().startsWith("Get: (DeRAVA++) Ok!. Receive at "))
+        << form->statusBar()->currentMessage().toStdString();
+    EXPECT_EQ(form->frontPanelStatus().lastStatusText(), form->statusBar()->currentMessage());
 
     // The device restarts and answers nothing for a while: the lamps go black.
     ASSERT_TRUE(setDeviceInteger(SysRestart, 1));
-    ASSERT_TRUE(waitForPoll(*form, false, 6000));
-    EXPECT_EQ(form->powerLamp()->color(), Black);
-    EXPECT_EQ(form->lanLamp()->color(), Black);
-    EXPECT_EQ(form->wlanLamp()->color(), Black);
-    EXPECT_EQ(form->lastStatusCode(), -405);
-    EXPECT_EQ(form->lastStatusText(), MessageOf(-405));
+    int code = 0;
+    for (int polls = 0; polls < 4 && code == 0; ++polls)
+        code = nextPollCode(*form, 6000);
+    EXPECT_EQ(code, -405);
+    EXPECT_EQ(lamp(*form, "LED_Power"), Black);
+    EXPECT_EQ(lamp(*form, "LED_Lan"), Black);
+    EXPECT_EQ(lamp(*form, "LED_WLan"), Black);
     EXPECT_EQ(form->statusBar()->currentMessage(), MessageOf(-405));
-    EXPECT_TRUE(form->lastPollTimedOut());
-    EXPECT_TRUE(form->ledStatusTimer()->isActive()); // the poll goes on
+    EXPECT_TRUE(form->frontPanelStatus().lastPollTimedOut());
 
     // While the device is silent the Status menu hides "Client Info" at once.
     form->menuItem("Client1")->setVisible(true);
@@ -82,12 +109,12 @@ TEST_F(LampsTest, LampsFollowTheDevice)
     // Back again: power green at once, LAN and wireless flicker but rest dark.
     BurstRecorder burst(*form);
     ASSERT_TRUE(waitForPoll(*form, true, 12000));
-    EXPECT_EQ(form->powerLamp()->color(), Green);
-    ASSERT_TRUE(waitForBurstEnd(*form));
+    EXPECT_EQ(lamp(*form, "LED_Power"), Green);
+    ASSERT_TRUE(burst.waitForEnd());
     EXPECT_TRUE(burst.lan.contains(Green));
-    EXPECT_EQ(form->lanLamp()->color(), Black);
-    EXPECT_EQ(form->wlanLamp()->color(), Black);
-    EXPECT_EQ(form->powerLamp()->color(), Green);
+    EXPECT_EQ(lamp(*form, "LED_Lan"), Black);
+    EXPECT_EQ(lamp(*form, "LED_WLan"), Black);
+    EXPECT_EQ(lamp(*form, "LED_Power"), Green);
 }
 
 TEST_F(LampsTest, PollThatCannotBeSentStillRestarts)
@@ -97,10 +124,32 @@ TEST_F(LampsTest, PollThatCannotBeSentStillRestarts)
     ASSERT_EQ(form->outcome(), TMainForm::Outcome::Running);
     EXPECT_EQ(form->windowTitle(), "Tarvo-600 : ");
     ASSERT_TRUE(waitForPoll(*form, false, 8000));
-    EXPECT_EQ(form->lanLamp()->color(), Black);
-    EXPECT_FALSE(form->lastStatusText().isEmpty());
-    EXPECT_TRUE(form->ledStatusTimer()->isActive());
+    EXPECT_EQ(lamp(*form, "LED_Lan"), Black);
+    EXPECT_FALSE(form->statusBar()->currentMessage().isEmpty());
     ASSERT_TRUE(waitForPoll(*form, false, 8000)); // and the next poll follows
+}
+
+TEST_F(LampsTest, OpenMenusKeepThePollText)
+{
+    startDevice();
+    auto form = makeDeviceForm();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    ASSERT_TRUE(waitForPoll(*form, true, 5000));
+    const QString pollText = form->statusBar()->currentMessage();
+    ASSERT_FALSE(pollText.isEmpty());
+
+    // Hovering the commands of an open menu, then closing it, as the user does.
+    QMenu* home = form->menu("Home1");
+    form->menuBar()->setActiveAction(home->menuAction());
+    ASSERT_TRUE(QTest::qWaitFor([home] { return home->isVisible(); }, 2000));
+    for (QAction* item : home->actions()) {
+        home->setActiveAction(item);
+        EXPECT_EQ(form->statusBar()->currentMessage(), pollText)
+            << item->objectName().toStdString();
+    }
+    home->hide();
+    EXPECT_EQ(form->statusBar()->currentMessage(), pollText);
 }
 
 TEST_F(LampsTest, CellsEmptiedEverySeventhReRead)
@@ -108,19 +157,18 @@ TEST_F(LampsTest, CellsEmptiedEverySeventhReRead)
     startDevice({"--restart-time", "60"});
     auto form = makeDeviceForm();
     ASSERT_TRUE(waitForCells(*form));
-    form->capabilityTimer()->stop();
+    form->findChild<QTimer*>("Timer1")->stop();
     EXPECT_EQ(form->cell("Ed_FwVer"), "v2.40");
     ASSERT_TRUE(setDeviceInteger(SysRestart, 1)); // silent from now on
 
-    int guard = 0;
-    while (form->capabilityTickCount() != 7 && guard++ < 10) {
-        form->capabilityTick();
+    // However many re-reads ran since start-up (none, or a few), the cells empty within eight.
+    int ticks = 0;
+    while (form->cell("SyslogSupport") == "1" && ticks < 8) {
         EXPECT_EQ(form->cell("Ed_FwVer"), "v2.40");
-        EXPECT_EQ(form->cell("SyslogSupport"), "1");
+        form->capabilityTick();
+        ++ticks;
     }
-    ASSERT_EQ(form->capabilityTickCount(), 7);
-    form->capabilityTick();
-    EXPECT_EQ(form->capabilityTickCount(), 1);
+    ASSERT_LE(ticks, 8);
     for (int i = 0; i < 17; ++i)
         EXPECT_EQ(form->cell(TMainForm::CellNames().at(i)), "") << i;
     // Start-up-only cells keep their values.
@@ -128,5 +176,14 @@ TEST_F(LampsTest, CellsEmptiedEverySeventhReRead)
     EXPECT_FALSE(form->cell("repeaterWpasupport").isEmpty());
     // The failed firmware read leaves just the "v".
     EXPECT_TRUE(QTest::qWaitFor([&] { return form->cell("Ed_FwVer") == "v"; }, 6000));
+
+    // Then six re-reads keep what a cell holds and the seventh empties it again.
+    form->cellEdit("Ed_Green")->setText("1");
+    for (int i = 0; i < 6; ++i) {
+        form->capabilityTick();
+        EXPECT_EQ(form->cell("Ed_Green"), "1") << i;
+    }
+    form->capabilityTick();
+    EXPECT_EQ(form->cell("Ed_Green"), "");
 }
 } // namespace

@@ -76,6 +76,14 @@ TEST(ModuleFolders, FromTheSettingsStore)
          "[SOFTWARE\\Corvane\\Orvix5.1\\ExePath]\nPath=/opt/orvix/bin/\n"
          "[SOFTWARE\\Corvane\\Orvix5.1\\MibFile]\nOther=1\n",
          "", ""},
+        {"empty mib file key gives an empty folder",
+         "[SOFTWARE\\Corvane\\Orvix5.1\\ExePath]\nPath=/opt/orvix/bin/\n"
+         "[SOFTWARE\\Corvane\\Orvix5.1\\MibFile]\n",
+         "", ""},
+        {"empty mib file key at the end of the file without a line break",
+         "[SOFTWARE\\Corvane\\Orvix5.1\\ExePath]\nPath=/opt/orvix/bin/\n"
+         "[SOFTWARE\\Corvane\\Orvix5.1\\MibFile]",
+         "", ""},
         {"short help path",
          "[SOFTWARE\\Corvane\\Modules\\HelpPath]\n"
          "1.3.6.1.4.1.32473.11.37.15=short.hlp\n",

@@ -106,6 +106,20 @@ std::vector<Case> cases()
         list.push_back(c);
     }
     {
+        // Blank means nothing chosen, like 0: what the session holds stays.
+        Case c{"blank levels and protocols in the profile keep what was set",
+               {"/I10.1.1.1", "/v3", "/l1", "/Rpublic"},
+               {{"10.1.1.1.cfg", profile("AgentPort=161\nVersion=3\nSecurityModel=3\n"
+                                         "SecurityLevel=\nAuthProtocol=  \nPrivProtocol=\n")}},
+               {}};
+        c.expected.deviceAddress = c.expected.targetAddress = "10.1.1.1";
+        c.expected.version = 3;
+        c.expected.model = 3;
+        c.expected.level = 2;
+        c.expected.read = "public";
+        list.push_back(c);
+    }
+    {
         Case c{"the profile is read again before a later parameter",
                {"/I10.1.1.1", "/v1", "/Rpublic"},
                {{"10.1.1.1.cfg", profile("AgentPort=161\nVersion=3\nSecurityModel=3\n")}},
@@ -262,6 +276,12 @@ TEST(StartupParameters, ValuesThatMustBeIntegers)
         {"profile with a text version",
          {"/I10.1.1.1", "/Rx"},
          profile("AgentPort=161\nVersion=v1\nSecurityModel=1\n")},
+        {"profile with a text security level",
+         {"/I10.1.1.1", "/Rx"},
+         profile("AgentPort=161\nVersion=3\nSecurityModel=3\nSecurityLevel=high\n")},
+        {"profile with a text privacy protocol",
+         {"/I10.1.1.1", "/Rx"},
+         profile("AgentPort=161\nVersion=3\nSecurityModel=3\nPrivProtocol=DES\n")},
         {"profile without SecurityModel",
          {"/I10.1.1.1", "/Rx"},
          profile("AgentPort=161\nVersion=1\n")},

@@ -1,11 +1,16 @@
+#include "binding/MessageSeam.h"
+#include "common/MainFormFixture.h"
+#include "shell/FrontPanelStatus.h"
 #include "shell/LampShape.h"
 #include "snmp/ErrorCatalog.h"
 #include "snmp/SnmpSession.h"
-#include "common/MainFormFixture.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
@@ -14,6 +19,19 @@
 namespace {
 using StartupTest = MainFormFixture;
 
+// Whether one of the window's named timers runs.
+bool timerRuns(const TMainForm& form, const char* name)
+{
+    const auto* timer = form.findChild<QTimer*>(QString::fromLatin1(name));
+    return timer && timer->isActive();
+}
+
+QRect lampGeometry(const TMainForm& form, const char* name)
+{
+    const auto* shape = form.findChild<LampShape*>(QString::fromLatin1(name));
+    return shape ? shape->geometry() : QRect();
+}
+
 TEST_F(StartupTest, NoParameterShowsTheMessageAndEnds)
 {
     auto form = makeForm({});
@@ -21,9 +39,9 @@ TEST_F(StartupTest, NoParameterShowsTheMessageAndEnds)
     ASSERT_EQ((*m_seam)->messages.size(), 1);
     EXPECT_EQ((*m_seam)->messages[0].title, "Tarvo-600");
     EXPECT_EQ((*m_seam)->messages[0].text, "This module is only used in the Orvix or HP-Openview.");
-    EXPECT_FALSE(form->ledStatusTimer()->isActive());
-    EXPECT_FALSE(form->ledBlinkTimer()->isActive());
-    EXPECT_FALSE(form->capabilityTimer()->isActive());
+    EXPECT_FALSE(timerRuns(*form, "LedStatus"));
+    EXPECT_FALSE(timerRuns(*form, "LedBlink"));
+    EXPECT_FALSE(timerRuns(*form, "Timer1"));
 }
 
 TEST_F(StartupTest, CaptionDefaultsAndWindowFromCommandLineAndProfile)
@@ -55,9 +73,9 @@ TEST_F(StartupTest, CaptionDefaultsAndWindowFromCommandLineAndProfile)
     EXPECT_EQ(form->statusBar()->height(), 19);
     ASSERT_TRUE(form->findChild<QWidget*>("Image2"));
     EXPECT_EQ(form->findChild<QWidget*>("Image2")->geometry(), QRect(0, 0, 481, 96));
-    EXPECT_EQ(form->powerLamp()->geometry(), QRect(194, 45, 13, 9));
-    EXPECT_EQ(form->lanLamp()->geometry(), QRect(251, 45, 13, 9));
-    EXPECT_EQ(form->wlanLamp()->geometry(), QRect(274, 45, 13, 9));
+    EXPECT_EQ(lampGeometry(*form, "LED_Power"), QRect(194, 45, 13, 9));
+    EXPECT_EQ(lampGeometry(*form, "LED_Lan"), QRect(251, 45, 13, 9));
+    EXPECT_EQ(lampGeometry(*form, "LED_WLan"), QRect(274, 45, 13, 9));
     EXPECT_TRUE(waitForPoll(*form, true, 5000));
 }
 
@@ -82,8 +100,8 @@ TEST_F(StartupTest, SecondModuleForTheSameDeviceIsRefused)
     ASSERT_EQ((*m_seam)->messages.size(), 1);
     EXPECT_EQ((*m_seam)->messages[0].title, "Warning");
     EXPECT_EQ((*m_seam)->messages[0].text, "Another Tarvo600 module is running!");
-    EXPECT_FALSE(second->ledStatusTimer()->isActive());
-    EXPECT_FALSE(second->capabilityTimer()->isActive());
+    EXPECT_FALSE(timerRuns(*second, "LedStatus"));
+    EXPECT_FALSE(timerRuns(*second, "Timer1"));
     second.reset();
 
     // The first one keeps polling; a module for another address starts.
@@ -120,8 +138,8 @@ TEST_F(StartupTest, NonIntegerValueShowsAnErrorAndStartsNoPoll)
         ASSERT_EQ((*m_seam)->messages.size(), 1) << c.name;
         EXPECT_EQ((*m_seam)->messages[0].title, "Error") << c.name;
         EXPECT_TRUE((*m_seam)->messages[0].text.contains("not a valid integer")) << c.name;
-        EXPECT_FALSE(form->ledStatusTimer()->isActive()) << c.name;
-        EXPECT_FALSE(form->capabilityTimer()->isActive()) << c.name;
+        EXPECT_FALSE(timerRuns(*form, "LedStatus")) << c.name;
+        EXPECT_FALSE(timerRuns(*form, "Timer1")) << c.name;
         QSignalSpy polls(form.get(), &TMainForm::pollCompleted);
         QTest::qWait(300);
         EXPECT_TRUE(polls.isEmpty()) << c.name;
@@ -141,8 +159,8 @@ TEST_F(StartupTest, SessionThatCannotStartShowsAnErrorAndEnds)
     EXPECT_EQ((*m_seam)->messages[0].title, "Error");
     EXPECT_TRUE((*m_seam)->messages[0].text.contains("engine boots counter"))
         << (*m_seam)->messages[0].text.toStdString();
-    EXPECT_FALSE(form.ledStatusTimer()->isActive());
-    EXPECT_FALSE(form.capabilityTimer()->isActive());
+    EXPECT_FALSE(timerRuns(form, "LedStatus"));
+    EXPECT_FALSE(timerRuns(form, "Timer1"));
     EXPECT_EQ(form.windowTitle(), "Tarvo-600"); // the remaining steps did not run
 }
 
@@ -154,9 +172,9 @@ TEST_F(StartupTest, CatalogsBesideTheProgramThenFromTheModuleFolder)
     ASSERT_TRUE(waitForPoll(*form, true, 5000));
     static const QRegularExpression beside(
         R"(^Beside \(DeRAVA\+\+\) Ok! at \d\d:\d\d:\d\d (AM|PM)$)");
-    EXPECT_TRUE(beside.match(form->lastStatusText()).hasMatch())
-        << form->lastStatusText().toStdString();
-    EXPECT_EQ(form->statusBar()->currentMessage(), form->lastStatusText());
+    EXPECT_TRUE(beside.match(form->statusBar()->currentMessage()).hasMatch())
+        << form->statusBar()->currentMessage().toStdString();
+    EXPECT_EQ(form->frontPanelStatus().lastStatusText(), form->statusBar()->currentMessage());
     form.reset();
 
     // A help path names the module folder; its catalogs win.
@@ -171,8 +189,9 @@ TEST_F(StartupTest, CatalogsBesideTheProgramThenFromTheModuleFolder)
     EXPECT_EQ(form->moduleDirectory(), m_dir.path() + "/module/");
     ASSERT_TRUE(waitForPoll(*form, true, 5000));
     // "[VARLIST]" before "[ERROR]": nothing is cut.
-    EXPECT_TRUE(form->lastStatusText().startsWith("Module [VARLIST] before (DeRAVA++) Ok! at "))
-        << form->lastStatusText().toStdString();
+    EXPECT_TRUE(form->statusBar()->currentMessage().startsWith(
+        "Module [VARLIST] before (DeRAVA++) Ok! at "))
+        << form->statusBar()->currentMessage().toStdString();
     form.reset();
     ErrorCatalog::resetToDefaults();
 }
@@ -193,6 +212,59 @@ TEST_F(StartupTest, StartupToFirstAnsweredPoll)
     const double ms = answeredAt / 1e6;
     std::printf("start-up to first answered poll: %.1f ms\n", ms);
     RecordProperty("startup_to_first_answer_ms", QString::number(ms, 'f', 1).toStdString());
-    EXPECT_EQ(form->lastStatusCode(), 0);
+    EXPECT_TRUE(form->statusBar()->currentMessage().startsWith("Get: "));
+}
+TEST_F(StartupTest, MessagesAreCentredOnTheWindowAndTheScreen)
+{
+    // The real message box; the test reads where it opened and closes it.
+    std::unique_ptr<MessageSeam> recording = MessageSeam::install(nullptr);
+    QRect boxGeometry;
+    QTimer closer;
+    int tries = 0;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box && box->isVisible()) {
+            boxGeometry = box->frameGeometry();
+            box->done(QMessageBox::Ok);
+        } else if (++tries > 500) {
+            // Never seen as the modal window: close whatever box is open so the test ends.
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (auto* other = qobject_cast<QMessageBox*>(widget); other && other->isVisible())
+                    other->done(QMessageBox::Ok);
+            }
+        }
+    });
+    closer.start(10);
+    auto form = makeForm({});
+    closer.stop();
+    MessageSeam::install(std::move(recording));
+
+    ASSERT_TRUE(boxGeometry.isValid());
+    const QPoint screenCentre = form->screen()->availableGeometry().center();
+    EXPECT_LE((form->frameGeometry().center() - screenCentre).manhattanLength(), 40);
+    EXPECT_LE((boxGeometry.center() - screenCentre).manhattanLength(), 40)
+        << boxGeometry.x() << "," << boxGeometry.y();
+}
+TEST_F(StartupTest, ClosingDoesNotWaitForAnswersThatWillNotCome)
+{
+    startDevice();
+    ASSERT_TRUE(m_device.setSilent(true));
+    // The first poll and the probe's reads are now on their way to the silent device.
+    auto form = makeDeviceForm();
+    ASSERT_EQ(form->outcome(), TMainForm::Outcome::Running);
+
+    // Waiting for answers would handle events meanwhile (this timer among them).
+    bool destroying = false;
+    bool handledWhileDestroying = false;
+    QTimer::singleShot(0, [&] { handledWhileDestroying = destroying; });
+    QElapsedTimer timer;
+    timer.start();
+    destroying = true;
+    form.reset();
+    destroying = false;
+    const double ms = timer.nsecsElapsed() / 1e6;
+    EXPECT_FALSE(handledWhileDestroying);
+    std::printf("main window closed with requests outstanding in %.1f ms\n", ms);
+    RecordProperty("close_with_outstanding_requests_ms", QString::number(ms, 'f', 1).toStdString());
 }
 } // namespace

@@ -1,9 +1,10 @@
-#include "shell/LampShape.h"
+#include "common/MainFormFixture.h"
+#include "shell/FrontPanelStatus.h"
 #include "shell/TFM_Waiting.h"
 #include "snmp/DeRAVARequest.h"
-#include "common/MainFormFixture.h"
 
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -45,8 +46,9 @@ TEST_F(WaitingTest, SendsTheRestartAfterTheDelayAndWatchesTheLanLamp)
     startDevice({"--restart-time", "3"});
     auto form = makeDeviceForm();
     ASSERT_TRUE(waitForPoll(*form, true, 5000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->ledBlinkTimer()->isActive(); }, 3000));
-    ASSERT_TRUE(form->lanLampGreen());
+    QSignalSpy burstEnded(&form->frontPanelStatus(), &FrontPanelStatus::burstEnded);
+    ASSERT_TRUE(burstEnded.wait(3000));
+    ASSERT_TRUE(form->frontPanelStatus().lanLampGreen());
 
     TFM_Waiting waiting(*form);
     waiting.countdown = 3;
@@ -61,7 +63,7 @@ TEST_F(WaitingTest, SendsTheRestartAfterTheDelayAndWatchesTheLanLamp)
 
     // The poll sees the silence; at 1 the window holds while the LAN lamp is dark.
     ASSERT_TRUE(waitForPoll(*form, false, 6000));
-    ASSERT_FALSE(form->lanLampGreen());
+    ASSERT_FALSE(form->frontPanelStatus().lanLampGreen());
     waiting.tick();
     waiting.tick();
     EXPECT_EQ(waiting.La_Time->text(), "1");

@@ -208,7 +208,7 @@ TEST(SimDeviceModel, FactoryResetKeepsTheUnitsCapabilities)
     model.factoryReset();
     EXPECT_EQ(model.number("greenpacketsupported.0"), 0);
     EXPECT_EQ(model.text("hSSID.1"), "Tarvo600");
-    EXPECT_EQ(valueToText(model.stored("hIPAddress.0")), "192.168.0.50");
+    EXPECT_EQ(valueToText(model.stored("hIPAddress.0")), "127.0.0.1");
 }
 
 // Factory addressing is consistent: the device's own address and its static pool entry lie

@@ -122,7 +122,7 @@ TEST_F(SimDeviceTest, FactoryResetRestoresFactoryValues)
     ASSERT_TRUE(set({kFactory, "i", "1", kRestart, "i", "1"}).ok());
     ASSERT_TRUE(waitForAnswer(10));
     EXPECT_EQ(value(kSsid), QStringLiteral("STRING: \"Tarvo600\""));
-    EXPECT_EQ(value(address), QStringLiteral("IpAddress: 192.168.0.50"));
+    EXPECT_EQ(value(address), QStringLiteral("IpAddress: 127.0.0.1"));
 }
 
 // A TFTP server (tftpd-hpa) on a free port of 127.0.0.1 serving its own folder.
@@ -227,13 +227,16 @@ TEST_F(SimDeviceTest, TftpGetFetchesTheWholeFileFromARealServer)
     ASSERT_TRUE(set({kUpgrade, "i", "1"}).ok());
     EXPECT_TRUE(m_device.dumpState().contains(QStringLiteral("firmware.size = 5000\n")));
 
-    // A file the server does not have: the set fails, the fetched file stays.
+    // A file the server does not have: the set fails and leaves no image to flash; the
+    // flashed firmware stays.
     ASSERT_TRUE(set({kFileName, "s", "missing.tfp"}).ok());
     const auto failed = set({kTftpCommand, "i", "2"}, 15);
     EXPECT_FALSE(failed.ok());
     EXPECT_TRUE(failed.err.contains(QStringLiteral("Failed object: .") + kTftpCommand))
         << failed.err.toStdString();
-    EXPECT_TRUE(m_device.dumpState().contains(QStringLiteral("fetched.size = 5000\n")));
+    EXPECT_FALSE(m_device.dumpState().contains(QStringLiteral("fetched.")));
+    EXPECT_FALSE(set({kUpgrade, "i", "1"}).ok());
+    EXPECT_TRUE(m_device.dumpState().contains(QStringLiteral("firmware.size = 5000\n")));
 }
 
 TEST_F(SimDeviceTest, ConfigurationSavedByPutCanBeFetchedAndApplied)

@@ -563,6 +563,56 @@ TEST_F(SnmpRequestTest, SetLeavesOutVariablesWithoutValue)
               QStringLiteral("192.168.0.110"));
 }
 
+// A set that leaves every variable out (no value, switched off, or not selected) writes
+// nothing: it succeeds without sending a PDU, synchronously and asynchronously alike, and
+// the asynchronous completion still comes, later, from the event processing.
+TEST_F(SnmpRequestTest, SetWithEveryVariableLeftOutSucceedsWithoutTraffic)
+{
+    struct Case
+    {
+        const char* name;
+        const char* value; // every variable's Value
+        quint32 access;    // every variable's Access
+        const char* selection;
+        bool readBack;
+    } cases[] = {
+        {"no values", "(NULL)", 0x06, "", false},
+        {"switched off", "text", 0x26, "", false},
+        {"nothing selected", "text", 0x06, " , ", false},
+        {"no values, read back", "(NULL)", 0x06, "", true},
+    };
+    SilentPort silent;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestRequest t(silent.port(), kNumberAndText, 0, 0);
+        t->Timeout = 20;
+        t->Retries = 0;
+        for (int i = 0; i < t->VarList.Count(); ++i) {
+            t->VarList.Item(i).Value = QString::fromLatin1(c.value);
+            t->VarList.Item(i).Access = c.access;
+        }
+        bool ok = true;
+        EXPECT_FALSE(t->Set(ok, c.readBack, QString::fromLatin1(c.selection)));
+        EXPECT_TRUE(ok);
+
+        std::vector<DeRAVAError> completions;
+        t->SetAsync([&](void*, DeRAVAError* e, DeRAVAVarList*) { completions.push_back(*e); },
+                    nullptr, c.readBack, QString::fromLatin1(c.selection));
+        EXPECT_TRUE(completions.empty()); // never inside the call
+        EXPECT_EQ(t->PendingCount, 1);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !completions.empty(); }, 5000));
+        EXPECT_EQ(completions[0].Code, 0);
+        EXPECT_EQ(completions[0].Message, QStringLiteral("(DeRAVA++) Ok!"));
+        EXPECT_TRUE(completions[0].Done);
+        EXPECT_EQ(t->PendingCount, 0);
+
+        EXPECT_TRUE(t.reports.empty());
+        EXPECT_EQ(silent.drain(), 0);
+        EXPECT_EQ(t.value(1), QString::fromLatin1(c.value)); // the list as it was
+        EXPECT_EQ(t->VarList.Item(1).Access, c.access);
+    }
+}
+
 TEST_F(SnmpRequestTest, TableSetAddressesRowFromKeys)
 {
     startSim();

@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QTest>
+#include <QUdpSocket>
 
 namespace {
 
@@ -122,11 +123,33 @@ TEST_F(CfgFilePage, UpdateChangesTheDeviceAndRestartsIt)
     ASSERT_TRUE(waitForDeviceLog(QStringLiteral("System restarting")));
 }
 
-// Update refusals, verbatim, before anything is sent.
-TEST_F(CfgFilePage, UpdateRefusalsSendNothing)
+// A file the device fetches but cannot store (nothing in it is a setting) is reported as a
+// failed update, without a Please-wait window or a restart.
+TEST_F(CfgFilePage, UpdateThatCannotBeStoredSaysSo)
 {
     startFileModule();
+    TFM_CfgFile* page = openPage();
+    ASSERT_NE(page, nullptr);
+    const QString path = writeDataFile(QStringLiteral("empty.dcf"), "# nothing to take\n");
+    page->Ed_UpgFile->setText(path);
+    page->Bt_OK->click();
+    ASSERT_TRUE(waitDone(page));
+    EXPECT_EQ(seam().modalCount, 0);
+    ASSERT_EQ(seam().messages.size(), 1);
+    EXPECT_EQ(seam().messages[0].title, QStringLiteral("ERROR"));
+    EXPECT_EQ(seam().messages[0].text, QStringLiteral("The configuration file updated fail!"));
+    EXPECT_EQ(deviceLogCount(QStringLiteral("System restarting")), 0);
+}
+
+// Refusals, verbatim, before anything is sent; with the TFTP port held by another program
+// a valid Update or Save says so instead of telling the device.
+TEST_F(CfgFilePage, RefusalsSendNothing)
+{
+    startFileModule();
+    QUdpSocket holder;
+    ASSERT_TRUE(holder.bind(QHostAddress::AnyIPv4, m_tftpPort, QUdpSocket::DontShareAddress));
     writeDataFile(QStringLiteral("backup.txt"), "hSSID.1 = \"x\"\n");
+    const QString valid = writeDataFile(QStringLiteral("backup.dcf"), "hSSID.1 = \"x\"\n");
     TFM_CfgFile* page = openPage();
     ASSERT_NE(page, nullptr);
     const QString before = deviceState(QStringLiteral("remotefilename.0"));
@@ -154,6 +177,20 @@ TEST_F(CfgFilePage, UpdateRefusalsSendNothing)
     seam().messages.clear();
     page->Bt_Upload->click();
     EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("Empty file is not accepted.")});
+
+    // Update and Save with the port held.
+    page->Ed_UpgFile->setText(valid);
+    page->Ed_SaveFile->setText(QDir(filesDir()).filePath(QStringLiteral("saved.dcf")));
+    for (QPushButton* ok : {page->Bt_OK, page->Bt_Upload}) {
+        seam().messages.clear();
+        ok->click();
+        ASSERT_EQ(seam().messages.size(), 1);
+        EXPECT_EQ(seam().messages[0].title, QStringLiteral("Error"));
+        EXPECT_TRUE(seam().messages[0].text.contains(
+            QStringLiteral("UDP port %1 is held by another program").arg(m_tftpPort)));
+        EXPECT_FALSE(page->isOutstanding());
+    }
     EXPECT_TRUE(waitIdle());
     EXPECT_EQ(deviceState(QStringLiteral("remotefilename.0")), before);
+    EXPECT_FALSE(QFile::exists(QDir(filesDir()).filePath(QStringLiteral("saved.dcf"))));
 }

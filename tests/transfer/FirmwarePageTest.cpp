@@ -173,9 +173,10 @@ TEST_F(FirmwarePage, FailedFetchIsShownAndNothingIsFlashed)
     EXPECT_EQ(deviceState(QStringLiteral("firmware.md5")), firmwareBefore);
 }
 
-// When the TFTP port is held by another program the page says so with the remedy and tells
-// the device nothing.
-TEST_F(FirmwarePage, HeldPortIsReportedAndNothingIsSent)
+// When the TFTP port cannot be used (another program holds it, or the setting names no port)
+// the page says so with the remedy and tells the device nothing; once the port is free the
+// page uses it.
+TEST_F(FirmwarePage, UnusablePortIsReportedAndNothingIsSent)
 {
     startFileModule();
     QUdpSocket holder;
@@ -186,24 +187,42 @@ TEST_F(FirmwarePage, HeldPortIsReportedAndNothingIsSent)
     EXPECT_TRUE(
         page->StatusBar->currentMessage().startsWith(QStringLiteral("TFTP Service Init Error:")));
     const QStringList before = transferObjects();
-
     page->Ed_UpgFile->setText(path);
-    page->Bt_OK->click();
-    ASSERT_EQ(seam().messages.size(), 1);
-    EXPECT_EQ(seam().messages[0].title, QStringLiteral("Error"));
-    const QString text = seam().messages[0].text;
-    EXPECT_TRUE(text.startsWith(QStringLiteral("TFTP Service Init Error:"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QString::number(m_tftpPort))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("held by another program"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(TransferServer::PortValueName)) << text.toStdString();
-    EXPECT_EQ(page->step(), TFM_Firmware::Step::Idle);
-    EXPECT_TRUE(waitIdle());
-    EXPECT_EQ(transferObjects(), before);
 
-    // Once the port is free again the page uses it.
+    const struct
+    {
+        QString setting;
+        QString reason;
+    } cases[] = {
+        {QString::number(m_tftpPort),
+         QStringLiteral("UDP port %1 is held by another program").arg(m_tftpPort)},
+        {QStringLiteral("70000"), QStringLiteral("is not a port number from 1 to 65535")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting.toStdString());
+        writeTftpPortSetting(c.setting);
+        seam().messages.clear();
+        page->Bt_OK->click();
+        ASSERT_EQ(seam().messages.size(), 1);
+        EXPECT_EQ(seam().messages[0].title, QStringLiteral("Error"));
+        const QString text = seam().messages[0].text;
+        EXPECT_TRUE(text.startsWith(QStringLiteral("TFTP Service Init Error:")))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(c.reason)) << text.toStdString();
+        EXPECT_TRUE(text.contains(TransferServer::PortValueName)) << text.toStdString();
+        EXPECT_EQ(page->step(), TFM_Firmware::Step::Idle);
+        EXPECT_TRUE(waitIdle());
+        EXPECT_EQ(transferObjects(), before);
+    }
+
     holder.close();
+    writeTftpPortSetting(QString::number(m_tftpPort));
     seam().messages.clear();
     page->Bt_OK->click();
     EXPECT_EQ(page->step(), TFM_Firmware::Step::Fetching);
-    EXPECT_TRUE(seam().messages.isEmpty());
+    ASSERT_TRUE(
+        QTest::qWaitFor([page] { return page->step() == TFM_Firmware::Step::Idle; }, 60000));
+    EXPECT_TRUE(seam().messages.isEmpty()) << messageTexts().join(" | ").toStdString();
+    EXPECT_EQ(page->transferProgress()->text(),
+              QStringLiteral("Firmware updated; the device restarts."));
 }
