@@ -130,6 +130,8 @@ void TransferServer::Stop()
 void TransferServer::Withdraw()
 {
     m_server.WithdrawAnnouncements();
+    if (!m_name.isEmpty())
+        m_server.CancelTransfers(m_request, m_name);
     m_withdrawn = true;
 }
 
