@@ -1,5 +1,6 @@
 #include "transfer/TLogForm.h"
 
+#include "TftpTestPeer.h"
 #include "common/FilePageFixture.h"
 #include "shell/TFM_Waiting.h"
 #include "transfer/TLogSetForm.h"
@@ -103,19 +104,47 @@ TEST_F(TLogFormTest, GetShowsTheDeviceLogAsRows)
 }
 
 // An upload that never reaches the station ends in "Get fail.", and the log file an earlier
-// run left behind is neither shown nor replaced.
-TEST_F(TLogFormTest, FailedUploadWithAnOlderFileShowsGetFail)
+// run left behind is neither shown nor replaced. An upload that stalls past the deadline is
+// cancelled when it goes on, and one that begins after it is refused: neither replaces the file.
+TEST_F(TLogFormTest, FailedOrLateUploadWithAnOlderFileShowsGetFail)
 {
     const QByteArray older = "2020/01/01 00:00:00\t[SYSACT]An old entry\r\n";
     writeFile(QStringLiteral("LogFile.RD"), older);
+    const auto fileUnchanged = [&] {
+        QFile file(m_dir.filePath(QStringLiteral("LogFile.RD")));
+        return file.open(QIODevice::ReadOnly) && file.readAll() == older;
+    };
     startLogModule({}, freeUdpPort());
     TLogForm* page = openLog();
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(waitForGet(page), QStringLiteral("Get fail."));
     EXPECT_EQ(page->ViewListView->topLevelItemCount(), 0);
-    QFile file(m_dir.filePath(QStringLiteral("LogFile.RD")));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), older);
+    EXPECT_TRUE(fileUnchanged());
+
+    // A device of our own that starts the upload and then stalls.
+    page->GetDeadline = 1;
+    page->GetBtnClick();
+    ASSERT_TRUE(page->IsGettingLog());
+    const QByteArray path = TLogForm::LogFilePath().toUtf8();
+    TftpTestPeer device;
+    device.send(tftp::wrq(path), m_tftpPort);
+    const auto ack = device.receive();
+    ASSERT_TRUE(ack);
+    EXPECT_EQ(ack->data, tftp::ack(0));
+    EXPECT_EQ(waitForGet(page), QStringLiteral("Get fail."));
+
+    device.send(tftp::data(1, "late\t[SYSACT]Too late\r\n"), ack->port);
+    const auto cancelled = device.receive();
+    ASSERT_TRUE(cancelled);
+    EXPECT_EQ(tftp::opcode(cancelled->data), 5);
+    TftpTestPeer later;
+    later.send(tftp::wrq(path), m_tftpPort);
+    const auto refused = later.receive();
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(tftp::opcode(refused->data), 5);
+    EXPECT_EQ(statusText(), QStringLiteral("Get fail."));
+    EXPECT_EQ(page->ViewListView->topLevelItemCount(), 0);
+    EXPECT_TRUE(fileUnchanged());
 }
 
 // Clear empties the device's log; the next Get shows no rows.
