@@ -138,6 +138,11 @@ TFM_CfgFile::TFM_CfgFile(TMainForm& mainForm)
     StartServer();
 }
 
+TFM_CfgFile::~TFM_CfgFile()
+{
+    Detach({m_address, m_command, m_store});
+}
+
 void TFM_CfgFile::Bt_BrowseClick()
 {
     const QString path =

@@ -25,6 +25,7 @@ public:
     };
 
     explicit TFM_CfgFile(TMainForm& mainForm);
+    ~TFM_CfgFile() override;
 
     // The last action started (module-wide, as the completion handler reads it).
     static Direction direction() { return s_direction; }

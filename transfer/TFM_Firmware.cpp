@@ -122,6 +122,11 @@ TFM_Firmware::TFM_Firmware(TMainForm& mainForm)
     StartServer();
 }
 
+TFM_Firmware::~TFM_Firmware()
+{
+    Detach({m_address, m_command, m_upgrade});
+}
+
 void TFM_Firmware::Bt_BrowseClick()
 {
     const QString path =

@@ -19,6 +19,7 @@ class TFM_Firmware : public TransferPage
 
 public:
     explicit TFM_Firmware(TMainForm& mainForm);
+    ~TFM_Firmware() override;
 
     // Where the upgrade stands.
     enum class Step

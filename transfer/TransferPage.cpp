@@ -1,5 +1,6 @@
 #include "transfer/TransferPage.h"
 
+#include "binding/DeRAVARequest2Controls.h"
 #include "shell/TMainForm.h"
 #include "transfer/PickStationAddress.h"
 #include "transfer/TransferProgress.h"
@@ -18,6 +19,18 @@ TransferPage::TransferPage(TMainForm& mainForm, const QString& caption, int time
 TransferPage::~TransferPage()
 {
     // A running transfer may finish (up to 10 s) before the page's controls go.
+    m_server->Stop();
+}
+
+void TransferPage::Detach(std::initializer_list<DeRAVARequest2Controls*> requests)
+{
+    for (DeRAVARequest2Controls* request : requests) {
+        if (request) {
+            request->OnGetDone = nullptr;
+            request->OnSetDone = nullptr;
+        }
+    }
+    m_server->disconnect(this);
     m_server->Stop();
 }
 

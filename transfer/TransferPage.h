@@ -2,6 +2,9 @@
 
 #include "pages/PageForm.h"
 
+#include <initializer_list>
+
+class DeRAVARequest2Controls;
 class TransferProgress;
 class TransferServer;
 
@@ -22,6 +25,10 @@ public:
     TransferProgress* transferProgress() const { return m_progress; }
 
 protected:
+    // The first step of a file page's destructor: no completion of these requests and no
+    // transfer report reaches the page any more, then a running transfer may end (up to
+    // 10 s, while events are handled). Closing in the middle of a flow ends the flow.
+    void Detach(std::initializer_list<DeRAVARequest2Controls*> requests);
     // Starts the server when the page opens; when the port cannot be opened the status bar
     // says so (the page stays open, and every transfer asks again).
     void StartServer();

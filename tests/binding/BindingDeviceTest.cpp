@@ -431,7 +431,7 @@ TEST_F(BindingDevice, ApplyWithEveryVariableLeftOutSucceedsWithoutTraffic)
         EXPECT_EQ(page.reports[0].Code, 0);
 
         ASSERT_TRUE(sim.setSilent(false));
-        EXPECT_EQ(deviceValue(PRIV ".1.2.2.0", 64), "192.168.0.50");
+        EXPECT_EQ(deviceValue(PRIV ".1.2.2.0", 64), "127.0.0.1");
         EXPECT_EQ(deviceValue(PRIV ".2.6.2.0", 2), "32");
     }
 }

@@ -65,9 +65,13 @@ TEST_F(FirmwarePage, ImageIsFlashedAndTheDeviceRestartsOnce)
     EXPECT_EQ(page->Ed_UpgFile->text(), path);
 
     QSignalSpy progress(page->transferServer(), &TransferServer::progress);
+    QSignalSpy moved(page->transferServer(), &TransferServer::finished);
     page->Bt_OK->click();
     EXPECT_EQ(page->step(), TFM_Firmware::Step::Fetching);
     EXPECT_FALSE(page->Bt_OK->isEnabled());
+    // An event loop of its own serves the blocks as they come (qWaitFor naps between rounds).
+    ASSERT_TRUE(moved.wait(60000));
+    EXPECT_TRUE(moved.first().at(0).toBool());
     ASSERT_TRUE(
         QTest::qWaitFor([page] { return page->step() == TFM_Firmware::Step::Idle; }, 60000));
     ASSERT_TRUE(waitIdle());
@@ -171,6 +175,29 @@ TEST_F(FirmwarePage, FailedFetchIsShownAndNothingIsFlashed)
     // Nor would the device flash the older image now.
     EXPECT_FALSE(setDeviceInteger(QStringLiteral("1.3.6.1.4.1.32473.11.37.4.3.3.5.0"), 1));
     EXPECT_EQ(deviceState(QStringLiteral("firmware.md5")), firmwareBefore);
+}
+
+// Closing the page while the image moves ends the upgrade there: the transfer may finish,
+// but nothing is flashed, no window opens and the device is not restarted.
+TEST_F(FirmwarePage, ClosingDuringTheFetchEndsTheUpgrade)
+{
+    startFileModule();
+    const QString path = writeDataFile(QStringLiteral("image.tfp"), sampleBytes(512 * 1024));
+    TFM_Firmware* page = openPage();
+    ASSERT_NE(page, nullptr);
+    QSignalSpy progress(page->transferServer(), &TransferServer::progress);
+    page->Ed_UpgFile->setText(path);
+    page->Bt_OK->click();
+    ASSERT_EQ(page->step(), TFM_Firmware::Step::Fetching);
+    ASSERT_TRUE(progress.wait(15000));
+    EXPECT_TRUE(closePage());
+
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return !deviceState(QStringLiteral("fetched.md5")).isEmpty(); }, 30000));
+    EXPECT_TRUE(deviceState(QStringLiteral("firmware.md5")).isEmpty());
+    EXPECT_EQ(deviceLogCount(QStringLiteral("System restarting")), 0);
+    EXPECT_EQ(seam().modalCount, 0);
+    EXPECT_TRUE(seam().messages.isEmpty()) << messageTexts().join(" | ").toStdString();
 }
 
 // When the TFTP port cannot be used (another program holds it, or the setting names no port)
