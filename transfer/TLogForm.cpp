@@ -201,11 +201,11 @@ TLogForm::TLogForm(TMainForm& mainForm)
 TLogForm::~TLogForm()
 {
     Timer1->stop();
-    disconnect(transferServer(), nullptr, this, nullptr);
     // A transfer still running is cancelled rather than waited for.
     if (m_waiting)
         transferServer()->Withdraw();
     m_waiting = false;
+    Detach({m_fetch, m_settings, m_clear});
 }
 
 bool TLogForm::IsIdle() const
