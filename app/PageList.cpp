@@ -23,6 +23,7 @@
 #include "shell/TMainForm.h"
 #include "transfer/TFM_CfgFile.h"
 #include "transfer/TFM_Firmware.h"
+#include "transfer/TLogForm.h"
 
 namespace {
 
@@ -88,4 +89,5 @@ void RegisterPages()
     registry.add(QStringLiteral("TClientInformation"), pageFactory<TClientInformation>());
     registry.add(QStringLiteral("TFM_Firmware"), pageFactory<TFM_Firmware>());
     registry.add(QStringLiteral("TFM_CfgFile"), pageFactory<TFM_CfgFile>());
+    registry.add(QStringLiteral("TLogForm"), pageFactory<TLogForm>());
 }

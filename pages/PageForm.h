@@ -82,8 +82,9 @@ public:
     // The page's own busy flag (a survey or a chain of writes running): closing is refused.
     void SetBusy(bool busy) { m_busy = busy; }
     bool IsBusy() const { return m_busy; }
-    // Nothing running: not busy and no owned request busy. Tests wait for it.
-    bool IsIdle() const;
+    // Nothing running: not busy and no owned request busy (pages may add their own waits).
+    // Tests wait for it.
+    virtual bool IsIdle() const;
 
     // --- shared windows and messages (through the message seam) ---
     // Shows the Please-wait window with the countdown (1.2-s ticks); the window sends the

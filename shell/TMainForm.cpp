@@ -330,6 +330,7 @@ void TMainForm::normalizeFirmwareCell()
 
 void TMainForm::runStartup(const Environment& environment)
 {
+    m_programDirectory = environment.programDirectory;
     // Catalogs beside the program.
     loadCatalogs(JoinPath(environment.programDirectory, QStringLiteral("errMSg/")),
                  {"snmpclass.err", "snmp.err", "snmp.msg", "derava.err", "snmpv3.err",

@@ -60,6 +60,8 @@ public:
     const QString& deviceAddress() const { return m_deviceAddress; }
     const QString& profileVersionText() const { return m_profileVersionText; }
     const QString& moduleDirectory() const { return m_moduleDirectory; }
+    // Folder of the program file (where the log page keeps the device's log file).
+    const QString& programDirectory() const { return m_programDirectory; }
     const QString& profileDirectory() const { return m_profileDirectory; }
     // The settings store the module was started with (pages read their own settings there).
     const QString& settingsPath() const { return m_settingsPath; }
@@ -138,6 +140,7 @@ private:
     QString m_deviceAddress;
     QString m_profileVersionText;
     QString m_moduleDirectory;
+    QString m_programDirectory;
     QString m_profileDirectory;
     QString m_settingsPath;
     InstanceLock m_lock;

@@ -666,6 +666,8 @@ std::string DeviceModel::stateText() const
     };
     file("fetched", m_fetched);
     file("firmware", m_firmware);
+    // The count marks the log as saved even when it is empty (a cleared log stays cleared).
+    out << "log.count = " << m_log.size() << "\n";
     for (size_t i = 0; i < m_log.size(); ++i)
         out << "log." << (i + 1) << " = " << quoteText(m_log[i]) << "\n";
     return out.str();
@@ -741,6 +743,8 @@ bool DeviceModel::load(const std::string& path, std::string* error)
             continue;
         }
         if (head == "log") {
+            if (field == "count")
+                continue;
             if (auto s = unquoteText(text))
                 m_log.push_back(*s);
             continue;

@@ -101,6 +101,15 @@ void CvTFTPServer::WithdrawAnnouncements()
     m_gate.withdraw();
 }
 
+void CvTFTPServer::CancelTransfers(int request, const QString& fileName)
+{
+    for (_TFTPSession* session : m_sessions) {
+        if (session->state() == _TFTPSession::Active && session->msg().request == request &&
+            session->msg().fileName == fileName)
+            session->cancel();
+    }
+}
+
 bool CvTFTPServer::isListening() const
 {
     return m_listener != nullptr;

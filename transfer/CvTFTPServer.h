@@ -65,6 +65,9 @@ public:
     // Announces both directions at once (an empty name announces nothing there).
     void Announce(const QString& readName, const QString& writeName);
     void WithdrawAnnouncements();
+    // Cancels the live transfers of one file (request 1 read, 2 write): each ends with -1114
+    // at the next housekeeping tick or datagram, a write without replacing the file.
+    void CancelTransfers(int request, const QString& fileName);
 
     bool isListening() const;
     // Why the last Start could not bind (UnknownSocketError after a successful one):

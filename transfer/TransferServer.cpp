@@ -29,7 +29,7 @@ TransferServer::TransferServer(const QString& settingsPath, int timeout, int max
     : QObject(parent), m_settingsPath(settingsPath)
 {
     m_server.SetTimeout(timeout, maxTries);
-    m_server.SetObserver([this](const CvTFTPMsg& msg, bool&) { onStatus(msg); });
+    m_server.SetObserver([this](const CvTFTPMsg& msg, bool& cancel) { onStatus(msg, cancel); });
 }
 
 TransferServer::~TransferServer()
@@ -103,6 +103,8 @@ bool TransferServer::announce(int request, const QString& folder, const QString&
         m_server.AnnounceWrite(name);
     m_name = name;
     m_request = request;
+    m_firstSession = m_server.templateMsg().sessionNumber + 1;
+    m_withdrawn = false;
     m_bytes = 0;
     m_size = size;
     m_lastProgress.invalidate();
@@ -125,11 +127,25 @@ void TransferServer::Stop()
     m_server.Stop();
 }
 
-void TransferServer::onStatus(const CvTFTPMsg& msg)
+void TransferServer::Withdraw()
+{
+    m_server.WithdrawAnnouncements();
+    if (!m_name.isEmpty())
+        m_server.CancelTransfers(m_request, m_name);
+    m_withdrawn = true;
+}
+
+void TransferServer::onStatus(const CvTFTPMsg& msg, bool& cancel)
 {
     // Only the announced file counts; requests for anything else are refused by the server.
     if (m_name.isEmpty() || msg.request != m_request || msg.fileName != m_name)
         return;
+    if (m_withdrawn || msg.sessionNumber < m_firstSession) {
+        // A late transfer of an announcement that has ended: it stops, and counts for nothing.
+        if (msg.status >= 0)
+            cancel = true;
+        return;
+    }
     m_bytes = msg.bytes;
     if (msg.status == CvTFTPStatus::Connected || msg.status == CvTFTPStatus::Transferring) {
         if (m_lastProgress.isValid() && m_lastProgress.elapsed() < ProgressIntervalMs)

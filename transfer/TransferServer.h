@@ -48,6 +48,9 @@ public:
     bool Expect(const QString& folder, const QString& name);
     // Stops listening; a running transfer may finish within 10 s.
     void Stop();
+    // Takes back the announcement: no new request for the file is accepted, a transfer of it
+    // still running is cancelled at its next block, and neither reports anything.
+    void Withdraw();
 
     bool isListening() const { return m_server.isListening(); }
     // The port the server listens on, or the configured one while it does not listen.
@@ -68,7 +71,7 @@ signals:
     void finished(bool ok, const QString& message);
 
 private:
-    void onStatus(const CvTFTPMsg& msg);
+    void onStatus(const CvTFTPMsg& msg, bool& cancel);
     bool announce(int request, const QString& folder, const QString& name, qint64 size);
     QString bindFailureText(quint16 port) const;
 
@@ -77,6 +80,9 @@ private:
     QString m_error;
     QString m_name;
     int m_request = 0;
+    // Sessions numbered below belong to an earlier announcement (or a withdrawn one).
+    int m_firstSession = 0;
+    bool m_withdrawn = false;
     qint64 m_bytes = 0;
     qint64 m_size = -1;
     QElapsedTimer m_lastProgress;

@@ -130,7 +130,14 @@ void _TFTPSession::repeatRequest()
 
 void _TFTPSession::checkDeadline(qint64 now)
 {
-    if (m_state != Active || m_deadline == 0 || now < m_deadline)
+    if (m_state != Active)
+        return;
+    // A cancelled transfer ends now rather than when its peer speaks again.
+    if (m_cancel) {
+        failWith(CvTFTPStatus::Canceled, ErrUndefined);
+        return;
+    }
+    if (m_deadline == 0 || now < m_deadline)
         return;
     if (m_msg.request == OpRead && m_readFile && m_msg.tries < m_maxTries) {
         if (!sendBlock()) {

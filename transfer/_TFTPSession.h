@@ -54,8 +54,13 @@ public:
 
     // Called by the housekeeping: once the deadline has passed, a read transfer
     // resends its last DATA block until it has been sent maxTries times; then, and
-    // for a write transfer at once, the session gives up with -1113.
+    // for a write transfer at once, the session gives up with -1113. A cancelled session
+    // ends here with -1114.
     void checkDeadline(qint64 nowMs);
+
+    // Ends the session with -1114 at its next step (the next datagram or housekeeping tick),
+    // before anything more is written or answered.
+    void cancel() { m_cancel = true; }
 
     State state() const { return m_state; }
     const CvTFTPMsg& msg() const { return m_msg; }

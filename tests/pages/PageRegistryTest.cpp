@@ -9,7 +9,6 @@ namespace {
 // Pages whose window is still to be built; each name leaves this list when its page lands.
 // clang-format off
 const QStringList kNotYetBuilt{
-    QStringLiteral("TLogForm"),
 };
 // clang-format on
 
