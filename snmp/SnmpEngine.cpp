@@ -1,6 +1,12 @@
-// The adapter to net-snmp: the only file of the module that includes its headers.
-// Every library call runs on one worker thread owned by SnmpEngine.
+// The adapter to net-snmp: with its conversions (NetsnmpConversions), the only file of the
+// module that includes its headers. Every library call runs on one worker thread owned by
+// SnmpEngine.
 #include "snmp/SnmpEngine.h"
+
+#include "snmp/CompletionSlot.h"
+#include "snmp/ErrorCode.h"
+#include "snmp/NetsnmpConversions.h"
+#include "snmp/SpinBudget.h"
 
 #include <algorithm>
 #include <atomic>
@@ -12,299 +18,25 @@
 #include <cstring>
 #include <deque>
 #include <future>
-#include <linux/futex.h>
 #include <map>
 #include <mutex>
-#include <net-snmp/net-snmp-config.h>
-#include <net-snmp/net-snmp-includes.h>
 #include <pthread.h>
 #include <string>
 #include <sys/eventfd.h>
 #include <sys/select.h>
-#include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
+using namespace NetsnmpConversions;
+
 namespace {
-
-// ---------------------------------------------------------------------------------------
-// The one table turning net-snmp's results into this layer's codes (by meaning).
-// Agent error-status n is -100 - n (n 1..19); a timeout is -405; everything not listed
-// here is -528 "Unknown error code".
-struct StatusMapping
-{
-    int netsnmpError; // SNMPERR_*
-    int code;
-};
-
-constexpr StatusMapping kStatusTable[] = {
-    {SNMPERR_SUCCESS, 0},
-    {SNMPERR_TIMEOUT, -405},                   // request timed out
-    {SNMPERR_AUTHENTICATION_FAILURE, -308},    // report usmStatsWrongDigests
-    {SNMPERR_USM_AUTHENTICATIONFAILURE, -308}, // answer failed its digest check
-    {SNMPERR_UNKNOWN_USER_NAME, -304},         // report usmStatsUnknownUserNames
-    {SNMPERR_USM_UNKNOWNSECURITYNAME, -304},
-    {SNMPERR_BAD_SEC_NAME, -304},
-    {SNMPERR_NOT_IN_TIME_WINDOW, -311}, // report usmStatsNotInTimeWindows
-    {SNMPERR_USM_NOTINTIMEWINDOW, -311},
-    {SNMPERR_UNKNOWN_ENG_ID, -310}, // report usmStatsUnknownEngineIDs
-    {SNMPERR_USM_UNKNOWNENGINEID, -310},
-    {SNMPERR_DECRYPTION_ERR, -306}, // report usmStatsDecryptionErrors
-    {SNMPERR_USM_DECRYPTIONERROR, -306},
-    {SNMPERR_UNSUPPORTED_SEC_LEVEL, -303}, // report usmStatsUnsupportedSecLevels
-    {SNMPERR_USM_UNSUPPORTEDSECURITYLEVEL, -303},
-    {SNMPERR_BAD_SEC_LEVEL, -303},
-    {SNMPERR_USM_ENCRYPTIONERROR, -305},
-    {SNMPERR_USM_PARSEERROR, -309},
-    {SNMPERR_USM_GENERICERROR, -301},
-    {SNMPERR_UNKNOWN_SEC_MODEL, -201},
-    {SNMPERR_INVALID_MSG, -204},
-    {SNMPERR_BAD_PARSE, -207},
-    {SNMPERR_ASN_PARSE_ERR, -207},
-    {SNMPERR_BAD_ADDRESS, -418},
-    {SNMPERR_BAD_SENDTO, -422},
-    {SNMPERR_BAD_RECVFROM, -422},
-    {SNMPERR_BAD_SESSION, -412},
-    {SNMPERR_BAD_VERSION, -416},
-    {SNMPERR_MALLOC, -402},
-    {SNMPERR_GENERR, -401},
-    {SNMPERR_ABORT, -408},
-    {SNMPERR_KT_NOT_AVAILABLE, -312},
-};
-
-int codeOfLibraryError(int error)
-{
-    for (const StatusMapping& m : kStatusTable) {
-        if (m.netsnmpError == error)
-            return m.code;
-    }
-    return -528;
-}
-
-int codeOfErrorStatus(long errstat)
-{
-    if (errstat == SNMP_ERR_NOERROR)
-        return 0;
-    if (errstat >= 1 && errstat <= 19)
-        return static_cast<int>(-100 - errstat);
-    return -528;
-}
-
-// ---------------------------------------------------------------------------------------
-// OID texts
-
-// Parses a dotted OID text into name (room for MAX_OID_LEN sub-identifiers).
-bool parseOid(const QString& text, oid* name, size_t& length)
-{
-    length = 0;
-    const QChar* p = text.constData();
-    const QChar* end = p + text.size();
-    if (p != end && *p == QLatin1Char('.'))
-        ++p;
-    if (p == end)
-        return false;
-    while (p != end) {
-        quint64 value = 0;
-        int digits = 0;
-        while (p != end && p->unicode() >= '0' && p->unicode() <= '9') {
-            value = value * 10 + (p->unicode() - '0');
-            if (value > 0xffffffffULL)
-                return false;
-            ++p;
-            ++digits;
-        }
-        if (digits == 0 || length == MAX_OID_LEN)
-            return false;
-        name[length++] = static_cast<oid>(value);
-        if (p != end) {
-            if (*p != QLatin1Char('.'))
-                return false;
-            ++p;
-            if (p == end)
-                return false;
-        }
-    }
-    return true;
-}
-
-QString oidText(const oid* name, size_t length)
-{
-    char buffer[MAX_OID_LEN * 11 + 1];
-    char* w = buffer;
-    for (size_t i = 0; i < length; ++i) {
-        if (i)
-            *w++ = '.';
-        char digits[12];
-        int n = 0;
-        quint64 v = name[i] & 0xffffffffULL;
-        do {
-            digits[n++] = static_cast<char>('0' + v % 10);
-            v /= 10;
-        } while (v);
-        while (n)
-            *w++ = digits[--n];
-    }
-    return QString::fromLatin1(buffer, static_cast<int>(w - buffer));
-}
-
-// ---------------------------------------------------------------------------------------
-// Bindings between the neutral form and net-snmp's
-
-SnmpVarBind fromNetsnmp(const netsnmp_variable_list* v, const QString* knownOid)
-{
-    SnmpVarBind vb;
-    vb.oid = knownOid ? *knownOid : oidText(v->name, v->name_length);
-    switch (v->type) {
-    case ASN_INTEGER:
-        vb.type = SnmpVarBind::Integer;
-        vb.integer = *v->val.integer;
-        break;
-    case ASN_COUNTER:
-    case ASN_GAUGE:
-    case ASN_TIMETICKS:
-    case ASN_UINTEGER:
-        vb.type = static_cast<SnmpVarBind::Type>(v->type);
-        vb.integer = static_cast<qint64>(static_cast<quint32>(*v->val.integer));
-        break;
-    case ASN_OCTET_STR:
-    case ASN_OPAQUE:
-    case ASN_IPADDRESS:
-        vb.type = static_cast<SnmpVarBind::Type>(v->type);
-        vb.octets =
-            QByteArray(reinterpret_cast<const char*>(v->val.string), static_cast<int>(v->val_len));
-        break;
-    case ASN_OBJECT_ID: {
-        vb.type = SnmpVarBind::ObjectId;
-        const size_t n = v->val_len / sizeof(oid);
-        vb.objectId.reserve(static_cast<int>(n));
-        for (size_t i = 0; i < n; ++i)
-            vb.objectId.push_back(static_cast<quint32>(v->val.objid[i]));
-        break;
-    }
-    case ASN_COUNTER64:
-        vb.type = SnmpVarBind::Counter64;
-        vb.counter64 = (static_cast<quint64>(v->val.counter64->high & 0xffffffffUL) << 32) |
-                       (v->val.counter64->low & 0xffffffffUL);
-        break;
-    case SNMP_NOSUCHOBJECT:
-    case SNMP_NOSUCHINSTANCE:
-    case SNMP_ENDOFMIBVIEW:
-        vb.type = static_cast<SnmpVarBind::Type>(v->type);
-        break;
-    default:
-        vb.type = SnmpVarBind::Null;
-        break;
-    }
-    return vb;
-}
-
-// Adds one binding to a PDU; false when its value cannot be encoded.
-bool addBinding(netsnmp_pdu* pdu, const oid* nameData, size_t nameLength, const SnmpVarBind& vb,
-                bool withValue)
-{
-    struct Name
-    {
-        const oid* p;
-        size_t n;
-        const oid* data() const { return p; }
-        size_t size() const { return n; }
-    } name{nameData, nameLength};
-    if (!withValue || vb.type == SnmpVarBind::Null)
-        return snmp_add_null_var(pdu, name.data(), name.size()) != nullptr;
-    switch (vb.type) {
-    case SnmpVarBind::Integer: {
-        long value = static_cast<long>(vb.integer);
-        return snmp_pdu_add_variable(pdu, name.data(), name.size(), ASN_INTEGER, &value,
-                                     sizeof value) != nullptr;
-    }
-    case SnmpVarBind::Counter32:
-    case SnmpVarBind::Gauge32:
-    case SnmpVarBind::TimeTicks:
-    case SnmpVarBind::UInteger32: {
-        u_long value = static_cast<u_long>(static_cast<quint32>(vb.integer));
-        return snmp_pdu_add_variable(pdu, name.data(), name.size(), static_cast<u_char>(vb.type),
-                                     &value, sizeof value) != nullptr;
-    }
-    case SnmpVarBind::IpAddress:
-        if (vb.octets.size() != 4)
-            return false;
-        [[fallthrough]];
-    case SnmpVarBind::OctetString:
-    case SnmpVarBind::Opaque:
-        return snmp_pdu_add_variable(pdu, name.data(), name.size(), static_cast<u_char>(vb.type),
-                                     vb.octets.constData(),
-                                     static_cast<size_t>(vb.octets.size())) != nullptr;
-    case SnmpVarBind::ObjectId: {
-        std::vector<oid> value(vb.objectId.begin(), vb.objectId.end());
-        if (value.size() > MAX_OID_LEN)
-            return false;
-        return snmp_pdu_add_variable(pdu, name.data(), name.size(), ASN_OBJECT_ID, value.data(),
-                                     value.size() * sizeof(oid)) != nullptr;
-    }
-    case SnmpVarBind::Counter64: {
-        struct counter64 value;
-        value.high = static_cast<u_long>(vb.counter64 >> 32);
-        value.low = static_cast<u_long>(vb.counter64 & 0xffffffffULL);
-        return snmp_pdu_add_variable(pdu, name.data(), name.size(), ASN_COUNTER64, &value,
-                                     sizeof value) != nullptr;
-    }
-    default:
-        return snmp_add_null_var(pdu, name.data(), name.size()) != nullptr;
-    }
-}
-
-// ---------------------------------------------------------------------------------------
 
 // How long a synchronous caller polls for its answer before it sleeps.
 constexpr int kSpinMicros = 200;
 // How long the worker polls for the next command after delivering a completion (its caller
 // usually sends the next one at once).
 constexpr int kWorkerSpinMicros = 40;
-
-// Short waits by polling, which save a thread wake-up per operation (and, on a virtual
-// machine, a halted processor's slow return). Each round yields, so that a thread waited
-// for on the same core runs at once. When a yield loses the core for a whole time slice,
-// other programs want the processor: the next waits sleep at once, twice as many after
-// each such loss, and each poll that pays shortens that stretch by one.
-class SpinBudget
-{
-public:
-    template <typename Ready> bool wait(int micros, Ready ready)
-    {
-        using Clock = std::chrono::steady_clock;
-        if (m_skip > 0) {
-            --m_skip;
-            return ready();
-        }
-        const Clock::time_point start = Clock::now();
-        const Clock::time_point until = start + std::chrono::microseconds(micros);
-        Clock::time_point last = start;
-        for (;;) {
-            if (ready()) {
-                m_backoff = std::max(kMinSkip, m_backoff - 1);
-                return true;
-            }
-            const Clock::time_point now = Clock::now();
-            if (now - last > std::chrono::microseconds(kLostSliceMicros)) {
-                m_skip = m_backoff;
-                m_backoff = std::min(kMaxSkip, m_backoff * 2);
-                return ready();
-            }
-            if (now >= until)
-                return ready();
-            last = now;
-            std::this_thread::yield();
-        }
-    }
-
-private:
-    static constexpr int kLostSliceMicros = 1000;
-    static constexpr int kMinSkip = 16;
-    static constexpr int kMaxSkip = 4096;
-    int m_skip = 0;
-    int m_backoff = kMinSkip;
-};
 
 // Whether two targets can share one library session (the same agent and credentials).
 bool sameSession(const SnmpTarget& a, const SnmpTarget& b)
@@ -435,7 +167,7 @@ void SnmpEngine::Worker::post(Command&& command)
     if (!m_running) {
         if (command.done) {
             SnmpReply reply;
-            reply.code = -408;
+            reply.code = ErrorCode::SessionClosed;
             reply.bindings = command.bindings;
             command.done(std::move(reply));
         }
@@ -556,7 +288,7 @@ void SnmpEngine::Worker::run(std::promise<bool> started)
     for (Command& command : left) {
         if (command.done) {
             SnmpReply reply;
-            reply.code = -408;
+            reply.code = ErrorCode::SessionClosed;
             reply.bindings = command.bindings;
             command.done(std::move(reply));
         }
@@ -705,14 +437,14 @@ SnmpEngine::Worker::Session* SnmpEngine::Worker::sessionFor(const SnmpTarget& ta
                 settings.securityAuthProto = usmHMACMD5AuthProtocol;
                 settings.securityAuthProtoLen = OID_LENGTH(usmHMACMD5AuthProtocol);
             } else {
-                failure = -312;
+                failure = ErrorCode::UnsupportedAuthProtocol;
                 return nullptr;
             }
             settings.securityAuthKeyLen = USM_AUTH_KU_LEN;
             if (!localizedKu(settings.securityAuthProto,
                              static_cast<u_int>(settings.securityAuthProtoLen), target.authPassword,
                              settings.securityAuthKey, &settings.securityAuthKeyLen)) {
-                failure = -307;
+                failure = ErrorCode::AuthenticationError;
                 return nullptr;
             }
         }
@@ -724,14 +456,14 @@ SnmpEngine::Worker::Session* SnmpEngine::Worker::sessionFor(const SnmpTarget& ta
                 settings.securityPrivProto = usmAESPrivProtocol;
                 settings.securityPrivProtoLen = OID_LENGTH(usmAESPrivProtocol);
             } else {
-                failure = -313;
+                failure = ErrorCode::UnsupportedPrivProtocol;
                 return nullptr;
             }
             settings.securityPrivKeyLen = USM_PRIV_KU_LEN;
             if (!localizedKu(settings.securityAuthProto,
                              static_cast<u_int>(settings.securityAuthProtoLen), target.privPassword,
                              settings.securityPrivKey, &settings.securityPrivKeyLen)) {
-                failure = -305;
+                failure = ErrorCode::EncryptionError;
                 return nullptr;
             }
         }
@@ -771,7 +503,7 @@ void SnmpEngine::Worker::closeSession(size_t index)
             orphans.push_back(pending);
     }
     for (Pending* pending : orphans)
-        finish(pending, -408, nullptr);
+        finish(pending, ErrorCode::SessionClosed, nullptr);
 }
 
 SnmpEngine::Worker::Pending* SnmpEngine::Worker::acquirePending()
@@ -799,7 +531,7 @@ void SnmpEngine::Worker::send(Command& command)
     int failure = 0;
     Session* session = sessionFor(target, failure);
     if (!session) {
-        finish(pending, failure ? failure : -401, nullptr);
+        finish(pending, failure ? failure : ErrorCode::OperationFailed, nullptr);
         return;
     }
     netsnmp_session* handle = session->handle;
@@ -868,7 +600,7 @@ void SnmpEngine::Worker::send(Command& command)
     if (!built) {
         if (pdu)
             snmp_free_pdu(pdu);
-        finish(pending, -411, nullptr);
+        finish(pending, ErrorCode::InvalidPdu, nullptr);
         return;
     }
     if (snmp_async_send(handle, pdu, &Worker::callback, pending) == 0) {
@@ -940,7 +672,7 @@ int SnmpEngine::Worker::callback(int operation, netsnmp_session* session, int, n
         }
         return 1;
     case NETSNMP_CALLBACK_OP_TIMED_OUT:
-        worker->finish(pending, -405, nullptr);
+        worker->finish(pending, ErrorCode::RequestTimedOut, nullptr);
         return 1;
     case NETSNMP_CALLBACK_OP_SEC_ERROR:
         if (pdu && pdu->command == SNMP_MSG_REPORT) {
@@ -1000,34 +732,15 @@ SnmpReply SnmpEngine::execute(const SnmpTarget& target, SnmpCommand command,
 {
     // Wait on this operation alone: no other completion runs meanwhile. Each calling thread
     // keeps one slot (its synchronous operations never overlap); the worker holds a reference
-    // while it signals, and makes the wake-up call only when the caller sleeps.
-    struct Slot
-    {
-        std::atomic<quint32> completed{0}; // ticket of the last completed operation
-        std::atomic<bool> sleeping{false};
-        SnmpReply reply;
-    };
-    static_assert(sizeof(std::atomic<quint32>) == sizeof(quint32));
-    thread_local const std::shared_ptr<Slot> slot = std::make_shared<Slot>();
-    const quint32 ticket = slot->completed.load(std::memory_order_relaxed) + 1;
-    post(target, command, bindings, true, [slot = slot, ticket](SnmpReply&& reply) {
-        slot->reply = std::move(reply);
-        slot->completed.store(ticket);
-        if (slot->sleeping.load())
-            ::syscall(SYS_futex, &slot->completed, FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
-    });
-    // Local answers take a few tens of microseconds: poll briefly before sleeping, which
-    // saves a thread wake-up per operation.
+    // while it signals.
+    thread_local const std::shared_ptr<CompletionSlot> slot = std::make_shared<CompletionSlot>();
+    // Local answers take a few tens of microseconds: the caller polls briefly before it
+    // sleeps, which saves a thread wake-up per operation.
     thread_local SpinBudget spin;
-    spin.wait(kSpinMicros,
-              [&] { return slot->completed.load(std::memory_order_acquire) == ticket; });
-    if (slot->completed.load() != ticket) {
-        slot->sleeping.store(true);
-        for (quint32 seen = slot->completed.load(); seen != ticket; seen = slot->completed.load())
-            ::syscall(SYS_futex, &slot->completed, FUTEX_WAIT_PRIVATE, seen, nullptr, nullptr, 0);
-        slot->sleeping.store(false);
-    }
-    return std::move(slot->reply);
+    const quint32 ticket = slot->nextTicket();
+    post(target, command, bindings, true,
+         [slot = slot, ticket](SnmpReply&& reply) { slot->complete(ticket, std::move(reply)); });
+    return slot->take(ticket, spin, kSpinMicros);
 }
 
 void SnmpEngine::submit(const SnmpTarget& target, SnmpCommand command,
