@@ -79,7 +79,7 @@ void SnmpEventProcessor::pollBeforeSleep()
 {
     // A local agent answers within tens of microseconds: polling for that long saves the
     // sleeping thread's slow wake-up. Other events still wait no longer than the window.
-    if (m_awaited.load(std::memory_order_relaxed) == 0)
+    if (!m_enabled || m_awaited.load(std::memory_order_relaxed) == 0)
         return;
     if (m_slowAnswers.load(std::memory_order_relaxed) && ++m_slowWaits % kSlowProbeEvery != 0)
         return;
@@ -101,11 +101,24 @@ void SnmpEventProcessor::post(std::function<void()> completion, bool awaited)
         std::lock_guard lock(m_mutex);
         m_queue.push_back(std::move(completion));
     }
+    signal();
+}
+
+void SnmpEventProcessor::signal()
+{
     // Only the first completion after a wake-up was taken writes to the counter.
     if (!m_signalled.exchange(true)) {
         const uint64_t one = 1;
         [[maybe_unused]] ssize_t n = ::write(m_wakeFd, &one, sizeof one);
     }
+}
+
+void SnmpEventProcessor::setEnabled(bool enabled)
+{
+    m_enabled = enabled;
+    // Completions held back meanwhile run from the next event loop pass.
+    if (enabled && m_queued.load() > 0)
+        signal();
 }
 
 void SnmpEventProcessor::runQueued()
@@ -114,6 +127,8 @@ void SnmpEventProcessor::runQueued()
     [[maybe_unused]] ssize_t n = ::read(m_wakeFd, &value, sizeof value);
     // Cleared before draining: a completion queued from now on signals again.
     m_signalled.store(false);
+    if (!m_enabled)
+        return; // held until a session has started (setEnabled)
     // One at a time: a completion may run a nested event loop that takes the next ones,
     // and they still start in arrival order.
     for (;;) {

@@ -29,8 +29,10 @@ public:
     // user-interface thread polls briefly before it sleeps.
     void expect();
 
+    // Completions run only while enabled (from a successful session start on); those that
+    // arrive before stay queued, in order, and run once it is enabled. User-interface thread.
     bool isEnabled() const { return m_enabled; }
-    void setEnabled(bool enabled) { m_enabled = enabled; }
+    void setEnabled(bool enabled);
 
     // Completions posted and not yet run (from any thread).
     int queuedCount() const;
@@ -42,6 +44,7 @@ private:
     void createNotifier();
     void runQueued();
     void pollBeforeSleep();
+    void signal();
 
     bool m_enabled = false;
     int m_wakeFd = -1;
