@@ -3,6 +3,7 @@
 #include "binding/MessageSeam.h"
 #include "snmp/DeRAVAException.h"
 #include "snmp/ErrorCatalog.h"
+#include "snmp/ErrorCode.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -376,8 +377,8 @@ bool DeRAVARequest2Controls::sendAsync(bool get, bool first, const QString& sele
         return true;
     if (!refused) {
         refusal = DeRAVAError();
-        refusal.Code = -401;
-        refusal.Message = MessageOf(-401);
+        refusal.Code = ErrorCode::OperationFailed;
+        refusal.Message = MessageOf(ErrorCode::OperationFailed);
         refusal.ErrorNumber = Request.ErrorCount;
     }
     refusal.Done = true;
@@ -438,7 +439,7 @@ void takeFailure(const std::exception& e, int& code, QString& message)
         code = own->code();
         message = own->message();
     } else {
-        code = -528;
+        code = ErrorCode::UnknownCode;
         message = QString::fromLocal8Bit(e.what());
     }
 }
