@@ -1,9 +1,10 @@
 // The adapter to net-snmp: with its conversions (NetsnmpConversions), the only file of the
-// module that includes its headers. Every library call runs on one worker thread owned by
-// SnmpEngine.
+// module that includes its headers. One lock guards the library: a synchronous caller takes
+// it and runs its operation on its own thread, waiting for the answer itself (one thread
+// wake-up per operation, as a plain blocking loop has); asynchronous operations are sent
+// and received by the worker thread owned by SnmpEngine.
 #include "snmp/SnmpEngine.h"
 
-#include "snmp/CompletionSlot.h"
 #include "snmp/ErrorCode.h"
 #include "snmp/NetsnmpConversions.h"
 #include "snmp/SpinBudget.h"
@@ -32,8 +33,6 @@ using namespace NetsnmpConversions;
 
 namespace {
 
-// How long a synchronous caller polls for its answer before it sleeps.
-constexpr int kSpinMicros = 200;
 // How long the worker polls for the next command after delivering a completion (its caller
 // usually sends the next one at once).
 constexpr int kWorkerSpinMicros = 40;
@@ -48,6 +47,20 @@ bool sameSession(const SnmpTarget& a, const SnmpTarget& b)
     return a.securityLevel == b.securityLevel && a.authProtocol == b.authProtocol &&
            a.privProtocol == b.privProtocol && a.securityName == b.securityName &&
            a.authPassword == b.authPassword && a.privPassword == b.privPassword;
+}
+
+// Names the library session of a target: agent, version and, for SNMPv3, the credentials.
+std::string sessionKey(const SnmpTarget& target)
+{
+    std::string key = target.address.toStdString() + ':' + std::to_string(target.port) + '/' +
+                      std::to_string(target.version);
+    if (target.version == 3) {
+        key += '/' + target.securityName.toStdString() + '/' +
+               std::to_string(target.securityLevel) + '/' + std::to_string(target.authProtocol) +
+               '/' + std::to_string(target.privProtocol) + '/' + target.authPassword.toStdString() +
+               '\x01' + target.privPassword.toStdString();
+    }
+    return key;
 }
 
 struct Command
@@ -79,6 +92,8 @@ public:
 
     bool start();
     void post(Command&& command);
+    // Runs one operation on the calling thread and returns its reply.
+    SnmpReply runHere(Command&& command);
     void stop();
     bool running() const { return m_running.load(); }
 
@@ -106,6 +121,7 @@ private:
     bool initLibrary();
     void drainCommands();
     void send(Command& command);
+    Session* findSession(const SnmpTarget& target);
     Session* sessionFor(const SnmpTarget& target, int& failure);
     void closeSession(size_t index);
     void purgeUser(const std::string& name);
@@ -127,8 +143,14 @@ private:
     std::deque<Command> m_queue;
     std::atomic<int> m_queued{0};
     std::atomic<bool> m_sleeping{false}; // waiting in select: posting must wake it
-    bool m_completed = false;            // a completion was delivered since the last wait
-    SpinBudget m_spin;
+    SpinBudget m_spin;                   // the worker's polling for commands
+
+    // Held by whichever thread calls into the library; the worker leaves it while it sleeps
+    // or polls. It guards everything below.
+    std::mutex m_library;
+    bool m_completed = false; // an asynchronous completion was delivered since the last wait
+    bool m_watching = false;  // the worker's sleep watches the library's sockets
+    quint64 m_callerRuns = 0; // operations callers ran on their own threads
     std::vector<Session> m_sessions;
     size_t m_lastSession = SIZE_MAX;
     std::vector<Pending*> m_pending; // sent, not yet completed (owned)
@@ -225,23 +247,32 @@ bool SnmpEngine::Worker::initLibrary()
 void SnmpEngine::Worker::run(std::promise<bool> started)
 {
     pthread_setname_np(pthread_self(), "snmp-engine");
+    std::unique_lock library(m_library);
     started.set_value(initLibrary());
     using Clock = std::chrono::steady_clock;
     while (!m_stopping) {
         if (m_completed) {
             m_completed = false;
-            if (m_spin.wait(kWorkerSpinMicros, [this] { return m_queued.load() > 0; })) {
+            library.unlock();
+            const bool more =
+                m_spin.wait(kWorkerSpinMicros, [this] { return m_queued.load() > 0; });
+            library.lock();
+            if (more) {
                 drainCommands();
                 continue;
             }
         }
-        fd_set readable;
-        FD_ZERO(&readable);
+        fd_set watched;
+        FD_ZERO(&watched);
         int maxFd = 0;
         int block = 1;
         struct timeval timeout = {0, 0};
-        snmp_select_info(&maxFd, &readable, &timeout, &block);
-        FD_SET(m_wakeFd, &readable);
+        // Only operations of its own keep the worker listening: a caller that runs an
+        // operation itself receives it itself.
+        m_watching = !m_pending.empty();
+        if (m_watching)
+            snmp_select_info(&maxFd, &watched, &timeout, &block);
+        FD_SET(m_wakeFd, &watched);
         maxFd = std::max(maxFd, m_wakeFd + 1);
         const bool hasDeadline = !block;
         const Clock::time_point deadline = Clock::now() + std::chrono::seconds(timeout.tv_sec) +
@@ -253,8 +284,19 @@ void SnmpEngine::Worker::run(std::promise<bool> started)
             drainCommands();
             continue;
         }
-        const int count = ::select(maxFd, &readable, nullptr, nullptr, block ? nullptr : &timeout);
+        const quint64 callerRuns = m_callerRuns;
+        fd_set readable = watched;
+        library.unlock();
+        int count = ::select(maxFd, &readable, nullptr, nullptr, block ? nullptr : &timeout);
+        library.lock();
         m_sleeping.store(false);
+        m_watching = false;
+        if (count > 0 && m_callerRuns != callerRuns) {
+            // A caller used the library meanwhile and may have read what woke us: look again.
+            struct timeval now = {0, 0};
+            readable = watched;
+            count = ::select(maxFd, &readable, nullptr, nullptr, &now);
+        }
         if (count < 0) {
             if (errno == EINTR)
                 continue;
@@ -326,6 +368,51 @@ void SnmpEngine::Worker::drainCommands()
     }
 }
 
+SnmpReply SnmpEngine::Worker::runHere(Command&& command)
+{
+    std::unique_lock library(m_library);
+    // Commands queued before this one go first, as they would through the queue.
+    if (m_running && !m_stopping)
+        drainCommands();
+    if (!m_running || m_stopping) {
+        SnmpReply reply;
+        reply.code = ErrorCode::SessionClosed;
+        reply.bindings = std::move(command.bindings);
+        return reply;
+    }
+    ++m_callerRuns;
+    SnmpReply reply;
+    bool finished = false;
+    command.synchronous = true;
+    command.done = [&reply, &finished](SnmpReply&& outcome) {
+        reply = std::move(outcome);
+        finished = true;
+    };
+    send(command);
+    // Everything the library waits for is served here meanwhile, the worker's operations too.
+    while (!finished) {
+        fd_set readable;
+        FD_ZERO(&readable);
+        int maxFd = 0;
+        int block = 1;
+        struct timeval timeout = {0, 0};
+        snmp_select_info(&maxFd, &readable, &timeout, &block);
+        if (block)
+            timeout = {0, 100000}; // an operation outstanding always has a deadline
+        const int count = ::select(maxFd, &readable, nullptr, nullptr, &timeout);
+        if (count > 0)
+            snmp_read(&readable);
+        else if (count == 0 || errno != EINTR)
+            snmp_timeout();
+    }
+    // Operations of the worker still outstanding need it listening.
+    if (!m_pending.empty() && !m_watching) {
+        const uint64_t one = 1;
+        [[maybe_unused]] ssize_t n = ::write(m_wakeFd, &one, sizeof one);
+    }
+    return reply;
+}
+
 bool SnmpEngine::Worker::localizedKu(const oid* hash, u_int hashLength, const QByteArray& pass,
                                      u_char* out, size_t* outLength)
 {
@@ -363,9 +450,8 @@ void SnmpEngine::Worker::purgeUser(const std::string& name)
     }
 }
 
-SnmpEngine::Worker::Session* SnmpEngine::Worker::sessionFor(const SnmpTarget& target, int& failure)
+SnmpEngine::Worker::Session* SnmpEngine::Worker::findSession(const SnmpTarget& target)
 {
-    failure = 0;
     // Fast path: the same target as the session used last.
     if (m_lastSession < m_sessions.size() &&
         sameSession(m_sessions[m_lastSession].target, target)) {
@@ -373,16 +459,7 @@ SnmpEngine::Worker::Session* SnmpEngine::Worker::sessionFor(const SnmpTarget& ta
         session.lastUse = ++m_useCounter;
         return &session;
     }
-    const bool v3 = target.version == 3;
-    std::string key = target.address.toStdString() + ':' + std::to_string(target.port) + '/' +
-                      std::to_string(target.version);
-    std::string userName;
-    if (v3) {
-        userName = target.securityName.toStdString();
-        key += '/' + userName + '/' + std::to_string(target.securityLevel) + '/' +
-               std::to_string(target.authProtocol) + '/' + std::to_string(target.privProtocol) +
-               '/' + target.authPassword.toStdString() + '\x01' + target.privPassword.toStdString();
-    }
+    const std::string key = sessionKey(target);
     for (size_t i = 0; i < m_sessions.size(); ++i) {
         if (m_sessions[i].key == key) {
             m_sessions[i].lastUse = ++m_useCounter;
@@ -391,6 +468,17 @@ SnmpEngine::Worker::Session* SnmpEngine::Worker::sessionFor(const SnmpTarget& ta
             return &m_sessions[i];
         }
     }
+    return nullptr;
+}
+
+SnmpEngine::Worker::Session* SnmpEngine::Worker::sessionFor(const SnmpTarget& target, int& failure)
+{
+    failure = 0;
+    if (Session* open = findSession(target))
+        return open;
+    const bool v3 = target.version == 3;
+    std::string key = sessionKey(target);
+    std::string userName = v3 ? target.securityName.toStdString() : std::string();
     if (v3) {
         // Another session of the same user with other credentials must go first.
         bool purge = false;
@@ -614,7 +702,8 @@ void SnmpEngine::Worker::send(Command& command)
 void SnmpEngine::Worker::finish(Pending* pending, int code, netsnmp_pdu* answer)
 {
     m_pending.erase(std::find(m_pending.begin(), m_pending.end(), pending));
-    m_completed = true;
+    if (!pending->synchronous)
+        m_completed = true;
     SnmpReply reply;
     reply.code = code;
     reply.agentAddress = pending->target.address;
@@ -730,17 +819,12 @@ void SnmpEngine::setLocalEngine(const QByteArray& engineId, int boots)
 SnmpReply SnmpEngine::execute(const SnmpTarget& target, SnmpCommand command,
                               const QVector<SnmpVarBind>& bindings)
 {
-    // Wait on this operation alone: no other completion runs meanwhile. Each calling thread
-    // keeps one slot (its synchronous operations never overlap); the worker holds a reference
-    // while it signals.
-    thread_local const std::shared_ptr<CompletionSlot> slot = std::make_shared<CompletionSlot>();
-    // Local answers take a few tens of microseconds: the caller polls briefly before it
-    // sleeps, which saves a thread wake-up per operation.
-    thread_local SpinBudget spin;
-    const quint32 ticket = slot->nextTicket();
-    post(target, command, bindings, true,
-         [slot = slot, ticket](SnmpReply&& reply) { slot->complete(ticket, std::move(reply)); });
-    return slot->take(ticket, spin, kSpinMicros);
+    Command c;
+    c.kind = Command::Send;
+    c.target = target;
+    c.command = command;
+    c.bindings = bindings;
+    return m_worker->runHere(std::move(c));
 }
 
 void SnmpEngine::submit(const SnmpTarget& target, SnmpCommand command,
