@@ -740,7 +740,7 @@ void DeRAVARequest::runAsync(Operation op, DeRAVACompletion completion, void* us
     const QVector<int> setIndices = isSet ? prepared.setIndices : QVector<int>();
     SnmpEventProcessor& processor = SnmpEventProcessor::instance();
     ++PendingCount;
-    processor.expect();
+    const bool attended = processor.expect();
     std::weak_ptr<RequestLink> weak = m_link;
     SnmpEngine::instance().submit(
         prepared.target, prepared.command, prepared.bindings,
@@ -756,7 +756,8 @@ void DeRAVARequest::runAsync(Operation op, DeRAVACompletion completion, void* us
                                                  isSet ? &setIndices : nullptr, completion, user);
                 },
                 true);
-        });
+        },
+        attended);
 }
 
 void DeRAVARequest::completeAsync(const SnmpReply& reply, bool processAsGet, bool walk,

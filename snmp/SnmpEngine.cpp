@@ -76,6 +76,7 @@ struct Command
     QVector<SnmpVarBind> bindings;
     std::function<void(SnmpReply&&)> done;
     bool synchronous = false; // a caller thread is blocked on this one
+    bool attended = false;    // its caller receives the answer (SnmpEngine::attend)
     QByteArray engineId;
     int boots = 0;
 };
@@ -94,6 +95,9 @@ public:
     void post(Command&& command);
     // Runs one operation on the calling thread and returns its reply.
     SnmpReply runHere(Command&& command);
+    // Sends an attended operation from the calling thread; false when the worker must.
+    bool sendAttended(Command& command);
+    bool attend(int micros);
     void stop();
     bool running() const { return m_running.load(); }
 
@@ -115,6 +119,7 @@ private:
         std::vector<size_t> sentLengths;
         std::function<void(SnmpReply&&)> done;
         bool synchronous = false;
+        bool attended = false;
     };
 
     void run(std::promise<bool> started);
@@ -128,6 +133,8 @@ private:
     bool localizedKu(const oid* hash, u_int hashLength, const QByteArray& pass, u_char* out,
                      size_t* outLength);
     void finish(Pending* pending, int code, netsnmp_pdu* answer);
+    // Gives the attended operations to the worker and makes sure it listens.
+    void handOver();
     bool isPending(const Pending* pending) const;
     Pending* acquirePending();
     static int callback(int operation, netsnmp_session* session, int requestId, netsnmp_pdu* pdu,
@@ -150,7 +157,9 @@ private:
     std::mutex m_library;
     bool m_completed = false; // an asynchronous completion was delivered since the last wait
     bool m_watching = false;  // the worker's sleep watches the library's sockets
-    quint64 m_callerRuns = 0; // operations callers ran on their own threads
+    quint64 m_callerRuns = 0; // times callers used the library on their own threads
+    size_t m_attended = 0;    // outstanding operations whose callers receive the answers
+    quint64 m_finished = 0;   // operations completed so far
     std::vector<Session> m_sessions;
     size_t m_lastSession = SIZE_MAX;
     std::vector<Pending*> m_pending; // sent, not yet completed (owned)
@@ -269,7 +278,7 @@ void SnmpEngine::Worker::run(std::promise<bool> started)
         struct timeval timeout = {0, 0};
         // Only operations of its own keep the worker listening: a caller that runs an
         // operation itself receives it itself.
-        m_watching = !m_pending.empty();
+        m_watching = m_pending.size() > m_attended;
         if (m_watching)
             snmp_select_info(&maxFd, &watched, &timeout, &block);
         FD_SET(m_wakeFd, &watched);
@@ -406,11 +415,77 @@ SnmpReply SnmpEngine::Worker::runHere(Command&& command)
             snmp_timeout();
     }
     // Operations of the worker still outstanding need it listening.
-    if (!m_pending.empty() && !m_watching) {
+    if (m_pending.size() > m_attended && !m_watching) {
         const uint64_t one = 1;
         [[maybe_unused]] ssize_t n = ::write(m_wakeFd, &one, sizeof one);
     }
     return reply;
+}
+
+bool SnmpEngine::Worker::sendAttended(Command& command)
+{
+    std::unique_lock library(m_library);
+    // Commands queued before go first; opening a session may wait for the agent (SNMPv3
+    // discovery): both are the worker's.
+    if (!m_running || m_stopping || m_queued.load() > 0 || !findSession(command.target))
+        return false;
+    command.attended = true;
+    send(command);
+    return true;
+}
+
+bool SnmpEngine::Worker::attend(int micros)
+{
+    using Clock = std::chrono::steady_clock;
+    std::unique_lock library(m_library, std::try_to_lock);
+    if (!library.owns_lock())
+        return true; // in use: its user serves everything, or the worker is busy for a moment
+    if (m_attended == 0)
+        return false;
+    ++m_callerRuns;
+    const quint64 finishedBefore = m_finished;
+    const Clock::time_point until = Clock::now() + std::chrono::microseconds(std::max(0, micros));
+    for (;;) {
+        fd_set readable;
+        FD_ZERO(&readable);
+        int maxFd = 0;
+        int block = 1;
+        struct timeval timeout = {0, 0};
+        snmp_select_info(&maxFd, &readable, &timeout, &block);
+        const auto left = std::max<qint64>(
+            0, std::chrono::duration_cast<std::chrono::microseconds>(until - Clock::now()).count());
+        const qint64 libraryMicros =
+            block ? left + 1 : qint64(timeout.tv_sec) * 1000000 + timeout.tv_usec;
+        const bool libraryFirst = libraryMicros <= left;
+        const qint64 wait = std::min(left, libraryMicros);
+        struct timeval waitTime = {static_cast<time_t>(wait / 1000000),
+                                   static_cast<suseconds_t>(wait % 1000000)};
+        const int count = ::select(maxFd, &readable, nullptr, nullptr, &waitTime);
+        if (count > 0)
+            snmp_read(&readable);
+        else if ((count == 0 && libraryFirst) || (count < 0 && errno != EINTR))
+            snmp_timeout();
+        if (m_attended == 0)
+            return false;
+        if (m_finished != finishedBefore)
+            return true;
+        if (Clock::now() >= until)
+            break;
+    }
+    handOver();
+    return false;
+}
+
+void SnmpEngine::Worker::handOver()
+{
+    for (Pending* pending : m_pending)
+        pending->attended = false;
+    m_attended = 0;
+    // Woken even when it listens: its sleep does not know these operations' deadlines.
+    if (!m_pending.empty()) {
+        const uint64_t one = 1;
+        [[maybe_unused]] ssize_t n = ::write(m_wakeFd, &one, sizeof one);
+    }
 }
 
 bool SnmpEngine::Worker::localizedKu(const oid* hash, u_int hashLength, const QByteArray& pass,
@@ -612,6 +687,9 @@ void SnmpEngine::Worker::send(Command& command)
     pending->target = std::move(command.target);
     pending->done = std::move(command.done);
     pending->synchronous = command.synchronous;
+    pending->attended = command.attended;
+    if (pending->attended)
+        ++m_attended;
     pending->sent = std::move(command.bindings);
     pending->session = nullptr;
     const SnmpTarget& target = pending->target;
@@ -702,7 +780,11 @@ void SnmpEngine::Worker::send(Command& command)
 void SnmpEngine::Worker::finish(Pending* pending, int code, netsnmp_pdu* answer)
 {
     m_pending.erase(std::find(m_pending.begin(), m_pending.end(), pending));
-    if (!pending->synchronous)
+    ++m_finished;
+    if (pending->attended)
+        --m_attended;
+    // The worker polls for the next command after delivering a completion of its own.
+    if (!pending->synchronous && std::this_thread::get_id() == m_thread.get_id())
         m_completed = true;
     SnmpReply reply;
     reply.code = code;
@@ -828,8 +910,20 @@ SnmpReply SnmpEngine::execute(const SnmpTarget& target, SnmpCommand command,
 }
 
 void SnmpEngine::submit(const SnmpTarget& target, SnmpCommand command,
-                        const QVector<SnmpVarBind>& bindings, std::function<void(SnmpReply&&)> done)
+                        const QVector<SnmpVarBind>& bindings, std::function<void(SnmpReply&&)> done,
+                        bool attended)
 {
+    if (attended) {
+        Command c;
+        c.kind = Command::Send;
+        c.target = target;
+        c.command = command;
+        c.bindings = bindings;
+        c.done = std::move(done);
+        if (m_worker->sendAttended(c))
+            return;
+        done = std::move(c.done);
+    }
     post(target, command, bindings, false, std::move(done));
 }
 
@@ -845,6 +939,11 @@ void SnmpEngine::post(const SnmpTarget& target, SnmpCommand command,
     c.bindings = bindings;
     c.done = std::move(done);
     m_worker->post(std::move(c));
+}
+
+bool SnmpEngine::attend(int micros)
+{
+    return m_worker->attend(micros);
 }
 
 void SnmpEngine::shutdown()

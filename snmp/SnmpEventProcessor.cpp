@@ -1,10 +1,13 @@
 #include "snmp/SnmpEventProcessor.h"
 
+#include "snmp/SnmpEngine.h"
+
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QSocketNotifier>
 #include <QThread>
+#include <QTimer>
 #include <chrono>
 #include <cstdint>
 #include <sys/eventfd.h>
@@ -19,6 +22,7 @@ SnmpEventProcessor::SnmpEventProcessor(QObject* parent) : QObject(parent)
 
 SnmpEventProcessor::~SnmpEventProcessor()
 {
+    m_attendTimer.reset();
     m_notifier.reset();
     if (m_wakeFd >= 0)
         ::close(m_wakeFd);
@@ -43,11 +47,34 @@ SnmpEventProcessor& SnmpEventProcessor::instance()
     return processor;
 }
 
+namespace {
+// How soon attended answers are looked for when the thread did not sleep meanwhile.
+constexpr int kAttendLateMs = 5;
+
+qint64 steadyNanos()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+// An answer due this soon after its request is waited for on this thread: in the library's
+// sockets when the thread sent it itself (attended), else by polling for a shorter time.
+constexpr qint64 kAttendWindowNs = 2'000'000;
+constexpr qint64 kPollWindowNs = 300'000;
+// While answers come later than that (a device farther away), only every so many waits
+// poll, to notice when they become quick again.
+constexpr unsigned kSlowProbeEvery = 16;
+} // namespace
+
 void SnmpEventProcessor::createNotifier()
 {
     if (m_notifier || m_wakeFd < 0)
         return;
     m_notifier = std::make_unique<QSocketNotifier>(m_wakeFd, QSocketNotifier::Read);
+    m_attendTimer = std::make_unique<QTimer>();
+    m_attendTimer->setSingleShot(true);
+    m_attendTimer->setInterval(kAttendLateMs);
+    connect(m_attendTimer.get(), &QTimer::timeout, this, &SnmpEventProcessor::attendLate);
     connect(m_notifier.get(), &QSocketNotifier::activated, this, &SnmpEventProcessor::runQueued);
     if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(thread()))
         connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
@@ -55,24 +82,24 @@ void SnmpEventProcessor::createNotifier()
     // Completions queued before the notifier existed left the counter readable.
 }
 
-namespace {
-qint64 steadyNanos()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-// An answer due this soon after its request is polled for instead of slept for.
-constexpr qint64 kPollWindowNs = 300'000;
-// While answers come later than that (a device farther away), only every so many waits
-// poll, to notice when they become quick again.
-constexpr unsigned kSlowProbeEvery = 16;
-} // namespace
-
-void SnmpEventProcessor::expect()
+bool SnmpEventProcessor::expect()
 {
     m_awaited.fetch_add(1, std::memory_order_relaxed);
     m_lastExpect.store(steadyNanos(), std::memory_order_relaxed);
+    // Answers that come late (a device farther away) are better left to the engine's worker.
+    const bool attended = m_attendTimer && QThread::currentThread() == thread() &&
+                          !m_slowAnswers.load(std::memory_order_relaxed);
+    if (attended && !m_attendTimer->isActive())
+        m_attendTimer->start();
+    return attended;
+}
+
+void SnmpEventProcessor::attendLate()
+{
+    // A thread that waited for answers lately still does so: leave its operations alone.
+    const bool attending = steadyNanos() - m_lastAttend < qint64(kAttendLateMs) * 1'000'000;
+    if (attending || SnmpEngine::instance().attend(0))
+        m_attendTimer->start();
 }
 
 void SnmpEventProcessor::pollBeforeSleep()
@@ -83,7 +110,12 @@ void SnmpEventProcessor::pollBeforeSleep()
         return;
     if (m_slowAnswers.load(std::memory_order_relaxed) && ++m_slowWaits % kSlowProbeEvery != 0)
         return;
-    const qint64 until = m_lastExpect.load(std::memory_order_relaxed) + kPollWindowNs;
+    const qint64 sent = m_lastExpect.load(std::memory_order_relaxed);
+    // Waits for attended answers in the library's own sockets (no polling), then hands the
+    // rest to the engine's worker.
+    m_lastAttend = steadyNanos();
+    SnmpEngine::instance().attend(int((sent + kAttendWindowNs - m_lastAttend) / 1000));
+    const qint64 until = sent + kPollWindowNs;
     // Ends as soon as a wake-up is on its way: the sleep that follows returns at once.
     while (!m_signalled.load(std::memory_order_acquire) && steadyNanos() < until)
         std::this_thread::yield();
@@ -95,7 +127,7 @@ void SnmpEventProcessor::post(std::function<void()> completion, bool awaited)
     if (awaited) {
         m_awaited.fetch_sub(1, std::memory_order_relaxed);
         const qint64 latency = steadyNanos() - m_lastExpect.load(std::memory_order_relaxed);
-        m_slowAnswers.store(latency > kPollWindowNs, std::memory_order_relaxed);
+        m_slowAnswers.store(latency > kAttendWindowNs, std::memory_order_relaxed);
     }
     {
         std::lock_guard lock(m_mutex);
