@@ -96,6 +96,7 @@ void DeRAVARequest2Controls::ProcessPendingMessages()
         return;
     QElapsedTimer cost;
     cost.start();
+    ShowReceivedRows(false);
     const std::weak_ptr<int> life = m_life;
     // Painting, timers and answers go on; user input waits until the walk has ended, so
     // nothing the user does re-enters the page meanwhile.
@@ -181,11 +182,13 @@ bool DeRAVARequest2Controls::runRefresh()
                     }
                 }
             }
+            ShowReceivedRows(true);
             GetFinished();
             if (life.expired())
                 return ok;
         } catch (...) {
             if (!life.expired()) {
+                ShowReceivedRows(true);
                 --m_syncDepth;
                 Busy = 0;
                 drainAfterSync();

@@ -19,6 +19,8 @@
 namespace {
 
 const QString kNull = QStringLiteral("(NULL)");
+// During a synchronous walk, lines that would not be seen join the list view this often.
+constexpr qint64 kHiddenRowsIntervalMs = 250;
 
 [[noreturn]] void fail(int code)
 {
@@ -260,6 +262,7 @@ DeRAVARequest2Edits::~DeRAVARequest2Edits()
 {
     StopTraffic();
     disconnect(m_selectionConnection);
+    qDeleteAll(m_receivedRows);
 }
 
 void DeRAVARequest2Edits::checkIndex(int i) const
@@ -682,8 +685,39 @@ QTreeWidgetItem* DeRAVARequest2Edits::AddRow()
     if (!ListView)
         return nullptr;
     auto* item = new QTreeWidgetItem(RowTexts());
-    ListView->addTopLevelItem(item);
+    AppendRow(item);
     return item;
+}
+
+void DeRAVARequest2Edits::AppendRow(QTreeWidgetItem* item)
+{
+    if (Async || !Busy) {
+        ListView->addTopLevelItem(item);
+        return;
+    }
+    m_receivedRows.append(item);
+}
+
+void DeRAVARequest2Edits::ShowReceivedRows(bool walkEnded)
+{
+    if (m_receivedRows.isEmpty())
+        return;
+    if (!walkEnded && ListView && m_rowsShown.isValid() &&
+        m_rowsShown.elapsed() < kHiddenRowsIntervalMs) {
+        // Lines below the visible ones wait: they would only move the scroll bar.
+        const int count = ListView->topLevelItemCount();
+        if (count > 0 && ListView->isVisible() &&
+            ListView->visualItemRect(ListView->topLevelItem(count - 1)).top() >
+                ListView->viewport()->height())
+            return;
+    }
+    m_rowsShown.start();
+    QList<QTreeWidgetItem*> rows;
+    rows.swap(m_receivedRows);
+    if (ListView)
+        ListView->addTopLevelItems(rows);
+    else
+        qDeleteAll(rows);
 }
 
 void DeRAVARequest2Edits::ReadSelectedRow()
@@ -759,6 +793,9 @@ void DeRAVARequest2Edits::BeforeGet()
 {
     if (ListView) {
         RebuildColumns();
+        qDeleteAll(m_receivedRows);
+        m_receivedRows.clear();
+        m_rowsShown.invalidate();
         m_clearing = true;
         ListView->clear();
         m_clearing = false;
