@@ -1,8 +1,10 @@
 // The adapter to net-snmp: with its conversions (NetsnmpConversions), the only file of the
 // module that includes its headers. One lock guards the library: a synchronous caller takes
 // it and runs its operation on its own thread, waiting for the answer itself (one thread
-// wake-up per operation, as a plain blocking loop has); asynchronous operations are sent
-// and received by the worker thread owned by SnmpEngine.
+// wake-up per operation, as a plain blocking loop has). An asynchronous operation is sent by
+// its caller when the agent's session is open and received by it while the answer is due
+// (attend); everything else (opening sessions, later answers, timeouts) is done by the
+// worker thread owned by SnmpEngine.
 #include "snmp/SnmpEngine.h"
 
 #include "snmp/ErrorCode.h"

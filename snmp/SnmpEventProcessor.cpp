@@ -87,7 +87,7 @@ bool SnmpEventProcessor::expect()
     m_awaited.fetch_add(1, std::memory_order_relaxed);
     m_lastExpect.store(steadyNanos(), std::memory_order_relaxed);
     // Answers that come late (a device farther away) are better left to the engine's worker.
-    const bool attended = m_attendTimer && QThread::currentThread() == thread() &&
+    const bool attended = QThread::currentThread() == thread() && m_attendTimer &&
                           !m_slowAnswers.load(std::memory_order_relaxed);
     if (attended && !m_attendTimer->isActive())
         m_attendTimer->start();
