@@ -99,7 +99,7 @@ public:
     SnmpReply runHere(Command&& command);
     // Sends an attended operation from the calling thread; false when the worker must.
     bool sendAttended(Command& command);
-    bool attend(int micros);
+    bool attend(int micros, bool handOverLate);
     void stop();
     bool running() const { return m_running.load(); }
 
@@ -436,7 +436,7 @@ bool SnmpEngine::Worker::sendAttended(Command& command)
     return true;
 }
 
-bool SnmpEngine::Worker::attend(int micros)
+bool SnmpEngine::Worker::attend(int micros, bool handOverLate)
 {
     using Clock = std::chrono::steady_clock;
     std::unique_lock library(m_library, std::try_to_lock);
@@ -474,6 +474,8 @@ bool SnmpEngine::Worker::attend(int micros)
         if (Clock::now() >= until)
             break;
     }
+    if (!handOverLate)
+        return true;
     handOver();
     return false;
 }
@@ -943,9 +945,9 @@ void SnmpEngine::post(const SnmpTarget& target, SnmpCommand command,
     m_worker->post(std::move(c));
 }
 
-bool SnmpEngine::attend(int micros)
+bool SnmpEngine::attend(int micros, bool handOver)
 {
-    return m_worker->attend(micros);
+    return m_worker->attend(micros, handOver);
 }
 
 void SnmpEngine::shutdown()

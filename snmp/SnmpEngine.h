@@ -76,9 +76,9 @@ public:
 
     // Receives answers for the attended operations on the calling thread, for up to `micros`
     // microseconds or until one of them completed, unless another thread uses the library.
-    // When the time is up, the ones still outstanding go to the worker. Returns whether
-    // attended operations are still outstanding (call again soon).
-    bool attend(int micros);
+    // When the time is up, the ones still outstanding go to the worker if `handOver` is set.
+    // Returns whether attended operations are still outstanding (call again soon).
+    bool attend(int micros, bool handOver = true);
 
     // Stops the worker (outstanding operations complete with -408).
     void shutdown();

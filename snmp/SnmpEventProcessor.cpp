@@ -76,9 +76,14 @@ void SnmpEventProcessor::createNotifier()
     m_attendTimer->setInterval(kAttendLateMs);
     connect(m_attendTimer.get(), &QTimer::timeout, this, &SnmpEventProcessor::attendLate);
     connect(m_notifier.get(), &QSocketNotifier::activated, this, &SnmpEventProcessor::runQueued);
-    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(thread()))
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(thread())) {
         connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
                 &SnmpEventProcessor::pollBeforeSleep, Qt::DirectConnection);
+        // A loop that handles events without ever waiting (processEvents in a loop) takes
+        // the answers that arrived at each pass.
+        connect(dispatcher, &QAbstractEventDispatcher::awake, this,
+                &SnmpEventProcessor::collectAnswers, Qt::DirectConnection);
+    }
     // Completions queued before the notifier existed left the counter readable.
 }
 
@@ -100,6 +105,11 @@ void SnmpEventProcessor::attendLate()
     const bool attending = steadyNanos() - m_lastAttend < qint64(kAttendLateMs) * 1'000'000;
     if (attending || SnmpEngine::instance().attend(0))
         m_attendTimer->start();
+}
+
+void SnmpEventProcessor::collectAnswers()
+{
+    SnmpEngine::instance().attend(0, false);
 }
 
 void SnmpEventProcessor::pollBeforeSleep()

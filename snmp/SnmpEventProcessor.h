@@ -48,6 +48,7 @@ private:
     void runQueued();
     void pollBeforeSleep();
     void attendLate();
+    void collectAnswers();
     void signal();
 
     bool m_enabled = false;
