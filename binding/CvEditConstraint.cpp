@@ -4,6 +4,7 @@
 #include "binding/MessageSeam.h"
 #include "snmp/DeRAVAException.h"
 #include "snmp/ErrorCatalog.h"
+#include "snmp/ErrorCode.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -23,7 +24,7 @@ const QString kNull = QStringLiteral("(NULL)");
 
 [[noreturn]] void badSpecifier()
 {
-    throw DeRAVAException(-2, MessageOf(-2));
+    throw DeRAVAException(ErrorCode::BadFormatSpecifier, MessageOf(ErrorCode::BadFormatSpecifier));
 }
 
 QString programName()
@@ -407,7 +408,7 @@ bool CvEditConstraint::CheckExit(QLineEdit* edit)
 
     if (text.isEmpty()) {
         if (rule.LengthFlags & NotEmpty) {
-            refuse(rule, -3, MessageOf(-3));
+            refuse(rule, ErrorCode::EmptyValue, MessageOf(ErrorCode::EmptyValue));
             return false;
         }
         edit->setModified(false);
@@ -419,21 +420,23 @@ bool CvEditConstraint::CheckExit(QLineEdit* edit)
         bool ok = false;
         const double value = text.toDouble(&ok);
         if (!ok || value < rule.Min || value > rule.Max) {
-            refuse(rule, -8,
-                   MessageOf(-8, {{QStringLiteral("[MIN]"), shortest(rule.Min)},
-                                  {QStringLiteral("[MAX]"), shortest(rule.Max)}}));
+            refuse(rule, ErrorCode::NumberOutOfRange,
+                   MessageOf(ErrorCode::NumberOutOfRange,
+                             {{QStringLiteral("[MIN]"), shortest(rule.Min)},
+                              {QStringLiteral("[MAX]"), shortest(rule.Max)}}));
             return false;
         }
     } else if ((kind == u's' || kind == u'h') && rule.MaxLength > 0) {
         const QString length = QString::number(rule.MaxLength);
         if (rule.LengthFlags & ExactLength) {
             if (text.size() != rule.MaxLength) {
-                const int code = kind == u's' ? -5 : -7;
+                const int code =
+                    kind == u's' ? ErrorCode::TextLengthNotExact : ErrorCode::HexLengthNotExact;
                 refuse(rule, code, MessageOf(code, {{QStringLiteral("[LEN]"), length}}));
                 return false;
             }
         } else if (text.size() > rule.MaxLength) {
-            const int code = kind == u's' ? -4 : -6;
+            const int code = kind == u's' ? ErrorCode::TextTooLong : ErrorCode::HexTooLong;
             refuse(rule, code, MessageOf(code, {{QStringLiteral("[MAXLEN]"), length}}));
             return false;
         }
@@ -443,17 +446,18 @@ bool CvEditConstraint::CheckExit(QLineEdit* edit)
         const int count = int(items.size());
         if (rule.MaxLength > 0) {
             if ((rule.LengthFlags & ExactLength) && count != rule.MaxLength) {
-                refuse(
-                    rule, -10,
-                    MessageOf(-10, {{QStringLiteral("[DELIMITER]"), delimiter},
-                                    {QStringLiteral("[COUNT]"), QString::number(rule.MaxLength)}}));
+                refuse(rule, ErrorCode::ListCountNotExact,
+                       MessageOf(ErrorCode::ListCountNotExact,
+                                 {{QStringLiteral("[DELIMITER]"), delimiter},
+                                  {QStringLiteral("[COUNT]"), QString::number(rule.MaxLength)}}));
                 return false;
             }
             if (!(rule.LengthFlags & ExactLength) && count > rule.MaxLength) {
-                refuse(rule, -9,
-                       MessageOf(
-                           -9, {{QStringLiteral("[DELIMITER]"), delimiter},
-                                {QStringLiteral("[MAXCOUNT]"), QString::number(rule.MaxLength)}}));
+                refuse(
+                    rule, ErrorCode::TooManyListItems,
+                    MessageOf(ErrorCode::TooManyListItems,
+                              {{QStringLiteral("[DELIMITER]"), delimiter},
+                               {QStringLiteral("[MAXCOUNT]"), QString::number(rule.MaxLength)}}));
                 return false;
             }
         }
@@ -463,10 +467,11 @@ bool CvEditConstraint::CheckExit(QLineEdit* edit)
             bool ok = false;
             const long long value = item.toLongLong(&ok);
             if (!ok || value < low || value > high) {
-                refuse(rule, -11,
-                       MessageOf(-11, {{QStringLiteral("[DELIMITER]"), delimiter},
-                                       {QStringLiteral("[MIN]"), whole(rule.Min)},
-                                       {QStringLiteral("[MAX]"), whole(rule.Max)}}));
+                refuse(rule, ErrorCode::ListItemOutOfRange,
+                       MessageOf(ErrorCode::ListItemOutOfRange,
+                                 {{QStringLiteral("[DELIMITER]"), delimiter},
+                                  {QStringLiteral("[MIN]"), whole(rule.Min)},
+                                  {QStringLiteral("[MAX]"), whole(rule.Max)}}));
                 return false;
             }
         }

@@ -3,6 +3,7 @@
 #include "binding/MessageSeam.h"
 #include "snmp/DeRAVAException.h"
 #include "snmp/ErrorCatalog.h"
+#include "snmp/ErrorCode.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -95,6 +96,7 @@ void DeRAVARequest2Controls::ProcessPendingMessages()
         return;
     QElapsedTimer cost;
     cost.start();
+    ShowReceivedRows(false);
     const std::weak_ptr<int> life = m_life;
     // Painting, timers and answers go on; user input waits until the walk has ended, so
     // nothing the user does re-enters the page meanwhile.
@@ -180,11 +182,13 @@ bool DeRAVARequest2Controls::runRefresh()
                     }
                 }
             }
+            ShowReceivedRows(true);
             GetFinished();
             if (life.expired())
                 return ok;
         } catch (...) {
             if (!life.expired()) {
+                ShowReceivedRows(true);
                 --m_syncDepth;
                 Busy = 0;
                 drainAfterSync();
@@ -376,8 +380,8 @@ bool DeRAVARequest2Controls::sendAsync(bool get, bool first, const QString& sele
         return true;
     if (!refused) {
         refusal = DeRAVAError();
-        refusal.Code = -401;
-        refusal.Message = MessageOf(-401);
+        refusal.Code = ErrorCode::OperationFailed;
+        refusal.Message = MessageOf(ErrorCode::OperationFailed);
         refusal.ErrorNumber = Request.ErrorCount;
     }
     refusal.Done = true;
@@ -438,7 +442,7 @@ void takeFailure(const std::exception& e, int& code, QString& message)
         code = own->code();
         message = own->message();
     } else {
-        code = -528;
+        code = ErrorCode::UnknownCode;
         message = QString::fromLocal8Bit(e.what());
     }
 }

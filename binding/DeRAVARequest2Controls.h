@@ -94,6 +94,10 @@ protected:
     // Lets the user interface handle pending events during a synchronous walk: every 15 to
     // 50 ms, so that the window stays responsive and the walk is not slowed down much.
     void ProcessPendingMessages();
+    // Shows what a synchronous walk received but has not shown yet (list-view lines are
+    // added in batches): before events are handled (`walkEnded` false: what would be seen)
+    // and when the walk ends (everything).
+    virtual void ShowReceivedRows(bool walkEnded) { Q_UNUSED(walkEnded); }
 
 private:
     // A refresh or apply waiting for the running one to end. An apply carries the variable

@@ -6,6 +6,7 @@
 #include "snmp/CvOptionList.h"
 #include "snmp/DeRAVAException.h"
 #include "snmp/ErrorCatalog.h"
+#include "snmp/ErrorCode.h"
 #include "snmp/ValueText.h"
 
 #include <QComboBox>
@@ -18,6 +19,8 @@
 namespace {
 
 const QString kNull = QStringLiteral("(NULL)");
+// During a synchronous walk, lines that would not be seen join the list view this often.
+constexpr qint64 kHiddenRowsIntervalMs = 250;
 
 [[noreturn]] void fail(int code)
 {
@@ -47,7 +50,8 @@ bool isGone(const ControlAdapter& adapter)
 
 bool isBooleanSyntax(quint32 syntax)
 {
-    return syntax == 1 || syntax == 193 || syntax == 196;
+    return syntax == ValueText::Boolean || syntax == ValueText::PieceBoolean1 ||
+           syntax == ValueText::PieceBoolean2;
 }
 
 bool isTextSyntax(quint32 syntax)
@@ -79,49 +83,50 @@ QString hexByte(quint8 byte)
 void needEdits(const Adapters& edits, qsizetype count)
 {
     if (qsizetype(edits.size()) < count)
-        fail(-522);
+        fail(ErrorCode::TooFewControls);
 }
 
 // Splits a value over several edits by its syntax.
 void showInEdits(const Adapters& edits, const QString& text, quint32 syntax)
 {
-    const bool keepOnNull =
-        syntax == 64 || syntax == 67 || syntax == 73 || syntax == 74 || syntax == 75;
+    const bool keepOnNull = syntax == ValueText::IpAddress || syntax == ValueText::TimeTicks ||
+                            syntax == ValueText::MacAddress || syntax == ValueText::DateAndTime ||
+                            syntax == ValueText::DateTimeDouble;
     if (text == kNull && keepOnNull)
         return;
     switch (syntax) {
-    case 3:
-    case 4:
-    case 68: {
+    case ValueText::Bits:
+    case ValueText::OctetHex:
+    case ValueText::Opaque: {
         const QByteArray bytes = ValueText::hexToBytes(text);
         needEdits(edits, bytes.size());
         for (qsizetype k = 0; k < bytes.size(); ++k)
             edits[size_t(k)]->setText(hexByte(quint8(bytes.at(k))));
         return;
     }
-    case 73: {
+    case ValueText::MacAddress: {
         needEdits(edits, 6);
         const QByteArray bytes = ValueText::hexToBytes(text);
         for (int k = 0; k < 6; ++k)
             edits[size_t(k)]->setText(k < bytes.size() ? hexByte(quint8(bytes.at(k))) : QString());
         return;
     }
-    case 6: {
+    case ValueText::ObjectId: {
         const QStringList parts = text.split(QLatin1Char('.'));
         needEdits(edits, parts.size());
         for (qsizetype k = 0; k < parts.size(); ++k)
             edits[size_t(k)]->setText(parts.at(k));
         return;
     }
-    case 64:
-    case 69: {
+    case ValueText::IpAddress:
+    case ValueText::NsapAddress: {
         needEdits(edits, 4);
         const QStringList parts = text.split(QLatin1Char('.'));
         for (int k = 0; k < 4; ++k)
             edits[size_t(k)]->setText(parts.value(k));
         return;
     }
-    case 67: {
+    case ValueText::TimeTicks: {
         needEdits(edits, 5);
         quint32 ticks = 0;
         ValueText::parseTimeTicks(text, &ticks);
@@ -131,7 +136,7 @@ void showInEdits(const Adapters& edits, const QString& text, quint32 syntax)
             edits[size_t(k)]->setText(QString::number(parts[k]));
         return;
     }
-    case 74: {
+    case ValueText::DateAndTime: {
         needEdits(edits, 10);
         CvDateTime value(0, 0, 0, 0, 0, 0);
         value.fromText(text);
@@ -143,7 +148,7 @@ void showInEdits(const Adapters& edits, const QString& text, quint32 syntax)
                                              : QString::number(numbers[k]));
         return;
     }
-    case 75: {
+    case ValueText::DateTimeDouble: {
         needEdits(edits, 7);
         double days = 0;
         ValueText::parseDateTimeDays(text, &days);
@@ -176,36 +181,36 @@ QString readFromEdits(const Adapters& edits, quint32 syntax)
         return text.size() == 1 ? QStringLiteral("0") + text : text;
     };
     switch (syntax) {
-    case 3:
-    case 4:
-    case 68: {
+    case ValueText::Bits:
+    case ValueText::OctetHex:
+    case ValueText::Opaque: {
         QString hex;
         for (const auto& edit : edits)
             hex += hexOf(edit->text());
         return hex;
     }
-    case 73: {
+    case ValueText::MacAddress: {
         needEdits(edits, 6);
         QString hex;
         for (int k = 0; k < 6; ++k)
             hex += hexOf(edits[size_t(k)]->text());
         return hex;
     }
-    case 6: {
+    case ValueText::ObjectId: {
         QStringList parts;
         for (const auto& edit : edits)
             parts << edit->text().trimmed();
         return parts.join(QLatin1Char('.'));
     }
-    case 64:
-    case 69: {
+    case ValueText::IpAddress:
+    case ValueText::NsapAddress: {
         needEdits(edits, 4);
         QStringList parts;
         for (int k = 0; k < 4; ++k)
             parts << QString::number(numberOf(*edits[size_t(k)]));
         return parts.join(QLatin1Char('.'));
     }
-    case 67: {
+    case ValueText::TimeTicks: {
         needEdits(edits, 5);
         const quint64 ticks = quint64(numberOf(*edits[0])) * 8640000 +
                               quint64(numberOf(*edits[1])) * 360000 +
@@ -213,7 +218,7 @@ QString readFromEdits(const Adapters& edits, quint32 syntax)
                               quint64(numberOf(*edits[3])) * 100 + quint64(numberOf(*edits[4]));
         return ValueText::timeTicksText(ticks);
     }
-    case 74: {
+    case ValueText::DateAndTime: {
         needEdits(edits, 10);
         const QString direction = edits[7]->text();
         const CvDateTime value(
@@ -223,7 +228,7 @@ QString readFromEdits(const Adapters& edits, quint32 syntax)
             quint8(numberOf(*edits[8])), quint8(numberOf(*edits[9])));
         return value.toText();
     }
-    case 75: {
+    case ValueText::DateTimeDouble: {
         needEdits(edits, 7);
         const QDateTime when(QDate(numberOf(*edits[0]), numberOf(*edits[1]), numberOf(*edits[2])),
                              QTime(numberOf(*edits[3]), numberOf(*edits[4]), numberOf(*edits[5]),
@@ -257,12 +262,13 @@ DeRAVARequest2Edits::~DeRAVARequest2Edits()
 {
     StopTraffic();
     disconnect(m_selectionConnection);
+    qDeleteAll(m_receivedRows);
 }
 
 void DeRAVARequest2Edits::checkIndex(int i) const
 {
     if (i < 0 || i >= Request.VarList.Count())
-        fail(-12);
+        fail(ErrorCode::IndexOutOfRange);
 }
 
 bool DeRAVARequest2Edits::isWhole(const Binding& binding) const
@@ -313,7 +319,7 @@ void DeRAVARequest2Edits::BindFormat(int i, const QString& format, QWidget* cont
     QList<QWidget*> controls{control};
     controls += further;
     if (controls.size() < specifiers)
-        fail(-522);
+        fail(ErrorCode::TooFewControls);
     controls = controls.mid(0, qMax<qsizetype>(specifiers, 1));
     QList<QLineEdit*> edits;
     for (QWidget* widget : std::as_const(controls))
@@ -339,7 +345,7 @@ void DeRAVARequest2Edits::BindIndexed(int i, const QString& indices,
     binding.PieceSyntax = Request.VarList.Item(i).Syntax;
     binding.BitIndices = QVector<qint32>(numbers.Items().begin(), numbers.Items().end());
     if (controls.size() < binding.BitIndices.size())
-        fail(-522);
+        fail(ErrorCode::TooFewControls);
     for (QWidget* widget : controls)
         binding.Controls << widget;
     append(std::move(binding));
@@ -363,10 +369,10 @@ void DeRAVARequest2Edits::AddBinding(int i, int offset, quint32 pieceSyntax,
     if (adapter->hasItems()) {
         CvOptionList* options = optionsOf(binding);
         if (!options)
-            fail(-520);
+            fail(ErrorCode::NoOptionListForPiece);
         if (adapter->kind() == ControlAdapter::Kind::ComboBox &&
             options->OptionKind == CvOptionList::TextPrefixes && !secondControl)
-            fail(-522);
+            fail(ErrorCode::TooFewControls);
         QStringList labels;
         for (int k = 0; k < options->Count(); ++k)
             labels << options->Label(k);
@@ -439,10 +445,10 @@ void DeRAVARequest2Edits::show(const Binding& binding)
             if (isGone(box))
                 continue;
             if (box.kind() != ControlAdapter::Kind::CheckBox)
-                fail(-521);
+                fail(ErrorCode::BadControlType);
             const int bit = binding.BitIndices.at(k);
             if (bit < 0 || bit / 8 >= bytes.size())
-                fail(-519);
+                fail(ErrorCode::PieceOutOfRange);
             box.setChecked(quint8(bytes.at(bit / 8)) & (0x80 >> (bit % 8)));
         }
         return;
@@ -462,7 +468,7 @@ void DeRAVARequest2Edits::show(const Binding& binding)
         } else if (isBooleanSyntax(binding.PieceSyntax)) {
             first.setChecked(text == QLatin1String("true"));
         } else {
-            fail(-517);
+            fail(ErrorCode::BadPieceSyntax);
         }
         return;
     case ControlAdapter::Kind::ComboBox: {
@@ -487,7 +493,7 @@ void DeRAVARequest2Edits::show(const Binding& binding)
             showInEdits(adapters, text, binding.PieceSyntax);
         return;
     default:
-        fail(-521);
+        fail(ErrorCode::BadControlType);
     }
 }
 
@@ -542,10 +548,10 @@ void DeRAVARequest2Edits::read(const Binding& binding, QByteArray& bytes, bool& 
             if (isGone(box))
                 continue;
             if (box.kind() != ControlAdapter::Kind::CheckBox)
-                fail(-521);
+                fail(ErrorCode::BadControlType);
             const int bit = binding.BitIndices.at(k);
             if (bit < 0)
-                fail(-519);
+                fail(ErrorCode::PieceOutOfRange);
             if (bytes.size() <= bit / 8)
                 bytes.append(QByteArray(bit / 8 + 1 - bytes.size(), '\0'));
             const quint8 mask = quint8(0x80 >> (bit % 8));
@@ -569,7 +575,7 @@ void DeRAVARequest2Edits::read(const Binding& binding, QByteArray& bytes, bool& 
         } else if (isBooleanSyntax(binding.PieceSyntax)) {
             text = first.isChecked() ? QStringLiteral("true") : QStringLiteral("false");
         } else {
-            fail(-517);
+            fail(ErrorCode::BadPieceSyntax);
         }
         break;
     case ControlAdapter::Kind::ComboBox:
@@ -588,7 +594,7 @@ void DeRAVARequest2Edits::read(const Binding& binding, QByteArray& bytes, bool& 
         text = adapters.size() == 1 ? first.text() : readFromEdits(adapters, binding.PieceSyntax);
         break;
     default:
-        fail(-521);
+        fail(ErrorCode::BadControlType);
     }
     if (options)
         text = options->LabelToValue(text);
@@ -679,8 +685,39 @@ QTreeWidgetItem* DeRAVARequest2Edits::AddRow()
     if (!ListView)
         return nullptr;
     auto* item = new QTreeWidgetItem(RowTexts());
-    ListView->addTopLevelItem(item);
+    AppendRow(item);
     return item;
+}
+
+void DeRAVARequest2Edits::AppendRow(QTreeWidgetItem* item)
+{
+    if (Async || !Busy) {
+        ListView->addTopLevelItem(item);
+        return;
+    }
+    m_receivedRows.append(item);
+}
+
+void DeRAVARequest2Edits::ShowReceivedRows(bool walkEnded)
+{
+    if (m_receivedRows.isEmpty())
+        return;
+    if (!walkEnded && ListView && m_rowsShown.isValid() &&
+        m_rowsShown.elapsed() < kHiddenRowsIntervalMs) {
+        // Lines below the visible ones wait: they would only move the scroll bar.
+        const int count = ListView->topLevelItemCount();
+        if (count > 0 && ListView->isVisible() &&
+            ListView->visualItemRect(ListView->topLevelItem(count - 1)).top() >
+                ListView->viewport()->height())
+            return;
+    }
+    m_rowsShown.start();
+    QList<QTreeWidgetItem*> rows;
+    rows.swap(m_receivedRows);
+    if (ListView)
+        ListView->addTopLevelItems(rows);
+    else
+        qDeleteAll(rows);
 }
 
 void DeRAVARequest2Edits::ReadSelectedRow()
@@ -756,6 +793,9 @@ void DeRAVARequest2Edits::BeforeGet()
 {
     if (ListView) {
         RebuildColumns();
+        qDeleteAll(m_receivedRows);
+        m_receivedRows.clear();
+        m_rowsShown.invalidate();
         m_clearing = true;
         ListView->clear();
         m_clearing = false;

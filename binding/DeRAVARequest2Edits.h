@@ -4,6 +4,7 @@
 #include "binding/CvEditConstraint.h"
 #include "binding/DeRAVARequest2Controls.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QPointer>
 #include <QVector>
@@ -85,7 +86,8 @@ public:
     void BindListView(QTreeWidget* listView, bool enableOnSelect = true);
     // Rebuilds the list view's columns unless it already has enough of them.
     void RebuildColumns();
-    // Appends a line built from the current Value texts.
+    // Appends a line built from the current Value texts. During a synchronous walk the line
+    // joins the list view with the next event handling or at the end of the walk.
     QTreeWidgetItem* AddRow();
     // Copies the selected line back into the Value texts (nothing without a selection).
     void ReadSelectedRow();
@@ -105,6 +107,9 @@ public:
 protected:
     // The line texts of the current Value texts, in column order.
     QStringList RowTexts() const;
+    // Appends a line to the list view (during a synchronous walk: with the next batch).
+    void AppendRow(QTreeWidgetItem* item);
+    void ShowReceivedRows(bool walkEnded) override;
 
 private:
     void append(Binding binding);
@@ -120,4 +125,9 @@ private:
     QVector<int> m_columnVars;
     QMetaObject::Connection m_selectionConnection;
     bool m_clearing = false;
+    // Lines of a synchronous walk not yet in the list view: one insertion per batch costs
+    // the view far less than one per line, and lines below the visible ones only change the
+    // scroll bar, not worth a repaint of the whole list each time.
+    QList<QTreeWidgetItem*> m_receivedRows;
+    QElapsedTimer m_rowsShown; // since the last batch
 };

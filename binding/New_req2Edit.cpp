@@ -39,6 +39,6 @@ QTreeWidgetItem* New_req2Edit::AddNumberedRow()
     // The line shows its number; the row's own value stays with it, so that reading the
     // selected line back (and an apply of it) addresses the device's row, not the number.
     item->setData(0, Qt::UserRole, firstValue);
-    ListView->addTopLevelItem(item);
+    AppendRow(item);
     return item;
 }

@@ -3,6 +3,7 @@
 #include "snmp/CvOptionList.h"
 #include "snmp/DeRAVAException.h"
 #include "snmp/ErrorCatalog.h"
+#include "snmp/ErrorCode.h"
 #include "snmp/Evaluate.h"
 #include "snmp/Holds.h"
 #include "snmp/SnmpEngine.h"
@@ -351,7 +352,7 @@ const SnmpTarget& DeRAVARequest::target()
     target = SnmpTarget{};
     target.address = resolveAddress(Device.Address);
     if (target.address.isEmpty())
-        raise(-509);
+        raise(ErrorCode::BadAgentAddress);
     target.port = Device.Port;
     target.version = Security.Version;
     target.timeoutCs = Timeout;
@@ -394,7 +395,7 @@ bool DeRAVARequest::prepare(Operation op, bool readBack, const QString& selectio
     Q_UNUSED(readBack);
     const quint8 kind = VarList.ListKind;
     if (kind > 3) {
-        out.failure = -515;
+        out.failure = ErrorCode::BadListKind;
         return false;
     }
     const bool table = VarList.IsTable();
@@ -402,7 +403,7 @@ bool DeRAVARequest::prepare(Operation op, bool readBack, const QString& selectio
 
     if (op != Operation::Set) {
         if (op == Operation::WalkStep && !table)
-            raise(-510);
+            raise(ErrorCode::WalkOfScalarList);
         out.target = target();
         out.target.community = m_target->readCommunity;
         out.command = table                       ? SnmpCommand::GetNext
@@ -495,7 +496,7 @@ bool DeRAVARequest::prepare(Operation op, bool readBack, const QString& selectio
         const SnmpVar& var = VarList.Item(i);
         // No value is never sent: "(NULL)", or an empty number, address or OID text.
         if (!ValueText::isKnownSyntax(var.Syntax))
-            raise(-511);
+            raise(ErrorCode::BadSyntax);
         const QString text = var.Options ? var.Options->LabelToValue(var.Value) : var.Value;
         if (!ValueText::isSendable(text, var.Syntax))
             continue;
@@ -519,7 +520,7 @@ void DeRAVARequest::decodeRowIndex(const QString& rowIndex)
     QString remaining = rowIndex;
     for (int i = 0; i < VarList.KeyCount && i < VarList.Count(); ++i) {
         if (remaining.isEmpty())
-            raise(-514);
+            raise(ErrorCode::BadKeyCount);
         if (!VarList.IsReadable(i))
             VarList.Item(i).LastOid = VarList.BaseOid(i) + QLatin1Char('.') + rowIndex;
         remaining = DecodeIndexColumn(i, remaining);
@@ -544,9 +545,9 @@ bool DeRAVARequest::processAnswer(int& code, const QVector<SnmpVarBind>& binding
             StoreVb(i, SnmpVarBind{});
         done = true;
         // A failure answer (tooBig carries no bindings) keeps its own code, already reported.
-        if (code != 0 && !(code == -102 && tableWalk))
+        if (code != 0 && !(code == ErrorCode::NoSuchName && tableWalk))
             return false;
-        code = -528;
+        code = ErrorCode::UnknownCode;
         if (!async)
             ReportFailure(code);
         return false;
@@ -572,7 +573,7 @@ bool DeRAVARequest::processAnswer(int& code, const QVector<SnmpVarBind>& binding
         const SnmpVarBind& vb = bindings[k];
         const QString base = VarList.BaseOid(i);
 
-        if (code == -102 && tableWalk) {
+        if (code == ErrorCode::NoSuchName && tableWalk) {
             if (async) {
                 // The first readable variable ends the walk; echoing its last OID is the
                 // SNMPv1 end of the MIB, a normal end.
@@ -596,7 +597,7 @@ bool DeRAVARequest::processAnswer(int& code, const QVector<SnmpVarBind>& binding
         // exception value (endOfMibView names the OID asked) is an end, not a loop.
         if (tableWalk && code == 0 && !vb.hasNoValue() && !var.LastOid.isEmpty() &&
             withinColumn(base, vb.oid) && !oidGreater(vb.oid, var.LastOid)) {
-            code = -528;
+            code = ErrorCode::UnknownCode;
             done = true;
             if (!async)
                 ReportFailure(code);
@@ -643,7 +644,7 @@ bool DeRAVARequest::processReadBack(int& code, const QVector<SnmpVarBind>& bindi
 {
     // The answer of a set holds the variables that were sent, in their order.
     if (bindings.size() != indices.size())
-        code = -528;
+        code = ErrorCode::UnknownCode;
     if (code != 0)
         return false;
     for (int k = 0; k < indices.size(); ++k) {
@@ -679,7 +680,7 @@ bool DeRAVARequest::runSync(Operation op, bool& ok, bool readBack, const QString
         SnmpEngine::instance().execute(prepared.target, prepared.command, prepared.bindings);
     int code = reply.code;
     const bool walk = !isSet && VarList.IsTable();
-    if (code != 0 && !(code == -102 && walk)) {
+    if (code != 0 && !(code == ErrorCode::NoSuchName && walk)) {
         ok = false;
         ReportFailure(code);
     }
@@ -699,7 +700,7 @@ bool DeRAVARequest::runSync(Operation op, bool& ok, bool readBack, const QString
     const bool more = processAnswer(code, reply.bindings, true, false, done);
     if (code != 0 && code != before)
         ok = false; // a failure found in the answer itself (reported there)
-    if (before == -102 && walk && code == -102)
+    if (before == ErrorCode::NoSuchName && walk && code == ErrorCode::NoSuchName)
         ok = false; // noSuchName that was not the end of the MIB
     return more;
 }
@@ -760,7 +761,7 @@ void DeRAVARequest::runAsync(Operation op, DeRAVACompletion completion, void* us
         return;
     }
     ++PendingCount;
-    processor.expect();
+    const bool attended = processor.expect();
     SnmpEngine::instance().submit(
         prepared.target, prepared.command, prepared.bindings,
         [weak, &processor, processAsGet, walk, isSet, setIndices,
@@ -775,7 +776,8 @@ void DeRAVARequest::runAsync(Operation op, DeRAVACompletion completion, void* us
                                                  isSet ? &setIndices : nullptr, completion, user);
                 },
                 true);
-        });
+        },
+        attended);
 }
 
 void DeRAVARequest::completeAsync(const SnmpReply& reply, bool processAsGet, bool walk,
@@ -794,7 +796,7 @@ void DeRAVARequest::completeAsync(const SnmpReply& reply, bool processAsGet, boo
         } catch (const DeRAVAException& e) {
             code = e.code();
         }
-    } else if ((code == 0 && processAsGet) || (code == -102 && walk)) {
+    } else if ((code == 0 && processAsGet) || (code == ErrorCode::NoSuchName && walk)) {
         try {
             processAnswer(code, reply.bindings, true, true, done);
         } catch (const DeRAVAException& e) {

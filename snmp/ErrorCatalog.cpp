@@ -1,5 +1,7 @@
 #include "snmp/ErrorCatalog.h"
 
+#include "snmp/ErrorCode.h"
+
 #include <QDir>
 #include <QFile>
 #include <QReadWriteLock>
@@ -420,7 +422,7 @@ int MapLibraryStatusCode(long long s)
         return int(s + 1201);
     if (s >= -23 && s <= -1)
         return int(s - 400);
-    return -528;
+    return ErrorCode::UnknownCode;
 }
 
 MappedStatus MapLibraryStatus(long long status)

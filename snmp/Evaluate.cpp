@@ -2,6 +2,7 @@
 
 #include "snmp/DeRAVAException.h"
 #include "snmp/ErrorCatalog.h"
+#include "snmp/ErrorCode.h"
 #include "snmp/ValueText.h"
 
 #include <QDateTime>
@@ -24,7 +25,11 @@ public:
     }
 
 private:
-    [[noreturn]] static void fail() { throw DeRAVAException(-513, MessageOf(-513)); }
+    [[noreturn]] static void fail()
+    {
+        throw DeRAVAException(ErrorCode::BadSyntaxInExpression,
+                              MessageOf(ErrorCode::BadSyntaxInExpression));
+    }
 
     static double checked(double v)
     {

@@ -2,6 +2,7 @@
 
 #include "snmp/DeRAVAException.h"
 #include "snmp/ErrorCatalog.h"
+#include "snmp/ErrorCode.h"
 #include "snmp/ValueText.h"
 
 #include <QDateTime>
@@ -11,7 +12,7 @@ namespace {
 
 [[noreturn]] void fail()
 {
-    throw DeRAVAException(-1, MessageOf(-1));
+    throw DeRAVAException(ErrorCode::BadLogicOperand, MessageOf(ErrorCode::BadLogicOperand));
 }
 
 // Position just after the quoted run that starts at pos ("" inside stands for one quote).

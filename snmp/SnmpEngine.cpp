@@ -1,6 +1,15 @@
-// The adapter to net-snmp: the only file of the module that includes its headers.
-// Every library call runs on one worker thread owned by SnmpEngine.
+// The adapter to net-snmp: with its conversions (NetsnmpConversions), the only file of the
+// module that includes its headers. One lock guards the library: a synchronous caller takes
+// it and runs its operation on its own thread, waiting for the answer itself (one thread
+// wake-up per operation, as a plain blocking loop has). An asynchronous operation is sent by
+// its caller when the agent's session is open and received by it while the answer is due
+// (attend); everything else (opening sessions, later answers, timeouts) is done by the
+// worker thread owned by SnmpEngine.
 #include "snmp/SnmpEngine.h"
+
+#include "snmp/ErrorCode.h"
+#include "snmp/NetsnmpConversions.h"
+#include "snmp/SpinBudget.h"
 
 #include <algorithm>
 #include <atomic>
@@ -12,299 +21,23 @@
 #include <cstring>
 #include <deque>
 #include <future>
-#include <linux/futex.h>
 #include <map>
 #include <mutex>
-#include <net-snmp/net-snmp-config.h>
-#include <net-snmp/net-snmp-includes.h>
 #include <pthread.h>
 #include <string>
 #include <sys/eventfd.h>
 #include <sys/select.h>
-#include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
+using namespace NetsnmpConversions;
+
 namespace {
 
-// ---------------------------------------------------------------------------------------
-// The one table turning net-snmp's results into this layer's codes (by meaning).
-// Agent error-status n is -100 - n (n 1..19); a timeout is -405; everything not listed
-// here is -528 "Unknown error code".
-struct StatusMapping
-{
-    int netsnmpError; // SNMPERR_*
-    int code;
-};
-
-constexpr StatusMapping kStatusTable[] = {
-    {SNMPERR_SUCCESS, 0},
-    {SNMPERR_TIMEOUT, -405},                   // request timed out
-    {SNMPERR_AUTHENTICATION_FAILURE, -308},    // report usmStatsWrongDigests
-    {SNMPERR_USM_AUTHENTICATIONFAILURE, -308}, // answer failed its digest check
-    {SNMPERR_UNKNOWN_USER_NAME, -304},         // report usmStatsUnknownUserNames
-    {SNMPERR_USM_UNKNOWNSECURITYNAME, -304},
-    {SNMPERR_BAD_SEC_NAME, -304},
-    {SNMPERR_NOT_IN_TIME_WINDOW, -311}, // report usmStatsNotInTimeWindows
-    {SNMPERR_USM_NOTINTIMEWINDOW, -311},
-    {SNMPERR_UNKNOWN_ENG_ID, -310}, // report usmStatsUnknownEngineIDs
-    {SNMPERR_USM_UNKNOWNENGINEID, -310},
-    {SNMPERR_DECRYPTION_ERR, -306}, // report usmStatsDecryptionErrors
-    {SNMPERR_USM_DECRYPTIONERROR, -306},
-    {SNMPERR_UNSUPPORTED_SEC_LEVEL, -303}, // report usmStatsUnsupportedSecLevels
-    {SNMPERR_USM_UNSUPPORTEDSECURITYLEVEL, -303},
-    {SNMPERR_BAD_SEC_LEVEL, -303},
-    {SNMPERR_USM_ENCRYPTIONERROR, -305},
-    {SNMPERR_USM_PARSEERROR, -309},
-    {SNMPERR_USM_GENERICERROR, -301},
-    {SNMPERR_UNKNOWN_SEC_MODEL, -201},
-    {SNMPERR_INVALID_MSG, -204},
-    {SNMPERR_BAD_PARSE, -207},
-    {SNMPERR_ASN_PARSE_ERR, -207},
-    {SNMPERR_BAD_ADDRESS, -418},
-    {SNMPERR_BAD_SENDTO, -422},
-    {SNMPERR_BAD_RECVFROM, -422},
-    {SNMPERR_BAD_SESSION, -412},
-    {SNMPERR_BAD_VERSION, -416},
-    {SNMPERR_MALLOC, -402},
-    {SNMPERR_GENERR, -401},
-    {SNMPERR_ABORT, -408},
-    {SNMPERR_KT_NOT_AVAILABLE, -312},
-};
-
-int codeOfLibraryError(int error)
-{
-    for (const StatusMapping& m : kStatusTable) {
-        if (m.netsnmpError == error)
-            return m.code;
-    }
-    return -528;
-}
-
-int codeOfErrorStatus(long errstat)
-{
-    if (errstat == SNMP_ERR_NOERROR)
-        return 0;
-    if (errstat >= 1 && errstat <= 19)
-        return static_cast<int>(-100 - errstat);
-    return -528;
-}
-
-// ---------------------------------------------------------------------------------------
-// OID texts
-
-// Parses a dotted OID text into name (room for MAX_OID_LEN sub-identifiers).
-bool parseOid(const QString& text, oid* name, size_t& length)
-{
-    length = 0;
-    const QChar* p = text.constData();
-    const QChar* end = p + text.size();
-    if (p != end && *p == QLatin1Char('.'))
-        ++p;
-    if (p == end)
-        return false;
-    while (p != end) {
-        quint64 value = 0;
-        int digits = 0;
-        while (p != end && p->unicode() >= '0' && p->unicode() <= '9') {
-            value = value * 10 + (p->unicode() - '0');
-            if (value > 0xffffffffULL)
-                return false;
-            ++p;
-            ++digits;
-        }
-        if (digits == 0 || length == MAX_OID_LEN)
-            return false;
-        name[length++] = static_cast<oid>(value);
-        if (p != end) {
-            if (*p != QLatin1Char('.'))
-                return false;
-            ++p;
-            if (p == end)
-                return false;
-        }
-    }
-    return true;
-}
-
-QString oidText(const oid* name, size_t length)
-{
-    char buffer[MAX_OID_LEN * 11 + 1];
-    char* w = buffer;
-    for (size_t i = 0; i < length; ++i) {
-        if (i)
-            *w++ = '.';
-        char digits[12];
-        int n = 0;
-        quint64 v = name[i] & 0xffffffffULL;
-        do {
-            digits[n++] = static_cast<char>('0' + v % 10);
-            v /= 10;
-        } while (v);
-        while (n)
-            *w++ = digits[--n];
-    }
-    return QString::fromLatin1(buffer, static_cast<int>(w - buffer));
-}
-
-// ---------------------------------------------------------------------------------------
-// Bindings between the neutral form and net-snmp's
-
-SnmpVarBind fromNetsnmp(const netsnmp_variable_list* v, const QString* knownOid)
-{
-    SnmpVarBind vb;
-    vb.oid = knownOid ? *knownOid : oidText(v->name, v->name_length);
-    switch (v->type) {
-    case ASN_INTEGER:
-        vb.type = SnmpVarBind::Integer;
-        vb.integer = *v->val.integer;
-        break;
-    case ASN_COUNTER:
-    case ASN_GAUGE:
-    case ASN_TIMETICKS:
-    case ASN_UINTEGER:
-        vb.type = static_cast<SnmpVarBind::Type>(v->type);
-        vb.integer = static_cast<qint64>(static_cast<quint32>(*v->val.integer));
-        break;
-    case ASN_OCTET_STR:
-    case ASN_OPAQUE:
-    case ASN_IPADDRESS:
-        vb.type = static_cast<SnmpVarBind::Type>(v->type);
-        vb.octets =
-            QByteArray(reinterpret_cast<const char*>(v->val.string), static_cast<int>(v->val_len));
-        break;
-    case ASN_OBJECT_ID: {
-        vb.type = SnmpVarBind::ObjectId;
-        const size_t n = v->val_len / sizeof(oid);
-        vb.objectId.reserve(static_cast<int>(n));
-        for (size_t i = 0; i < n; ++i)
-            vb.objectId.push_back(static_cast<quint32>(v->val.objid[i]));
-        break;
-    }
-    case ASN_COUNTER64:
-        vb.type = SnmpVarBind::Counter64;
-        vb.counter64 = (static_cast<quint64>(v->val.counter64->high & 0xffffffffUL) << 32) |
-                       (v->val.counter64->low & 0xffffffffUL);
-        break;
-    case SNMP_NOSUCHOBJECT:
-    case SNMP_NOSUCHINSTANCE:
-    case SNMP_ENDOFMIBVIEW:
-        vb.type = static_cast<SnmpVarBind::Type>(v->type);
-        break;
-    default:
-        vb.type = SnmpVarBind::Null;
-        break;
-    }
-    return vb;
-}
-
-// Adds one binding to a PDU; false when its value cannot be encoded.
-bool addBinding(netsnmp_pdu* pdu, const oid* nameData, size_t nameLength, const SnmpVarBind& vb,
-                bool withValue)
-{
-    struct Name
-    {
-        const oid* p;
-        size_t n;
-        const oid* data() const { return p; }
-        size_t size() const { return n; }
-    } name{nameData, nameLength};
-    if (!withValue || vb.type == SnmpVarBind::Null)
-        return snmp_add_null_var(pdu, name.data(), name.size()) != nullptr;
-    switch (vb.type) {
-    case SnmpVarBind::Integer: {
-        long value = static_cast<long>(vb.integer);
-        return snmp_pdu_add_variable(pdu, name.data(), name.size(), ASN_INTEGER, &value,
-                                     sizeof value) != nullptr;
-    }
-    case SnmpVarBind::Counter32:
-    case SnmpVarBind::Gauge32:
-    case SnmpVarBind::TimeTicks:
-    case SnmpVarBind::UInteger32: {
-        u_long value = static_cast<u_long>(static_cast<quint32>(vb.integer));
-        return snmp_pdu_add_variable(pdu, name.data(), name.size(), static_cast<u_char>(vb.type),
-                                     &value, sizeof value) != nullptr;
-    }
-    case SnmpVarBind::IpAddress:
-        if (vb.octets.size() != 4)
-            return false;
-        [[fallthrough]];
-    case SnmpVarBind::OctetString:
-    case SnmpVarBind::Opaque:
-        return snmp_pdu_add_variable(pdu, name.data(), name.size(), static_cast<u_char>(vb.type),
-                                     vb.octets.constData(),
-                                     static_cast<size_t>(vb.octets.size())) != nullptr;
-    case SnmpVarBind::ObjectId: {
-        std::vector<oid> value(vb.objectId.begin(), vb.objectId.end());
-        if (value.size() > MAX_OID_LEN)
-            return false;
-        return snmp_pdu_add_variable(pdu, name.data(), name.size(), ASN_OBJECT_ID, value.data(),
-                                     value.size() * sizeof(oid)) != nullptr;
-    }
-    case SnmpVarBind::Counter64: {
-        struct counter64 value;
-        value.high = static_cast<u_long>(vb.counter64 >> 32);
-        value.low = static_cast<u_long>(vb.counter64 & 0xffffffffULL);
-        return snmp_pdu_add_variable(pdu, name.data(), name.size(), ASN_COUNTER64, &value,
-                                     sizeof value) != nullptr;
-    }
-    default:
-        return snmp_add_null_var(pdu, name.data(), name.size()) != nullptr;
-    }
-}
-
-// ---------------------------------------------------------------------------------------
-
-// How long a synchronous caller polls for its answer before it sleeps.
-constexpr int kSpinMicros = 200;
 // How long the worker polls for the next command after delivering a completion (its caller
 // usually sends the next one at once).
 constexpr int kWorkerSpinMicros = 40;
-
-// Short waits by polling, which save a thread wake-up per operation (and, on a virtual
-// machine, a halted processor's slow return). Each round yields, so that a thread waited
-// for on the same core runs at once. When a yield loses the core for a whole time slice,
-// other programs want the processor: the next waits sleep at once, twice as many after
-// each such loss, and each poll that pays shortens that stretch by one.
-class SpinBudget
-{
-public:
-    template <typename Ready> bool wait(int micros, Ready ready)
-    {
-        using Clock = std::chrono::steady_clock;
-        if (m_skip > 0) {
-            --m_skip;
-            return ready();
-        }
-        const Clock::time_point start = Clock::now();
-        const Clock::time_point until = start + std::chrono::microseconds(micros);
-        Clock::time_point last = start;
-        for (;;) {
-            if (ready()) {
-                m_backoff = std::max(kMinSkip, m_backoff - 1);
-                return true;
-            }
-            const Clock::time_point now = Clock::now();
-            if (now - last > std::chrono::microseconds(kLostSliceMicros)) {
-                m_skip = m_backoff;
-                m_backoff = std::min(kMaxSkip, m_backoff * 2);
-                return ready();
-            }
-            if (now >= until)
-                return ready();
-            last = now;
-            std::this_thread::yield();
-        }
-    }
-
-private:
-    static constexpr int kLostSliceMicros = 1000;
-    static constexpr int kMinSkip = 16;
-    static constexpr int kMaxSkip = 4096;
-    int m_skip = 0;
-    int m_backoff = kMinSkip;
-};
 
 // Whether two targets can share one library session (the same agent and credentials).
 bool sameSession(const SnmpTarget& a, const SnmpTarget& b)
@@ -316,6 +49,20 @@ bool sameSession(const SnmpTarget& a, const SnmpTarget& b)
     return a.securityLevel == b.securityLevel && a.authProtocol == b.authProtocol &&
            a.privProtocol == b.privProtocol && a.securityName == b.securityName &&
            a.authPassword == b.authPassword && a.privPassword == b.privPassword;
+}
+
+// Names the library session of a target: agent, version and, for SNMPv3, the credentials.
+std::string sessionKey(const SnmpTarget& target)
+{
+    std::string key = target.address.toStdString() + ':' + std::to_string(target.port) + '/' +
+                      std::to_string(target.version);
+    if (target.version == 3) {
+        key += '/' + target.securityName.toStdString() + '/' +
+               std::to_string(target.securityLevel) + '/' + std::to_string(target.authProtocol) +
+               '/' + std::to_string(target.privProtocol) + '/' + target.authPassword.toStdString() +
+               '\x01' + target.privPassword.toStdString();
+    }
+    return key;
 }
 
 struct Command
@@ -331,6 +78,7 @@ struct Command
     QVector<SnmpVarBind> bindings;
     std::function<void(SnmpReply&&)> done;
     bool synchronous = false; // a caller thread is blocked on this one
+    bool attended = false;    // its caller receives the answer (SnmpEngine::attend)
     QByteArray engineId;
     int boots = 0;
 };
@@ -347,6 +95,11 @@ public:
 
     bool start();
     void post(Command&& command);
+    // Runs one operation on the calling thread and returns its reply.
+    SnmpReply runHere(Command&& command);
+    // Sends an attended operation from the calling thread; false when the worker must.
+    bool sendAttended(Command& command);
+    bool attend(int micros, bool handOverLate);
     void stop();
     bool running() const { return m_running.load(); }
 
@@ -368,18 +121,22 @@ private:
         std::vector<size_t> sentLengths;
         std::function<void(SnmpReply&&)> done;
         bool synchronous = false;
+        bool attended = false;
     };
 
     void run(std::promise<bool> started);
     bool initLibrary();
     void drainCommands();
     void send(Command& command);
+    Session* findSession(const SnmpTarget& target);
     Session* sessionFor(const SnmpTarget& target, int& failure);
     void closeSession(size_t index);
     void purgeUser(const std::string& name);
     bool localizedKu(const oid* hash, u_int hashLength, const QByteArray& pass, u_char* out,
                      size_t* outLength);
     void finish(Pending* pending, int code, netsnmp_pdu* answer);
+    // Gives the attended operations to the worker and makes sure it listens.
+    void handOver();
     bool isPending(const Pending* pending) const;
     Pending* acquirePending();
     static int callback(int operation, netsnmp_session* session, int requestId, netsnmp_pdu* pdu,
@@ -395,8 +152,16 @@ private:
     std::deque<Command> m_queue;
     std::atomic<int> m_queued{0};
     std::atomic<bool> m_sleeping{false}; // waiting in select: posting must wake it
-    bool m_completed = false;            // a completion was delivered since the last wait
-    SpinBudget m_spin;
+    SpinBudget m_spin;                   // the worker's polling for commands
+
+    // Held by whichever thread calls into the library; the worker leaves it while it sleeps
+    // or polls. It guards everything below.
+    std::mutex m_library;
+    bool m_completed = false; // an asynchronous completion was delivered since the last wait
+    bool m_watching = false;  // the worker's sleep watches the library's sockets
+    quint64 m_callerRuns = 0; // times callers used the library on their own threads
+    size_t m_attended = 0;    // outstanding operations whose callers receive the answers
+    quint64 m_finished = 0;   // operations completed so far
     std::vector<Session> m_sessions;
     size_t m_lastSession = SIZE_MAX;
     std::vector<Pending*> m_pending; // sent, not yet completed (owned)
@@ -435,7 +200,7 @@ void SnmpEngine::Worker::post(Command&& command)
     if (!m_running) {
         if (command.done) {
             SnmpReply reply;
-            reply.code = -408;
+            reply.code = ErrorCode::SessionClosed;
             reply.bindings = command.bindings;
             command.done(std::move(reply));
         }
@@ -493,23 +258,32 @@ bool SnmpEngine::Worker::initLibrary()
 void SnmpEngine::Worker::run(std::promise<bool> started)
 {
     pthread_setname_np(pthread_self(), "snmp-engine");
+    std::unique_lock library(m_library);
     started.set_value(initLibrary());
     using Clock = std::chrono::steady_clock;
     while (!m_stopping) {
         if (m_completed) {
             m_completed = false;
-            if (m_spin.wait(kWorkerSpinMicros, [this] { return m_queued.load() > 0; })) {
+            library.unlock();
+            const bool more =
+                m_spin.wait(kWorkerSpinMicros, [this] { return m_queued.load() > 0; });
+            library.lock();
+            if (more) {
                 drainCommands();
                 continue;
             }
         }
-        fd_set readable;
-        FD_ZERO(&readable);
+        fd_set watched;
+        FD_ZERO(&watched);
         int maxFd = 0;
         int block = 1;
         struct timeval timeout = {0, 0};
-        snmp_select_info(&maxFd, &readable, &timeout, &block);
-        FD_SET(m_wakeFd, &readable);
+        // Only operations of its own keep the worker listening: a caller that runs an
+        // operation itself receives it itself.
+        m_watching = m_pending.size() > m_attended;
+        if (m_watching)
+            snmp_select_info(&maxFd, &watched, &timeout, &block);
+        FD_SET(m_wakeFd, &watched);
         maxFd = std::max(maxFd, m_wakeFd + 1);
         const bool hasDeadline = !block;
         const Clock::time_point deadline = Clock::now() + std::chrono::seconds(timeout.tv_sec) +
@@ -521,8 +295,19 @@ void SnmpEngine::Worker::run(std::promise<bool> started)
             drainCommands();
             continue;
         }
-        const int count = ::select(maxFd, &readable, nullptr, nullptr, block ? nullptr : &timeout);
+        const quint64 callerRuns = m_callerRuns;
+        fd_set readable = watched;
+        library.unlock();
+        int count = ::select(maxFd, &readable, nullptr, nullptr, block ? nullptr : &timeout);
+        library.lock();
         m_sleeping.store(false);
+        m_watching = false;
+        if (count > 0 && m_callerRuns != callerRuns) {
+            // A caller used the library meanwhile and may have read what woke us: look again.
+            struct timeval now = {0, 0};
+            readable = watched;
+            count = ::select(maxFd, &readable, nullptr, nullptr, &now);
+        }
         if (count < 0) {
             if (errno == EINTR)
                 continue;
@@ -556,7 +341,7 @@ void SnmpEngine::Worker::run(std::promise<bool> started)
     for (Command& command : left) {
         if (command.done) {
             SnmpReply reply;
-            reply.code = -408;
+            reply.code = ErrorCode::SessionClosed;
             reply.bindings = command.bindings;
             command.done(std::move(reply));
         }
@@ -591,6 +376,119 @@ void SnmpEngine::Worker::drainCommands()
             send(command);
             break;
         }
+    }
+}
+
+SnmpReply SnmpEngine::Worker::runHere(Command&& command)
+{
+    std::unique_lock library(m_library);
+    // Commands queued before this one go first, as they would through the queue.
+    if (m_running && !m_stopping)
+        drainCommands();
+    if (!m_running || m_stopping) {
+        SnmpReply reply;
+        reply.code = ErrorCode::SessionClosed;
+        reply.bindings = std::move(command.bindings);
+        return reply;
+    }
+    ++m_callerRuns;
+    SnmpReply reply;
+    bool finished = false;
+    command.synchronous = true;
+    command.done = [&reply, &finished](SnmpReply&& outcome) {
+        reply = std::move(outcome);
+        finished = true;
+    };
+    send(command);
+    // Everything the library waits for is served here meanwhile, the worker's operations too.
+    while (!finished) {
+        fd_set readable;
+        FD_ZERO(&readable);
+        int maxFd = 0;
+        int block = 1;
+        struct timeval timeout = {0, 0};
+        snmp_select_info(&maxFd, &readable, &timeout, &block);
+        if (block)
+            timeout = {0, 100000}; // an operation outstanding always has a deadline
+        const int count = ::select(maxFd, &readable, nullptr, nullptr, &timeout);
+        if (count > 0)
+            snmp_read(&readable);
+        else if (count == 0 || errno != EINTR)
+            snmp_timeout();
+    }
+    // Operations of the worker still outstanding need it listening.
+    if (m_pending.size() > m_attended && !m_watching) {
+        const uint64_t one = 1;
+        [[maybe_unused]] ssize_t n = ::write(m_wakeFd, &one, sizeof one);
+    }
+    return reply;
+}
+
+bool SnmpEngine::Worker::sendAttended(Command& command)
+{
+    std::unique_lock library(m_library);
+    // Commands queued before go first; opening a session may wait for the agent (SNMPv3
+    // discovery): both are the worker's.
+    if (!m_running || m_stopping || m_queued.load() > 0 || !findSession(command.target))
+        return false;
+    command.attended = true;
+    send(command);
+    return true;
+}
+
+bool SnmpEngine::Worker::attend(int micros, bool handOverLate)
+{
+    using Clock = std::chrono::steady_clock;
+    std::unique_lock library(m_library, std::try_to_lock);
+    if (!library.owns_lock())
+        return true; // in use: its user serves everything, or the worker is busy for a moment
+    if (m_attended == 0)
+        return false;
+    ++m_callerRuns;
+    const quint64 finishedBefore = m_finished;
+    const Clock::time_point until = Clock::now() + std::chrono::microseconds(std::max(0, micros));
+    for (;;) {
+        fd_set readable;
+        FD_ZERO(&readable);
+        int maxFd = 0;
+        int block = 1;
+        struct timeval timeout = {0, 0};
+        snmp_select_info(&maxFd, &readable, &timeout, &block);
+        const auto left = std::max<qint64>(
+            0, std::chrono::duration_cast<std::chrono::microseconds>(until - Clock::now()).count());
+        const qint64 libraryMicros =
+            block ? left + 1 : qint64(timeout.tv_sec) * 1000000 + timeout.tv_usec;
+        const bool libraryFirst = libraryMicros <= left;
+        const qint64 wait = std::min(left, libraryMicros);
+        struct timeval waitTime = {static_cast<time_t>(wait / 1000000),
+                                   static_cast<suseconds_t>(wait % 1000000)};
+        const int count = ::select(maxFd, &readable, nullptr, nullptr, &waitTime);
+        if (count > 0)
+            snmp_read(&readable);
+        else if ((count == 0 && libraryFirst) || (count < 0 && errno != EINTR))
+            snmp_timeout();
+        if (m_attended == 0)
+            return false;
+        if (m_finished != finishedBefore)
+            return true;
+        if (Clock::now() >= until)
+            break;
+    }
+    if (!handOverLate)
+        return true;
+    handOver();
+    return false;
+}
+
+void SnmpEngine::Worker::handOver()
+{
+    for (Pending* pending : m_pending)
+        pending->attended = false;
+    m_attended = 0;
+    // Woken even when it listens: its sleep does not know these operations' deadlines.
+    if (!m_pending.empty()) {
+        const uint64_t one = 1;
+        [[maybe_unused]] ssize_t n = ::write(m_wakeFd, &one, sizeof one);
     }
 }
 
@@ -631,9 +529,8 @@ void SnmpEngine::Worker::purgeUser(const std::string& name)
     }
 }
 
-SnmpEngine::Worker::Session* SnmpEngine::Worker::sessionFor(const SnmpTarget& target, int& failure)
+SnmpEngine::Worker::Session* SnmpEngine::Worker::findSession(const SnmpTarget& target)
 {
-    failure = 0;
     // Fast path: the same target as the session used last.
     if (m_lastSession < m_sessions.size() &&
         sameSession(m_sessions[m_lastSession].target, target)) {
@@ -641,16 +538,7 @@ SnmpEngine::Worker::Session* SnmpEngine::Worker::sessionFor(const SnmpTarget& ta
         session.lastUse = ++m_useCounter;
         return &session;
     }
-    const bool v3 = target.version == 3;
-    std::string key = target.address.toStdString() + ':' + std::to_string(target.port) + '/' +
-                      std::to_string(target.version);
-    std::string userName;
-    if (v3) {
-        userName = target.securityName.toStdString();
-        key += '/' + userName + '/' + std::to_string(target.securityLevel) + '/' +
-               std::to_string(target.authProtocol) + '/' + std::to_string(target.privProtocol) +
-               '/' + target.authPassword.toStdString() + '\x01' + target.privPassword.toStdString();
-    }
+    const std::string key = sessionKey(target);
     for (size_t i = 0; i < m_sessions.size(); ++i) {
         if (m_sessions[i].key == key) {
             m_sessions[i].lastUse = ++m_useCounter;
@@ -659,6 +547,17 @@ SnmpEngine::Worker::Session* SnmpEngine::Worker::sessionFor(const SnmpTarget& ta
             return &m_sessions[i];
         }
     }
+    return nullptr;
+}
+
+SnmpEngine::Worker::Session* SnmpEngine::Worker::sessionFor(const SnmpTarget& target, int& failure)
+{
+    failure = 0;
+    if (Session* open = findSession(target))
+        return open;
+    const bool v3 = target.version == 3;
+    std::string key = sessionKey(target);
+    std::string userName = v3 ? target.securityName.toStdString() : std::string();
     if (v3) {
         // Another session of the same user with other credentials must go first.
         bool purge = false;
@@ -705,14 +604,14 @@ SnmpEngine::Worker::Session* SnmpEngine::Worker::sessionFor(const SnmpTarget& ta
                 settings.securityAuthProto = usmHMACMD5AuthProtocol;
                 settings.securityAuthProtoLen = OID_LENGTH(usmHMACMD5AuthProtocol);
             } else {
-                failure = -312;
+                failure = ErrorCode::UnsupportedAuthProtocol;
                 return nullptr;
             }
             settings.securityAuthKeyLen = USM_AUTH_KU_LEN;
             if (!localizedKu(settings.securityAuthProto,
                              static_cast<u_int>(settings.securityAuthProtoLen), target.authPassword,
                              settings.securityAuthKey, &settings.securityAuthKeyLen)) {
-                failure = -307;
+                failure = ErrorCode::AuthenticationError;
                 return nullptr;
             }
         }
@@ -724,14 +623,14 @@ SnmpEngine::Worker::Session* SnmpEngine::Worker::sessionFor(const SnmpTarget& ta
                 settings.securityPrivProto = usmAESPrivProtocol;
                 settings.securityPrivProtoLen = OID_LENGTH(usmAESPrivProtocol);
             } else {
-                failure = -313;
+                failure = ErrorCode::UnsupportedPrivProtocol;
                 return nullptr;
             }
             settings.securityPrivKeyLen = USM_PRIV_KU_LEN;
             if (!localizedKu(settings.securityAuthProto,
                              static_cast<u_int>(settings.securityAuthProtoLen), target.privPassword,
                              settings.securityPrivKey, &settings.securityPrivKeyLen)) {
-                failure = -305;
+                failure = ErrorCode::EncryptionError;
                 return nullptr;
             }
         }
@@ -771,7 +670,7 @@ void SnmpEngine::Worker::closeSession(size_t index)
             orphans.push_back(pending);
     }
     for (Pending* pending : orphans)
-        finish(pending, -408, nullptr);
+        finish(pending, ErrorCode::SessionClosed, nullptr);
 }
 
 SnmpEngine::Worker::Pending* SnmpEngine::Worker::acquirePending()
@@ -792,6 +691,9 @@ void SnmpEngine::Worker::send(Command& command)
     pending->target = std::move(command.target);
     pending->done = std::move(command.done);
     pending->synchronous = command.synchronous;
+    pending->attended = command.attended;
+    if (pending->attended)
+        ++m_attended;
     pending->sent = std::move(command.bindings);
     pending->session = nullptr;
     const SnmpTarget& target = pending->target;
@@ -799,7 +701,7 @@ void SnmpEngine::Worker::send(Command& command)
     int failure = 0;
     Session* session = sessionFor(target, failure);
     if (!session) {
-        finish(pending, failure ? failure : -401, nullptr);
+        finish(pending, failure ? failure : ErrorCode::OperationFailed, nullptr);
         return;
     }
     netsnmp_session* handle = session->handle;
@@ -868,7 +770,7 @@ void SnmpEngine::Worker::send(Command& command)
     if (!built) {
         if (pdu)
             snmp_free_pdu(pdu);
-        finish(pending, -411, nullptr);
+        finish(pending, ErrorCode::InvalidPdu, nullptr);
         return;
     }
     if (snmp_async_send(handle, pdu, &Worker::callback, pending) == 0) {
@@ -882,7 +784,12 @@ void SnmpEngine::Worker::send(Command& command)
 void SnmpEngine::Worker::finish(Pending* pending, int code, netsnmp_pdu* answer)
 {
     m_pending.erase(std::find(m_pending.begin(), m_pending.end(), pending));
-    m_completed = true;
+    ++m_finished;
+    if (pending->attended)
+        --m_attended;
+    // The worker polls for the next command after delivering a completion of its own.
+    if (!pending->synchronous && std::this_thread::get_id() == m_thread.get_id())
+        m_completed = true;
     SnmpReply reply;
     reply.code = code;
     reply.agentAddress = pending->target.address;
@@ -940,7 +847,7 @@ int SnmpEngine::Worker::callback(int operation, netsnmp_session* session, int, n
         }
         return 1;
     case NETSNMP_CALLBACK_OP_TIMED_OUT:
-        worker->finish(pending, -405, nullptr);
+        worker->finish(pending, ErrorCode::RequestTimedOut, nullptr);
         return 1;
     case NETSNMP_CALLBACK_OP_SEC_ERROR:
         if (pdu && pdu->command == SNMP_MSG_REPORT) {
@@ -998,41 +905,29 @@ void SnmpEngine::setLocalEngine(const QByteArray& engineId, int boots)
 SnmpReply SnmpEngine::execute(const SnmpTarget& target, SnmpCommand command,
                               const QVector<SnmpVarBind>& bindings)
 {
-    // Wait on this operation alone: no other completion runs meanwhile. Each calling thread
-    // keeps one slot (its synchronous operations never overlap); the worker holds a reference
-    // while it signals, and makes the wake-up call only when the caller sleeps.
-    struct Slot
-    {
-        std::atomic<quint32> completed{0}; // ticket of the last completed operation
-        std::atomic<bool> sleeping{false};
-        SnmpReply reply;
-    };
-    static_assert(sizeof(std::atomic<quint32>) == sizeof(quint32));
-    thread_local const std::shared_ptr<Slot> slot = std::make_shared<Slot>();
-    const quint32 ticket = slot->completed.load(std::memory_order_relaxed) + 1;
-    post(target, command, bindings, true, [slot = slot, ticket](SnmpReply&& reply) {
-        slot->reply = std::move(reply);
-        slot->completed.store(ticket);
-        if (slot->sleeping.load())
-            ::syscall(SYS_futex, &slot->completed, FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
-    });
-    // Local answers take a few tens of microseconds: poll briefly before sleeping, which
-    // saves a thread wake-up per operation.
-    thread_local SpinBudget spin;
-    spin.wait(kSpinMicros,
-              [&] { return slot->completed.load(std::memory_order_acquire) == ticket; });
-    if (slot->completed.load() != ticket) {
-        slot->sleeping.store(true);
-        for (quint32 seen = slot->completed.load(); seen != ticket; seen = slot->completed.load())
-            ::syscall(SYS_futex, &slot->completed, FUTEX_WAIT_PRIVATE, seen, nullptr, nullptr, 0);
-        slot->sleeping.store(false);
-    }
-    return std::move(slot->reply);
+    Command c;
+    c.kind = Command::Send;
+    c.target = target;
+    c.command = command;
+    c.bindings = bindings;
+    return m_worker->runHere(std::move(c));
 }
 
 void SnmpEngine::submit(const SnmpTarget& target, SnmpCommand command,
-                        const QVector<SnmpVarBind>& bindings, std::function<void(SnmpReply&&)> done)
+                        const QVector<SnmpVarBind>& bindings, std::function<void(SnmpReply&&)> done,
+                        bool attended)
 {
+    if (attended) {
+        Command c;
+        c.kind = Command::Send;
+        c.target = target;
+        c.command = command;
+        c.bindings = bindings;
+        c.done = std::move(done);
+        if (m_worker->sendAttended(c))
+            return;
+        done = std::move(c.done);
+    }
     post(target, command, bindings, false, std::move(done));
 }
 
@@ -1048,6 +943,11 @@ void SnmpEngine::post(const SnmpTarget& target, SnmpCommand command,
     c.bindings = bindings;
     c.done = std::move(done);
     m_worker->post(std::move(c));
+}
+
+bool SnmpEngine::attend(int micros, bool handOver)
+{
+    return m_worker->attend(micros, handOver);
 }
 
 void SnmpEngine::shutdown()

@@ -61,14 +61,24 @@ public:
     void setLocalEngine(const QByteArray& engineId, int boots);
     bool isRunning() const;
 
-    // Sends and blocks the calling thread until this PDU completed.
+    // Sends and blocks the calling thread until this PDU completed. The calling thread
+    // runs the operation itself, serving every other outstanding one meanwhile.
     SnmpReply execute(const SnmpTarget& target, SnmpCommand command,
                       const QVector<SnmpVarBind>& bindings);
 
-    // Sends; `done` runs later on the worker thread with the outcome (also for a send the
-    // library refuses). Keep `done` short: hand the reply to another thread.
+    // Sends; `done` runs later with the outcome (also for a send the library refuses), on
+    // whichever thread receives it. Keep `done` short: hand the reply to another thread.
+    // With `attended` the calling thread sends at once (when the agent's session is open)
+    // and promises to call attend() soon and again while it returns true, so that it can
+    // receive the answer itself; otherwise the worker sends and receives.
     void submit(const SnmpTarget& target, SnmpCommand command, const QVector<SnmpVarBind>& bindings,
-                std::function<void(SnmpReply&&)> done);
+                std::function<void(SnmpReply&&)> done, bool attended = false);
+
+    // Receives answers for the attended operations on the calling thread, for up to `micros`
+    // microseconds or until one of them completed, unless another thread uses the library.
+    // When the time is up, the ones still outstanding go to the worker if `handOver` is set.
+    // Returns whether attended operations are still outstanding (call again soon).
+    bool attend(int micros, bool handOver = true);
 
     // Stops the worker (outstanding operations complete with -408).
     void shutdown();

@@ -1,10 +1,13 @@
 #include "snmp/SnmpEventProcessor.h"
 
+#include "snmp/SnmpEngine.h"
+
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QSocketNotifier>
 #include <QThread>
+#include <QTimer>
 #include <chrono>
 #include <cstdint>
 #include <sys/eventfd.h>
@@ -19,6 +22,7 @@ SnmpEventProcessor::SnmpEventProcessor(QObject* parent) : QObject(parent)
 
 SnmpEventProcessor::~SnmpEventProcessor()
 {
+    m_attendTimer.reset();
     m_notifier.reset();
     if (m_wakeFd >= 0)
         ::close(m_wakeFd);
@@ -43,47 +47,85 @@ SnmpEventProcessor& SnmpEventProcessor::instance()
     return processor;
 }
 
-void SnmpEventProcessor::createNotifier()
-{
-    if (m_notifier || m_wakeFd < 0)
-        return;
-    m_notifier = std::make_unique<QSocketNotifier>(m_wakeFd, QSocketNotifier::Read);
-    connect(m_notifier.get(), &QSocketNotifier::activated, this, &SnmpEventProcessor::runQueued);
-    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(thread()))
-        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
-                &SnmpEventProcessor::pollBeforeSleep, Qt::DirectConnection);
-    // Completions queued before the notifier existed left the counter readable.
-}
-
 namespace {
+// How soon attended answers are looked for when the thread did not sleep meanwhile.
+constexpr int kAttendLateMs = 5;
+
 qint64 steadyNanos()
 {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
-// An answer due this soon after its request is polled for instead of slept for.
+// An answer due this soon after its request is waited for on this thread: in the library's
+// sockets when the thread sent it itself (attended), else by polling for a shorter time.
+constexpr qint64 kAttendWindowNs = 2'000'000;
 constexpr qint64 kPollWindowNs = 300'000;
 // While answers come later than that (a device farther away), only every so many waits
 // poll, to notice when they become quick again.
 constexpr unsigned kSlowProbeEvery = 16;
 } // namespace
 
-void SnmpEventProcessor::expect()
+void SnmpEventProcessor::createNotifier()
+{
+    if (m_notifier || m_wakeFd < 0)
+        return;
+    m_notifier = std::make_unique<QSocketNotifier>(m_wakeFd, QSocketNotifier::Read);
+    m_attendTimer = std::make_unique<QTimer>();
+    m_attendTimer->setSingleShot(true);
+    m_attendTimer->setInterval(kAttendLateMs);
+    connect(m_attendTimer.get(), &QTimer::timeout, this, &SnmpEventProcessor::attendLate);
+    connect(m_notifier.get(), &QSocketNotifier::activated, this, &SnmpEventProcessor::runQueued);
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(thread())) {
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
+                &SnmpEventProcessor::pollBeforeSleep, Qt::DirectConnection);
+        // A loop that handles events without ever waiting (processEvents in a loop) takes
+        // the answers that arrived at each pass.
+        connect(dispatcher, &QAbstractEventDispatcher::awake, this,
+                &SnmpEventProcessor::collectAnswers, Qt::DirectConnection);
+    }
+    // Completions queued before the notifier existed left the counter readable.
+}
+
+bool SnmpEventProcessor::expect()
 {
     m_awaited.fetch_add(1, std::memory_order_relaxed);
     m_lastExpect.store(steadyNanos(), std::memory_order_relaxed);
+    // Answers that come late (a device farther away) are better left to the engine's worker.
+    const bool attended = QThread::currentThread() == thread() && m_attendTimer &&
+                          !m_slowAnswers.load(std::memory_order_relaxed);
+    if (attended && !m_attendTimer->isActive())
+        m_attendTimer->start();
+    return attended;
+}
+
+void SnmpEventProcessor::attendLate()
+{
+    // A thread that waited for answers lately still does so: leave its operations alone.
+    const bool attending = steadyNanos() - m_lastAttend < qint64(kAttendLateMs) * 1'000'000;
+    if (attending || SnmpEngine::instance().attend(0))
+        m_attendTimer->start();
+}
+
+void SnmpEventProcessor::collectAnswers()
+{
+    SnmpEngine::instance().attend(0, false);
 }
 
 void SnmpEventProcessor::pollBeforeSleep()
 {
     // A local agent answers within tens of microseconds: polling for that long saves the
     // sleeping thread's slow wake-up. Other events still wait no longer than the window.
-    if (m_awaited.load(std::memory_order_relaxed) == 0)
+    if (!m_enabled || m_awaited.load(std::memory_order_relaxed) == 0)
         return;
     if (m_slowAnswers.load(std::memory_order_relaxed) && ++m_slowWaits % kSlowProbeEvery != 0)
         return;
-    const qint64 until = m_lastExpect.load(std::memory_order_relaxed) + kPollWindowNs;
+    const qint64 sent = m_lastExpect.load(std::memory_order_relaxed);
+    // Waits for attended answers in the library's own sockets (no polling), then hands the
+    // rest to the engine's worker.
+    m_lastAttend = steadyNanos();
+    SnmpEngine::instance().attend(int((sent + kAttendWindowNs - m_lastAttend) / 1000));
+    const qint64 until = sent + kPollWindowNs;
     // Ends as soon as a wake-up is on its way: the sleep that follows returns at once.
     while (!m_signalled.load(std::memory_order_acquire) && steadyNanos() < until)
         std::this_thread::yield();
@@ -95,17 +137,30 @@ void SnmpEventProcessor::post(std::function<void()> completion, bool awaited)
     if (awaited) {
         m_awaited.fetch_sub(1, std::memory_order_relaxed);
         const qint64 latency = steadyNanos() - m_lastExpect.load(std::memory_order_relaxed);
-        m_slowAnswers.store(latency > kPollWindowNs, std::memory_order_relaxed);
+        m_slowAnswers.store(latency > kAttendWindowNs, std::memory_order_relaxed);
     }
     {
         std::lock_guard lock(m_mutex);
         m_queue.push_back(std::move(completion));
     }
+    signal();
+}
+
+void SnmpEventProcessor::signal()
+{
     // Only the first completion after a wake-up was taken writes to the counter.
     if (!m_signalled.exchange(true)) {
         const uint64_t one = 1;
         [[maybe_unused]] ssize_t n = ::write(m_wakeFd, &one, sizeof one);
     }
+}
+
+void SnmpEventProcessor::setEnabled(bool enabled)
+{
+    m_enabled = enabled;
+    // Completions held back meanwhile run from the next event loop pass.
+    if (enabled && m_queued.load() > 0)
+        signal();
 }
 
 void SnmpEventProcessor::runQueued()
@@ -114,6 +169,8 @@ void SnmpEventProcessor::runQueued()
     [[maybe_unused]] ssize_t n = ::read(m_wakeFd, &value, sizeof value);
     // Cleared before draining: a completion queued from now on signals again.
     m_signalled.store(false);
+    if (!m_enabled)
+        return; // held until a session has started (setEnabled)
     // One at a time: a completion may run a nested event loop that takes the next ones,
     // and they still start in arrival order.
     for (;;) {

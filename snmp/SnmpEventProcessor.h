@@ -8,6 +8,7 @@
 #include <mutex>
 
 class QSocketNotifier;
+class QTimer;
 
 // Lives on the user-interface thread and runs the completions of asynchronous SNMP
 // operations there, in the order their answers arrived. The engine's worker thread queues
@@ -25,12 +26,16 @@ public:
     // `awaited` marks the completion of an operation announced with expect().
     void post(std::function<void()> completion, bool awaited = false);
 
-    // Announces an asynchronous operation just sent: while its completion is due soon, the
-    // user-interface thread polls briefly before it sleeps.
-    void expect();
+    // Announces an asynchronous operation about to be sent. Returns whether the calling
+    // thread (this processor's) receives its answer itself: it sends at once and, while the
+    // answer is due soon, waits for it before it sleeps (SnmpEngine::attend). Pass the result
+    // to SnmpEngine::submit.
+    bool expect();
 
+    // Completions run only while enabled (from a successful session start on); those that
+    // arrive before stay queued, in order, and run once it is enabled. User-interface thread.
     bool isEnabled() const { return m_enabled; }
-    void setEnabled(bool enabled) { m_enabled = enabled; }
+    void setEnabled(bool enabled);
 
     // Completions posted and not yet run (from any thread).
     int queuedCount() const;
@@ -42,10 +47,15 @@ private:
     void createNotifier();
     void runQueued();
     void pollBeforeSleep();
+    void attendLate();
+    void collectAnswers();
+    void signal();
 
     bool m_enabled = false;
     int m_wakeFd = -1;
     std::unique_ptr<QSocketNotifier> m_notifier;
+    // Receives attended answers also when the thread never sleeps (busy event loops).
+    std::unique_ptr<QTimer> m_attendTimer;
     std::mutex m_mutex;
     std::deque<std::function<void()>> m_queue;
     std::atomic<int> m_queued{0};
@@ -54,4 +64,5 @@ private:
     std::atomic<qint64> m_lastExpect{0};    // when the newest one was sent (ns, steady clock)
     std::atomic<bool> m_slowAnswers{false}; // the last one took longer than polling lasts
     unsigned m_slowWaits = 0;               // waits since then (user-interface thread only)
+    qint64 m_lastAttend = 0;                // when it last waited for answers (ns)
 };

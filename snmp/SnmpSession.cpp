@@ -2,6 +2,7 @@
 
 #include "snmp/DeRAVAException.h"
 #include "snmp/ErrorCatalog.h"
+#include "snmp/ErrorCode.h"
 #include "snmp/SnmpBootCounter.h"
 #include "snmp/SnmpEngine.h"
 #include "snmp/SnmpEventProcessor.h"
@@ -26,16 +27,16 @@ void InitSnmpSession(const QString& directory)
     SnmpEventProcessor& processor = SnmpEventProcessor::instance();
 
     if (!SnmpEngine::instance().start())
-        fail(-506);
+        fail(ErrorCode::CannotCreateSession);
 
     const QString path = SnmpBootCounter::filePath(directory);
     const QString engineId = QString::fromLatin1(BootCounterEngineId);
     qint64 boots = 0;
     if (SnmpBootCounter::read(path, engineId, boots) == SnmpBootCounter::ReadFailed)
-        fail(-507);
+        fail(ErrorCode::CannotLoadEngineBoots);
     boots = boots >= 0x7ffffffe ? 1 : boots + 1;
     if (!SnmpBootCounter::save(path, engineId, boots))
-        fail(-508);
+        fail(ErrorCode::CannotSaveEngineBoots);
 
     SnmpEngine::instance().setLocalEngine(QByteArray(BootCounterEngineId), static_cast<int>(boots));
 

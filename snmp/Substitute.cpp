@@ -2,6 +2,7 @@
 
 #include "snmp/DeRAVAException.h"
 #include "snmp/ErrorCatalog.h"
+#include "snmp/ErrorCode.h"
 #include "snmp/ValueText.h"
 
 #include <cmath>
@@ -19,7 +20,7 @@ namespace {
 QString ExpressionValueText(const QString& value, quint32 syntax, bool quoteTexts)
 {
     if (ValueText::isNull(value))
-        fail(-512);
+        fail(ErrorCode::NullInExpression);
     switch (syntax) {
     case 1:
     case 193:
@@ -41,18 +42,18 @@ QString ExpressionValueText(const QString& value, quint32 syntax, bool quoteText
     case 67: {
         quint32 hundredths = 0;
         if (!ValueText::parseTimeTicks(value, &hundredths))
-            fail(-513);
+            fail(ErrorCode::BadSyntaxInExpression);
         return QString::number(hundredths);
     }
     case 75: {
         double days = 0;
         if (!ValueText::parseDateTimeDays(value, &days))
-            fail(-513);
+            fail(ErrorCode::BadSyntaxInExpression);
         return ValueText::shortestDecimal(days);
     }
     default:
         if (!quoteTexts)
-            fail(-513);
+            fail(ErrorCode::BadSyntaxInExpression);
         QString quoted = value;
         quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
         return QLatin1Char('"') + quoted + QLatin1Char('"');
@@ -87,7 +88,7 @@ QString Substitute(const QString& expression, bool quoteTexts, QChar marker,
         const std::optional<ExpressionVariable> variable =
             tooLarge || !lookup ? std::nullopt : lookup(int(index));
         if (!variable)
-            fail(-12);
+            fail(ErrorCode::IndexOutOfRange);
         result += ExpressionValueText(variable->value, variable->syntax, quoteTexts);
         pos = end;
     }
@@ -106,33 +107,33 @@ QString ComputedValueText(double r, quint32 syntax)
         return r != 0 ? QStringLiteral("true") : QStringLiteral("false");
     case 2:
         if (!inRange(-2147483648.0, 2147483648.0))
-            fail(-518);
+            fail(ErrorCode::BadPieceValue);
         return QString::number(qint64(whole));
     case 65:
     case 66:
     case 71:
         if (!inRange(0, 4294967296.0))
-            fail(-518);
+            fail(ErrorCode::BadPieceValue);
         return QString::number(quint64(whole));
     case 67:
         if (!inRange(0, 4294967296.0))
-            fail(-518);
+            fail(ErrorCode::BadPieceValue);
         return ValueText::timeTicksText(quint64(whole));
     case 70:
         if (!inRange(0, 18446744073709551616.0))
-            fail(-518);
+            fail(ErrorCode::BadPieceValue);
         return QString::number(quint64(whole));
     case 72:
         if (!finite)
-            fail(-518);
+            fail(ErrorCode::BadPieceValue);
         return ValueText::shortestDecimal(r);
     case 75: {
         const QString text = ValueText::dateTimeDaysText(r);
         if (text.isEmpty())
-            fail(-518);
+            fail(ErrorCode::BadPieceValue);
         return text;
     }
     default:
-        fail(-513);
+        fail(ErrorCode::BadSyntaxInExpression);
     }
 }

@@ -3,6 +3,7 @@
 #include "snmp/CvDateTime.h"
 #include "snmp/DeRAVAException.h"
 #include "snmp/ErrorCatalog.h"
+#include "snmp/ErrorCode.h"
 
 #include <QList>
 #include <QRegularExpression>
@@ -60,7 +61,7 @@ qint64 signedOrFail(const QString& text, qint64 min, qint64 max)
 {
     qint64 v = 0;
     if (!parseSigned(text, min, max, &v))
-        fail(-518);
+        fail(ErrorCode::BadPieceValue);
     return v;
 }
 
@@ -68,7 +69,7 @@ quint64 unsignedOrFail(const QString& text, quint64 max)
 {
     quint64 v = 0;
     if (!parseUnsigned(text, max, &v))
-        fail(-518);
+        fail(ErrorCode::BadPieceValue);
     return v;
 }
 
@@ -76,7 +77,7 @@ quint32 ticksOrFail(const QString& text)
 {
     quint32 v = 0;
     if (!parseTimeTicks(text, &v))
-        fail(-518);
+        fail(ErrorCode::BadPieceValue);
     return v;
 }
 
@@ -85,7 +86,7 @@ double realOrFail(const QString& text)
     bool ok = false;
     const double v = text.trimmed().toDouble(&ok);
     if (!ok)
-        fail(-518);
+        fail(ErrorCode::BadPieceValue);
     return v;
 }
 
@@ -93,7 +94,7 @@ double daysOrFail(const QString& text)
 {
     double v = 0;
     if (!parseDateTimeDays(text, &v))
-        fail(-518);
+        fail(ErrorCode::BadPieceValue);
     return v;
 }
 
@@ -101,7 +102,7 @@ QByteArray dateAndTimeOrFail(const QString& text)
 {
     CvDateTime dt(0, 0, 0, 0, 0, 0);
     if (!dt.fromText(text))
-        fail(-518);
+        fail(ErrorCode::BadPieceValue);
     return dt.toBytes();
 }
 
@@ -337,7 +338,7 @@ bool isSendable(const QString& text, quint32 syntax)
 QString fromVarBind(const SnmpVarBind& vb, quint32 syntax)
 {
     if (!isKnownSyntax(syntax))
-        fail(-511);
+        fail(ErrorCode::BadSyntax);
     const bool textual = isHexSyntax(syntax) || syntax == DisplayString;
     if (vb.hasNoValue())
         return textual ? QString() : nullText();
@@ -418,7 +419,7 @@ QString fromVarBind(const SnmpVarBind& vb, quint32 syntax)
 SnmpVarBind toVarBind(const QString& oid, const QString& text, quint32 syntax)
 {
     if (!isKnownSyntax(syntax))
-        fail(-511);
+        fail(ErrorCode::BadSyntax);
     SnmpVarBind vb;
     vb.oid = oid;
     vb.type = SnmpVarBind::Null;
@@ -463,7 +464,7 @@ SnmpVarBind toVarBind(const QString& oid, const QString& text, quint32 syntax)
     case ObjectId: {
         QList<quint32> ids;
         if (!parseSubIds(text, &ids) || ids.isEmpty())
-            fail(-518);
+            fail(ErrorCode::BadPieceValue);
         vb.type = SnmpVarBind::ObjectId;
         vb.objectId = QVector<quint32>(ids.begin(), ids.end());
         break;
@@ -472,7 +473,7 @@ SnmpVarBind toVarBind(const QString& oid, const QString& text, quint32 syntax)
     case NsapAddress:
         vb.type = SnmpVarBind::IpAddress;
         if (!parseIpv4(text, &vb.octets))
-            fail(-509);
+            fail(ErrorCode::BadAgentAddress);
         break;
     case Float:
         vb.type = SnmpVarBind::OctetString;
@@ -497,7 +498,7 @@ SnmpVarBind toVarBind(const QString& oid, const QString& text, quint32 syntax)
 QByteArray TextToBytes(const QString& text, quint32 syntax)
 {
     if (!isKnownPieceSyntax(syntax))
-        fail(-511);
+        fail(ErrorCode::BadSyntax);
     if (isNull(text))
         return QByteArray();
     switch (syntax) {
@@ -522,7 +523,7 @@ QByteArray TextToBytes(const QString& text, quint32 syntax)
     case ObjectId: {
         QList<quint32> ids;
         if (!parseSubIds(text, &ids))
-            fail(-518);
+            fail(ErrorCode::BadPieceValue);
         QByteArray bytes;
         for (quint32 id : ids)
             bytes += le32(id);
@@ -558,17 +559,17 @@ QByteArray TextToBytes(const QString& text, quint32 syntax)
     case PieceNumber2b:
         return be16(quint16(signedOrFail(text, -32768, 65535)));
     }
-    fail(-511);
+    fail(ErrorCode::BadSyntax);
 }
 
 QString BytesToText(const QByteArray& bytes, quint32 syntax)
 {
     if (!isKnownPieceSyntax(syntax))
-        fail(-511);
+        fail(ErrorCode::BadSyntax);
     if (bytes.isEmpty())
         return syntax == DisplayString ? QString() : nullText();
     if (bytes.size() < minimumBytes(syntax))
-        fail(-518);
+        fail(ErrorCode::BadPieceValue);
     switch (syntax) {
     case Boolean:
         return readLe32(bytes) != 0 ? QStringLiteral("true") : QStringLiteral("false");
@@ -621,7 +622,7 @@ QString BytesToText(const QByteArray& bytes, quint32 syntax)
     case PieceNumber2b:
         return QString::number(qFromBigEndian<quint16>(bytes.constData()));
     }
-    fail(-511);
+    fail(ErrorCode::BadSyntax);
 }
 
 int pieceSize(quint32 syntax)
@@ -643,23 +644,23 @@ int pieceSize(quint32 syntax)
 QByteArray CutPiece(const QByteArray& bytes, int offset, quint32 syntax)
 {
     if (!isKnownPieceSyntax(syntax))
-        fail(-511);
+        fail(ErrorCode::BadSyntax);
     if (bytes.isEmpty())
         return QByteArray();
     if (offset < 0 || offset > bytes.size())
-        fail(-519);
+        fail(ErrorCode::PieceOutOfRange);
     const int size = pieceSize(syntax);
     if (size < 0)
         return bytes.mid(offset);
     if (qint64(offset) + size > bytes.size())
-        fail(-519);
+        fail(ErrorCode::PieceOutOfRange);
     return bytes.mid(offset, size);
 }
 
 QString encodeIndex(const QString& value, quint32 syntax, bool impliedLast)
 {
     if (!isKnownSyntax(syntax))
-        fail(-511);
+        fail(ErrorCode::BadSyntax);
     QList<quint32> ids;
     const auto addBytes = [&ids](const QByteArray& bytes, bool withLength) {
         if (withLength)
@@ -700,7 +701,7 @@ QString encodeIndex(const QString& value, quint32 syntax, bool impliedLast)
     case ObjectId: {
         QList<quint32> sub;
         if (!isNull(value) && !parseSubIds(value, &sub))
-            fail(-518);
+            fail(ErrorCode::BadPieceValue);
         if (!impliedLast)
             ids.append(quint32(sub.size()));
         ids.append(sub);
@@ -710,7 +711,7 @@ QString encodeIndex(const QString& value, quint32 syntax, bool impliedLast)
     case NsapAddress: {
         QByteArray bytes;
         if (!parseIpv4(value, &bytes))
-            fail(-518);
+            fail(ErrorCode::BadPieceValue);
         addBytes(bytes, false);
         break;
     }
@@ -744,25 +745,25 @@ QString encodeIndex(const QString& value, quint32 syntax, bool impliedLast)
 QString decodeIndex(const QString& indexText, quint32 syntax, bool implied, QString* value)
 {
     if (!isKnownSyntax(syntax))
-        fail(-511);
+        fail(ErrorCode::BadSyntax);
     QList<quint32> ids;
     if (!parseSubIds(indexText, &ids))
-        fail(-514);
+        fail(ErrorCode::BadKeyCount);
     qsizetype pos = 0;
     const auto take = [&]() -> quint32 {
         if (pos >= ids.size())
-            fail(-514);
+            fail(ErrorCode::BadKeyCount);
         return ids.at(pos++);
     };
     const auto takeBytes = [&](quint64 count) {
         if (count > quint64(ids.size() - pos))
-            fail(-514);
+            fail(ErrorCode::BadKeyCount);
         QByteArray bytes;
         bytes.reserve(qsizetype(count));
         for (quint64 k = 0; k < count; ++k) {
             const quint32 b = take();
             if (b > 255)
-                fail(-514);
+                fail(ErrorCode::BadKeyCount);
             bytes.append(char(b));
         }
         return bytes;
@@ -803,7 +804,7 @@ QString decodeIndex(const QString& indexText, quint32 syntax, bool implied, QStr
     case ObjectId: {
         const quint64 count = takeLength();
         if (count > quint64(ids.size() - pos))
-            fail(-514);
+            fail(ErrorCode::BadKeyCount);
         QList<quint32> sub;
         for (quint64 k = 0; k < count; ++k)
             sub.append(take());

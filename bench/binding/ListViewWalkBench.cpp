@@ -2,7 +2,8 @@
 // request walk loop, once through a bound request into a visible list view. Prints the best
 // and the median times of both, their ratios (goal: at most 1.3) and how long the window
 // went without handling events during the list-view walk. The best times are the ones to
-// compare on a shared machine: other processes only ever add to a round.
+// compare on a shared machine: other processes only ever add to a round. The processor time
+// of both walks (this process, all threads) is printed too: it hardly depends on the load.
 #include "binding/DeRAVARequest2Edits.h"
 #include "common/SimDevice.h"
 #include "snmp/SnmpSession.h"
@@ -17,6 +18,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -54,6 +56,14 @@ bool writeSurveyState(const QString& path)
         text += "adSurveySSID." + r + " = Neighbour-" + r + "\n";
     }
     return file.write(text) == text.size();
+}
+
+// Processor time of the whole process (every thread), in nanoseconds.
+qint64 processCpuNs()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
 qint64 median(std::vector<qint64> values)
@@ -116,23 +126,27 @@ int main(int argc, char** argv)
         lastTick = now;
     });
 
-    std::vector<qint64> bareTimes, boundTimes, gaps;
+    std::vector<qint64> bareTimes, boundTimes, bareCpu, boundCpu, gaps;
     int bareRows = 0;
     for (int round = 0; round < kRounds; ++round) {
         QElapsedTimer timer;
         timer.start();
+        qint64 cpu = processCpuNs();
         bool ok = true;
         bareRows = 0;
         for (bool first = true; bare.Get(ok, first); first = false)
             ++bareRows;
         bareTimes.push_back(timer.nsecsElapsed());
+        bareCpu.push_back(processCpuNs() - cpu);
 
         lastTick = clock.elapsed();
         longestGap = 0;
         ticker.start();
         timer.restart();
+        cpu = processCpuNs();
         const bool boundOk = bound.Refresh();
         boundTimes.push_back(timer.nsecsElapsed());
+        boundCpu.push_back(processCpuNs() - cpu);
         ticker.stop();
         longestGap = std::max(longestGap, clock.elapsed() - lastTick);
         gaps.push_back(longestGap);
@@ -153,6 +167,9 @@ int main(int argc, char** argv)
     std::printf("  list-view bound walk:       %8.1f ms %8.1f ms\n", boundBest, boundMedian);
     std::printf("  ratio (goal <= 1.3):        %8.2f    %8.2f\n", boundBest / bareBest,
                 boundMedian / bareMedian);
+    std::printf("  processor time: bare %.1f ms, list view %.1f ms (medians), ratio %.2f\n",
+                median(bareCpu) / 1e6, median(boundCpu) / 1e6,
+                double(median(boundCpu)) / double(median(bareCpu)));
     std::printf("  longest time without event handling in a list-view walk: %lld ms (median "
                 "of the rounds), %lld ms (worst round)\n",
                 static_cast<long long>(median(gaps)),

@@ -441,11 +441,11 @@ int main(int argc, char** argv)
         // for both): what the layer costs when the machine has no core to spare.
         const double perOp = 1e6 / e.operations;
         std::printf("%s: median layer %.1f ms, floor %.1f ms; best layer %.1f ms, floor %.1f ms; "
-                    "client cpu per operation layer %.1f us, floor %.1f us; best-run ratio %.3f; "
-                    "ratio: %.3f\n",
+                    "client cpu per operation layer %.1f us, floor %.1f us (cpu ratio %.3f); "
+                    "best-run ratio %.3f; ratio: %.3f\n",
                     e.name, median(e.layer) * 1000, median(e.floor) * 1000, best(e.layer) * 1000,
                     best(e.floor) * 1000, median(e.layerCpu) * perOp, median(e.floorCpu) * perOp,
-                    bestRatio, ratio);
+                    median(e.layerCpu) / median(e.floorCpu), bestRatio, ratio);
     }
     std::printf("resident memory: %ld kB (peak %ld kB)\n", statusField("VmRSS:"),
                 statusField("VmHWM:"));

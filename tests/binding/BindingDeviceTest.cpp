@@ -24,6 +24,7 @@
 #include <QTreeWidget>
 #include <QUdpSocket>
 #include <QWidget>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -578,6 +579,46 @@ TEST_F(BindingDevice, CallsDuringASynchronousWalkRunAfterIt)
     EXPECT_EQ(page.list->topLevelItemCount(), 16);
     EXPECT_GE(refreshes, 2);
     EXPECT_EQ(deviceValue(PRIV ".2.7.3.1.7.1", 76), "nested");
+}
+
+TEST_F(BindingDevice, LinesOfAVisibleListAppearDuringTheWalkAndAllInOrderAfterIt)
+{
+    // Slow answers: the walk lets the window handle events several times.
+    sim.stop();
+    ASSERT_TRUE(sim.start({"--delay", "5"}));
+    DefaultDevice.Port = sim.port();
+    // The device's rows as a bare walk gives them.
+    QStringList expected;
+    {
+        DeRAVARequest bare;
+        bare.VarList.Assign(DeRAVAVarList(kPool, SnmpListKind::Table, 1));
+        bool ok = true;
+        for (bool first = true; bare.Get(ok, first); first = false)
+            expected << bare.VarList.Item(PoolIp).Value;
+        ASSERT_TRUE(ok);
+        ASSERT_EQ(expected.size(), 16);
+    }
+    // A shown list with room for a few lines only: the later ones are below them.
+    PoolPage page;
+    page.form.resize(300, 120);
+    page.list->setGeometry(0, 0, 300, 100);
+    page.form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page.form));
+    std::vector<int> countsDuringWalk;
+    QTimer watcher;
+    watcher.setInterval(1);
+    QObject::connect(&watcher, &QTimer::timeout,
+                     [&] { countsDuringWalk.push_back(page.list->topLevelItemCount()); });
+    watcher.start();
+    ASSERT_TRUE(page.req.Refresh());
+    watcher.stop();
+    ASSERT_FALSE(countsDuringWalk.empty()); // the walk let the events run
+    EXPECT_GE(*std::max_element(countsDuringWalk.begin(), countsDuringWalk.end()), 1);
+    ASSERT_EQ(page.list->topLevelItemCount(), 16);
+    QStringList shown;
+    for (int row = 0; row < 16; ++row)
+        shown << page.list->topLevelItem(row)->text(1);
+    EXPECT_EQ(shown, expected);
 }
 
 TEST_F(BindingDevice, NumberedRowsLeaveOutTheFiller)

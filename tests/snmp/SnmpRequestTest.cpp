@@ -6,6 +6,7 @@
 #include "snmp/SnmpSession.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -299,6 +300,70 @@ TEST_P(SnmpVersionTest, SyncAndAsyncWalk)
     EXPECT_EQ(result.errors.back().Code, 0);
     for (size_t i = 0; i + 1 < result.errors.size(); ++i)
         EXPECT_FALSE(result.errors[i].Done);
+}
+
+// The user-interface thread receives the answers of its asynchronous operations itself while
+// they are due, and leaves later ones to the engine: every row arrives whether its event loop
+// sleeps between events or never does, and whether the device answers at once or late.
+TEST_F(SnmpRequestTest, AsyncWalkArrivesWithAnyEventLoopAndAnswerDelay)
+{
+    struct Case
+    {
+        const char* name;
+        bool sleepingLoop;
+        int delayMs;
+    } cases[] = {
+        {"sleeping loop, prompt device", true, 0},
+        {"busy loop, prompt device", false, 0},
+        {"sleeping loop, late device", true, 5},
+        {"busy loop, late device", false, 5},
+    };
+    for (const Case& c : cases) {
+        SimDevice sim;
+        QStringList extra;
+        if (c.delayMs > 0)
+            extra << QStringLiteral("--delay") << QString::number(c.delayMs);
+        ASSERT_TRUE(sim.start(extra)) << qPrintable(sim.error());
+        TestRequest t(sim.port(), kStaticPool, 2, 1);
+        bool ok = true;
+        const auto expected = walkSync(t, ok); // opens the agent's session
+        ASSERT_TRUE(ok) << c.name;
+        ASSERT_EQ(expected.size(), 16u) << c.name;
+
+        std::vector<QStringList> rows;
+        bool done = false;
+        DeRAVACompletion step = [&](void*, DeRAVAError* error, DeRAVAVarList* list) {
+            EXPECT_EQ(error->Code, 0) << c.name << ": " << qPrintable(error->Message);
+            if (error->Done || error->Code != 0) {
+                done = true;
+                return;
+            }
+            QStringList row;
+            for (int i = 0; i < list->Count(); ++i)
+                row << list->Item(i).Value;
+            rows.push_back(row);
+            t->GetAsync(step, nullptr, false);
+        };
+        t->GetAsync(step, nullptr, true);
+        QElapsedTimer clock;
+        clock.start();
+        if (c.sleepingLoop) {
+            QEventLoop loop;
+            QTimer check;
+            QObject::connect(&check, &QTimer::timeout, [&] {
+                if (done || clock.elapsed() > 15000)
+                    loop.quit();
+            });
+            check.start(50);
+            loop.exec();
+        } else {
+            while (!done && clock.elapsed() < 15000)
+                QCoreApplication::processEvents(); // never waits for events
+        }
+        ASSERT_TRUE(done) << c.name;
+        EXPECT_EQ(rows, expected) << c.name;
+        EXPECT_EQ(t->PendingCount, 0) << c.name;
+    }
 }
 
 TEST_P(SnmpVersionTest, SyncAndAsyncSet)

@@ -6,3 +6,8 @@ tarvo_gtest(snmp_core_device_tests
   SOURCES SnmpRequestTest.cpp SnmpSessionTest.cpp
   LIBS tarvo_snmp tarvo_testsupport
   TIMEOUT 300)
+# A failed session start, in a program of its own (completions are process-wide).
+tarvo_gtest(snmp_session_failure_tests
+  SOURCES SnmpSessionFailureTest.cpp
+  LIBS tarvo_snmp tarvo_testsupport
+  TIMEOUT 120)
