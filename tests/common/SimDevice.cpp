@@ -3,6 +3,7 @@
 #include <QDeadlineTimer>
 #include <QRegularExpression>
 #include <csignal>
+#include <gtest/gtest.h>
 
 SimDevice::SimDevice() = default;
 
@@ -67,6 +68,13 @@ void SimDevice::stop()
             m_process->kill();
             m_process->waitForFinished(2000);
         }
+    }
+    // In a sanitized build the simulator checks itself as it ends: a report fails the test.
+    if (m_process->exitStatus() == QProcess::NormalExit && m_process->exitCode() != 0) {
+        const QString said = QString::fromLocal8Bit(m_process->readAllStandardError());
+        if (said.contains(QStringLiteral("Sanitizer")) ||
+            said.contains(QStringLiteral("runtime error:")))
+            ADD_FAILURE() << "the simulated device reported at exit:\n" << said.toStdString();
     }
     m_process.reset();
     m_port = 0;
