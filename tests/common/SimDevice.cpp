@@ -3,7 +3,29 @@
 #include <QDeadlineTimer>
 #include <QRegularExpression>
 #include <csignal>
-#include <gtest/gtest.h>
+
+namespace {
+
+SimDevice::ExitReportHandler& exitReportHandler()
+{
+    static SimDevice::ExitReportHandler handler;
+    return handler;
+}
+
+void reportAtExit(const QString& report)
+{
+    if (exitReportHandler())
+        exitReportHandler()(report);
+    else
+        qWarning("the simulated device reported at exit:\n%s", qPrintable(report));
+}
+
+} // namespace
+
+void SimDevice::setExitReportHandler(ExitReportHandler handler)
+{
+    exitReportHandler() = std::move(handler);
+}
 
 SimDevice::SimDevice() = default;
 
@@ -74,7 +96,7 @@ void SimDevice::stop()
         const QString said = QString::fromLocal8Bit(m_process->readAllStandardError());
         if (said.contains(QStringLiteral("Sanitizer")) ||
             said.contains(QStringLiteral("runtime error:")))
-            ADD_FAILURE() << "the simulated device reported at exit:\n" << said.toStdString();
+            reportAtExit(said);
     }
     m_process.reset();
     m_port = 0;
