@@ -28,9 +28,14 @@ function(tarvo_gtest name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
-  set_tests_properties(${name} PROPERTIES
-    TIMEOUT ${ARG_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TARVO_APSIM=$<TARGET_FILE:tarvo-apsim>;TARVO_BUILD_DIR=${CMAKE_BINARY_DIR};TARVO_SOURCE_DIR=${CMAKE_SOURCE_DIR};SNMP_PERSISTENT_DIR=${CMAKE_BINARY_DIR}/snmp-tools")
+  set(environment "QT_QPA_PLATFORM=offscreen;TARVO_APSIM=$<TARGET_FILE:tarvo-apsim>;TARVO_BUILD_DIR=${CMAKE_BINARY_DIR};TARVO_SOURCE_DIR=${CMAKE_SOURCE_DIR};SNMP_PERSISTENT_DIR=${CMAKE_BINARY_DIR}/snmp-tools")
+  if(TARVO_SANITIZE)
+    # The sanitized build runs several times slower; its test programs (and the simulated
+    # devices they start) stop at the first report, leaks included.
+    math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * 3")
+    list(APPEND environment ${TARVO_SANITIZER_ENVIRONMENT})
+  endif()
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${environment}")
   if(ARG_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
   endif()

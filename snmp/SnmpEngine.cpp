@@ -23,6 +23,7 @@
 #include <future>
 #include <map>
 #include <mutex>
+#include <openssl/crypto.h>
 #include <pthread.h>
 #include <string>
 #include <sys/eventfd.h>
@@ -126,6 +127,7 @@ private:
 
     void run(std::promise<bool> started);
     bool initLibrary();
+    void releaseLibrary();
     void drainCommands();
     void send(Command& command);
     Session* findSession(const SnmpTarget& target);
@@ -255,6 +257,14 @@ bool SnmpEngine::Worker::initLibrary()
     return true;
 }
 
+void SnmpEngine::Worker::releaseLibrary()
+{
+    // The library's tables, then the cryptography state that its start made on this thread
+    // (error queue, random generators), which would otherwise outlive the thread.
+    snmp_shutdown("tarvo600");
+    OPENSSL_thread_stop();
+}
+
 void SnmpEngine::Worker::run(std::promise<bool> started)
 {
     pthread_setname_np(pthread_self(), "snmp-engine");
@@ -333,6 +343,7 @@ void SnmpEngine::Worker::run(std::promise<bool> started)
     // Shut down: every outstanding operation completes.
     while (!m_sessions.empty())
         closeSession(m_sessions.size() - 1);
+    releaseLibrary();
     std::deque<Command> left;
     {
         std::lock_guard lock(m_mutex);
@@ -870,7 +881,14 @@ int SnmpEngine::Worker::callback(int operation, netsnmp_session* session, int, n
 
 // ---------------------------------------------------------------------------------------
 
-SnmpEngine::SnmpEngine() : m_worker(std::make_unique<Worker>()) {}
+SnmpEngine::SnmpEngine() : m_worker(std::make_unique<Worker>())
+{
+    // The cryptography library frees its shared state when the process exits. Starting it
+    // here (as the library's start would, configuration included), before this engine is
+    // complete, puts that cleanup after the engine's own shutdown: the worker never runs on
+    // freed state, and can release what it holds on its thread.
+    OPENSSL_init_crypto(OPENSSL_INIT_LOAD_CONFIG, nullptr);
+}
 
 SnmpEngine::~SnmpEngine()
 {

@@ -4,6 +4,7 @@
 #include "binding/New_req2Edit.h"
 #include "common/RecordingSeam.h"
 #include "common/SessionSupport.h"
+#include "common/SilentPort.h"
 #include "common/SimDevice.h"
 #include "snmp/CvOptionList.h"
 #include "snmp/DeRAVAException.h"
@@ -22,7 +23,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
-#include <QUdpSocket>
 #include <QWidget>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -118,14 +118,6 @@ struct LanPage
         req.BindControl(LoadBalance, loadBalance);
         req.SetStatusTarget(status);
     }
-};
-
-// A port on which nothing ever answers.
-struct SilentPort
-{
-    QUdpSocket socket;
-    SilentPort() { socket.bind(QHostAddress::LocalHost, 0); }
-    quint16 port() const { return socket.localPort(); }
 };
 
 const QRegularExpression kTime(QStringLiteral("\\d\\d:\\d\\d:\\d\\d (AM|PM)"));
@@ -224,7 +216,7 @@ TEST_F(BindingDevice, AsynchronousCallsWhileBusyAreQueuedInOrder)
     EXPECT_TRUE(page.req.Apply());
     page.userLimit->setText("77"); // typed later: not part of the queued apply
     EXPECT_TRUE(page.req.Refresh());
-    ASSERT_TRUE(waitFor([&] { return events.size() == 3; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return events.size() == 3; }, kDeviceWaitMs));
     EXPECT_EQ(events, (std::vector<char>{'g', 's', 'g'}));
     EXPECT_EQ(codes, (std::vector<int>{0, 0, 0}));
     EXPECT_EQ(busyAtEvent, (std::vector<quint8>{1, 1, 0})); // busy until the last has ended
@@ -287,7 +279,7 @@ TEST_F(BindingDevice, TwelveQueuedRowAppliesAllReachTheDevice)
         list->topLevelItem(row)->setText(1, wanted[row]);
         EXPECT_TRUE(req.Apply(false, true));
     }
-    ASSERT_TRUE(waitFor([&] { return done == 12; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done == 12; }, kDeviceWaitMs));
     EXPECT_EQ(failed, 0);
     EXPECT_EQ(req.Busy, 0);
     static const QHash<QString, QString> kNumber{{"Disable", "0"}, {"Enable", "1"}, {"Basic", "2"}};
@@ -310,7 +302,7 @@ TEST_F(BindingDevice, AsynchronousRefreshOfASilentDeviceReportsTheTimeout)
     std::optional<DeRAVAError> done;
     page.req.OnGetDone = [&](DeRAVARequest2Controls*, DeRAVAError* e) { done = *e; };
     ASSERT_TRUE(page.req.Refresh());
-    ASSERT_TRUE(waitFor([&] { return done.has_value(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done.has_value(); }, kDeviceWaitMs));
     EXPECT_EQ(done->Code, -405);
     EXPECT_EQ(page.req.Busy, 0);
     EXPECT_EQ(page.address->text(), "before");
@@ -330,7 +322,7 @@ TEST_F(BindingDevice, AsynchronousFailuresStillEndTheOperation)
         std::optional<DeRAVAError> done;
         page.req.OnGetDone = [&](DeRAVARequest2Controls*, DeRAVAError* e) { done = *e; };
         ASSERT_TRUE(page.req.Refresh());
-        ASSERT_TRUE(waitFor([&] { return done.has_value(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return done.has_value(); }, kDeviceWaitMs));
         EXPECT_EQ(done->Code, -517);
         EXPECT_EQ(page.req.Busy, 0);
         ASSERT_EQ(seam->messages.size(), 1);
@@ -346,11 +338,11 @@ TEST_F(BindingDevice, AsynchronousFailuresStillEndTheOperation)
         page.req.OnGetDone = [&](DeRAVARequest2Controls*, DeRAVAError* e) { getDone = *e; };
         page.req.OnSetDone = [&](DeRAVARequest2Controls*, DeRAVAError* e) { setDone = *e; };
         ASSERT_TRUE(page.req.Refresh());
-        ASSERT_TRUE(waitFor([&] { return getDone.has_value(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return getDone.has_value(); }, kDeviceWaitMs));
         EXPECT_EQ(getDone->Code, -515);
         EXPECT_EQ(page.req.Busy, 0);
         ASSERT_TRUE(page.req.Apply());
-        ASSERT_TRUE(waitFor([&] { return setDone.has_value(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return setDone.has_value(); }, kDeviceWaitMs));
         EXPECT_EQ(setDone->Code, -515);
         EXPECT_EQ(page.req.Busy, 0);
     }
@@ -678,7 +670,7 @@ TEST_F(BindingDevice, DestroyingDuringAnAsynchronousWalkStopsIt)
         page->req.Async = 1;
         page->req.OnGetDone = [&](DeRAVARequest2Controls*, DeRAVAError*) { done = true; };
         ASSERT_TRUE(page->req.Refresh());
-        ASSERT_TRUE(waitFor([&] { return page->req.RowsShown >= 3; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return page->req.RowsShown >= 3; }, kDeviceWaitMs));
         rowsAtDestruction = page->req.RowsShown;
         page.reset(); // waits for the answer on its way; no completion reaches the page
     }
@@ -720,7 +712,7 @@ TEST_F(BindingDevice, HooksMayDestroyTheRequest)
             page.reset(); // the page closes once it has its values
         };
         ASSERT_TRUE(page->req.Refresh());
-        ASSERT_TRUE(waitFor([&] { return refreshed; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return refreshed; }, kDeviceWaitMs));
         EXPECT_EQ(page, nullptr);
 
         page = std::make_unique<LanPage>(async);
@@ -731,7 +723,7 @@ TEST_F(BindingDevice, HooksMayDestroyTheRequest)
             page.reset();
         };
         ASSERT_TRUE(page->req.Apply());
-        ASSERT_TRUE(waitFor([&] { return applied; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return applied; }, kDeviceWaitMs));
         EXPECT_EQ(deviceValue(PRIV ".2.6.2.0", 2), "20");
     }
 }
@@ -776,7 +768,7 @@ TEST_F(BindingDevice, ControlsGoneBeforeAnAsynchronousAnswer)
         req.OnGetDone = [&](DeRAVARequest2Controls*, DeRAVAError* e) { done = *e; };
         ASSERT_TRUE(req.Refresh());
         form.reset();
-        ASSERT_TRUE(waitFor([&] { return done.has_value(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return done.has_value(); }, kDeviceWaitMs));
         EXPECT_EQ(done->Code, 0);
         EXPECT_EQ(req.Request.VarList.Item(IpAddress).Value, "127.0.0.1");
         EXPECT_EQ(req.Busy, 0);
@@ -796,9 +788,9 @@ TEST_F(BindingDevice, ControlsGoneBeforeAnAsynchronousAnswer)
         std::optional<DeRAVAError> done;
         owned->OnGetDone = [&](DeRAVARequest2Controls*, DeRAVAError* e) { done = *e; };
         ASSERT_TRUE(owned->Refresh());
-        ASSERT_TRUE(waitFor([&] { return owned->RowsShown >= 2; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return owned->RowsShown >= 2; }, kDeviceWaitMs));
         page.reset();
-        ASSERT_TRUE(waitFor([&] { return done.has_value(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return done.has_value(); }, kDeviceWaitMs));
         EXPECT_EQ(done->Code, 0);
         EXPECT_EQ(owned->RowsShown, 16);
     }

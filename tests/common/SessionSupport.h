@@ -3,10 +3,11 @@
 #include "snmp/DeRAVARequest.h"
 #include "snmp/SnmpSession.h"
 
-#include <QDeadlineTimer>
 #include <QTemporaryDir>
-#include <QTest>
-#include <functional>
+
+// How long a test waits for the simulated device's answer to show (also under the
+// sanitizers, which slow everything down several times).
+inline constexpr int kDeviceWaitMs = 10000;
 
 // Opens the process-wide SNMP session once per test program, with its files in a
 // temporary folder that lives until the program ends.
@@ -15,15 +16,6 @@ inline void ensureSnmpSession()
     static QTemporaryDir dir;
     if (!IsSnmpSessionReady())
         InitSnmpSession(dir.path());
-}
-
-// Runs the event loop until done() or the time is up; returns done().
-inline bool waitFor(const std::function<bool()>& done, int ms = 10000)
-{
-    const QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired())
-        QTest::qWait(10);
-    return done();
 }
 
 // The value of one object as the default device holds it now, read with a fresh request;

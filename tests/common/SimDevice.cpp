@@ -4,6 +4,29 @@
 #include <QRegularExpression>
 #include <csignal>
 
+namespace {
+
+SimDevice::ExitReportHandler& exitReportHandler()
+{
+    static SimDevice::ExitReportHandler handler;
+    return handler;
+}
+
+void reportAtExit(const QString& report)
+{
+    if (exitReportHandler())
+        exitReportHandler()(report);
+    else
+        qWarning("the simulated device reported at exit:\n%s", qPrintable(report));
+}
+
+} // namespace
+
+void SimDevice::setExitReportHandler(ExitReportHandler handler)
+{
+    exitReportHandler() = std::move(handler);
+}
+
 SimDevice::SimDevice() = default;
 
 SimDevice::~SimDevice()
@@ -67,6 +90,13 @@ void SimDevice::stop()
             m_process->kill();
             m_process->waitForFinished(2000);
         }
+    }
+    // In a sanitized build the simulator checks itself as it ends: a report fails the test.
+    if (m_process->exitStatus() == QProcess::NormalExit && m_process->exitCode() != 0) {
+        const QString said = QString::fromLocal8Bit(m_process->readAllStandardError());
+        if (said.contains(QStringLiteral("Sanitizer")) ||
+            said.contains(QStringLiteral("runtime error:")))
+            reportAtExit(said);
     }
     m_process.reset();
     m_port = 0;

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
-
+#include <functional>
 #include <memory>
 
 // Starts the simulated access point (tarvo-apsim) on a free UDP port of 127.0.0.1
@@ -37,6 +37,11 @@ public:
 
     // Path of the simulator program, from the TARVO_APSIM environment variable.
     static QString program();
+
+    // Receives what a simulator that checks itself as it ends (a sanitized build) reported
+    // at exit. The test main makes it a test failure; without a receiver it is a warning.
+    using ExitReportHandler = std::function<void(const QString& report)>;
+    static void setExitReportHandler(ExitReportHandler handler);
 
 private:
     QTemporaryDir m_dir;

@@ -78,8 +78,9 @@ protected:
     std::unique_ptr<TConfigForm> openPage(int timeout = InformationTimeout)
     {
         auto page = CreateInformationPage(&mainWindow, timeout);
-        EXPECT_TRUE(waitFor([&] { return !edit(*page, Description)->text().isEmpty(); }));
-        EXPECT_TRUE(waitFor([&] { return idle(*page); }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !edit(*page, Description)->text().isEmpty(); },
+                                    kDeviceWaitMs));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return idle(*page); }, kDeviceWaitMs));
         return page;
     }
 
@@ -115,7 +116,7 @@ TEST_F(InformationPage, ShowsThreeLockedAndThreeOpenRowsWithTheDeviceValues)
 
     // Refreshed on creation, and once more when shown.
     page->show();
-    ASSERT_TRUE(waitFor([&] { return successes >= 2 && idle(*page); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return successes >= 2 && idle(*page); }, kDeviceWaitMs));
     QTest::qWait(100);
     EXPECT_EQ(successes, 2);
 
@@ -227,7 +228,8 @@ TEST_F(InformationPage, SingleWritableVariableIsSetWithAPlainSet)
     request->Request.VarList = DeRAVAVarList(kOne, SnmpListKind::Scalars, 0);
     page.AddEditorPanel(std::move(request));
     page.RefreshCurrent();
-    ASSERT_TRUE(waitFor([&] { return !edit(page, 0)->text().isEmpty() && idle(page); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !edit(page, 0)->text().isEmpty() && idle(page); },
+                                kDeviceWaitMs));
 
     QPushButton* set = button(page, TCtrlBtnPanel::SetChecked);
     EXPECT_EQ(set->text(), "Set");
@@ -252,7 +254,8 @@ TEST_F(InformationPage, ReadOnlyListOffersOnlyRefreshAndClose)
     request->Request.VarList = DeRAVAVarList(kReadOnly, SnmpListKind::Scalars, 0);
     page.AddEditorPanel(std::move(request));
     page.show();
-    ASSERT_TRUE(waitFor([&] { return !edit(page, 0)->text().isEmpty() && idle(page); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !edit(page, 0)->text().isEmpty() && idle(page); },
+                                kDeviceWaitMs));
     EXPECT_EQ(edit(page, 0)->text(), "Tarvo-600 Wireless Access Point");
     for (int i = 0; i < TCtrlBtnPanel::ItemCount; ++i) {
         const auto item = static_cast<TCtrlBtnPanel::Item>(i);
@@ -270,9 +273,10 @@ TEST_F(InformationPage, SilentDeviceShowsTheTimeoutInTheMessagePanel)
     page->show();
     const QString timeout = MessageOf(-405);
     // One time-out for the refresh at creation, one for the refresh when shown.
-    ASSERT_TRUE(waitFor([&] { return memo(*page)->toPlainText().count(timeout) >= 2; }))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return memo(*page)->toPlainText().count(timeout) >= 2; },
+                                kDeviceWaitMs))
         << memo(*page)->toPlainText().toStdString();
-    ASSERT_TRUE(waitFor([&] { return idle(*page); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return idle(*page); }, kDeviceWaitMs));
     QTest::qWait(300);
     const QStringList lines = memo(*page)->toPlainText().split('\n');
     ASSERT_EQ(lines.size(), 2);
@@ -314,7 +318,7 @@ TEST_F(InformationPage, WholePageFitsItsWindow)
                  "sysLocation=Building 4, roof mast 2"});
     auto page = openPage();
     page->show();
-    ASSERT_TRUE(waitFor([&] { return idle(*page); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return idle(*page); }, kDeviceWaitMs));
     QTest::qWait(100);
 
     // No scrolling needed: every row lies inside the editor's visible area.

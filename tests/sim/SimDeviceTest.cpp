@@ -2,6 +2,7 @@
 // against a real TFTP server, fault modes and the command line.
 #include "common/SimDevice.h"
 
+#include "common/SilentPort.h"
 #include "sim/SnmpTools.h"
 
 #include <QCoreApplication>
@@ -316,9 +317,9 @@ TEST_F(SimDeviceTest, RetransmittedTransferCommandStartsOneTransfer)
 {
     // A station that never answers: the transfer gives up after 3 s, while the manager
     // sends the same set again after 2 s.
-    QUdpSocket station;
-    ASSERT_TRUE(station.bind(QHostAddress::LocalHost, 0));
-    startDevice({QStringLiteral("--station-port"), QString::number(station.localPort()),
+    SilentPort station;
+    ASSERT_NE(station.port(), 0);
+    startDevice({QStringLiteral("--station-port"), QString::number(station.port()),
                  QStringLiteral("--tftp-timeout"), QStringLiteral("3")});
     ASSERT_TRUE(set({kServer, "a", "127.0.0.1", kFileName, "s", "slow.tfp"}).ok());
     QElapsedTimer timer;
@@ -332,9 +333,9 @@ TEST_F(SimDeviceTest, RetransmittedTransferCommandStartsOneTransfer)
 
 TEST_F(SimDeviceTest, GetsAreAnsweredWhileATransferRuns)
 {
-    QUdpSocket station; // never answers
-    ASSERT_TRUE(station.bind(QHostAddress::LocalHost, 0));
-    startDevice({QStringLiteral("--station-port"), QString::number(station.localPort()),
+    SilentPort station;
+    ASSERT_NE(station.port(), 0);
+    startDevice({QStringLiteral("--station-port"), QString::number(station.port()),
                  QStringLiteral("--tftp-timeout"), QStringLiteral("3")});
     ASSERT_TRUE(set({kServer, "a", "127.0.0.1", kFileName, "s", "slow.tfp"}).ok());
     QProcess transfer;

@@ -1,5 +1,7 @@
 // Requests against the simulated access point: get, walk and set, synchronous and
 // asynchronous, under SNMPv1, v2c and v3, plus timeouts, failures and lifetimes.
+#include "common/SessionSupport.h"
+#include "common/SilentPort.h"
 #include "common/SimDevice.h"
 #include "snmp/DeRAVAException.h"
 #include "snmp/DeRAVARequest.h"
@@ -9,15 +11,10 @@
 #include <QEventLoop>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <memory>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -99,18 +96,6 @@ const SecurityCase kSecurityCases[] = {
     {"v3_MD5_DES", 3, "md5user", 2, "md5-auth-pass", "md5-priv-pass"},
     {"v3_SHA_DES", 3, "shauser", 3, "sha-auth-pass", "sha-priv-pass"},
 };
-
-QTemporaryDir& sessionDir()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
-
-void ensureSession()
-{
-    if (!IsSnmpSessionReady())
-        InitSnmpSession(sessionDir().path());
-}
 
 // One request aimed at the simulator, recording its status reports.
 struct TestRequest
@@ -203,42 +188,10 @@ QString quoted(const char* text)
     return QLatin1Char('"') + QString::fromUtf8(text) + QLatin1Char('"');
 }
 
-// A UDP socket on 127.0.0.1 that never answers.
-class SilentPort
-{
-public:
-    SilentPort()
-    {
-        m_fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        socklen_t length = sizeof address;
-        ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length);
-        m_port = ntohs(address.sin_port);
-    }
-    ~SilentPort() { ::close(m_fd); }
-    quint16 port() const { return m_port; }
-    // Datagrams received so far.
-    int drain() const
-    {
-        int count = 0;
-        char buffer[2048];
-        while (::recv(m_fd, buffer, sizeof buffer, MSG_DONTWAIT) >= 0)
-            ++count;
-        return count;
-    }
-
-private:
-    int m_fd = -1;
-    quint16 m_port = 0;
-};
-
 class SnmpRequestTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { ensureSession(); }
+    void SetUp() override { ensureSnmpSession(); }
 
     void startSim(QStringList extra = {})
     {
