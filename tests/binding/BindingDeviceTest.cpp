@@ -412,7 +412,7 @@ TEST_F(BindingDevice, ApplyWithEveryVariableLeftOutSucceedsWithoutTraffic)
 
         EXPECT_TRUE(page.req.Apply(true, c.how == LeftOut::SwitchedOff));
         if (c.async) {
-            ASSERT_TRUE(waitFor([&] { return done.has_value(); }));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return done.has_value(); }, kDeviceWaitMs));
             EXPECT_EQ(done->Code, 0);
             EXPECT_EQ(done->Message, "(DeRAVA++) Ok!");
         } else {
