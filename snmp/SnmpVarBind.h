@@ -10,7 +10,8 @@
 struct SnmpVarBind
 {
     // ASN.1 / SMI tags of the value.
-    enum Type : quint8 {
+    enum Type : quint8
+    {
         Integer = 0x02,
         OctetString = 0x04,
         Null = 0x05,
@@ -27,12 +28,12 @@ struct SnmpVarBind
         EndOfMibView = 0x82,
     };
 
-    QString oid;                // dotted OID of the binding
+    QString oid; // dotted OID of the binding
     Type type = Null;
-    qint64 integer = 0;         // Integer, Counter32, Gauge32, TimeTicks, UInteger32
-    quint64 counter64 = 0;      // Counter64
-    QByteArray octets;          // OctetString, Opaque, IpAddress (4 bytes)
-    QVector<quint32> objectId;  // ObjectId value
+    qint64 integer = 0;        // Integer, Counter32, Gauge32, TimeTicks, UInteger32
+    quint64 counter64 = 0;     // Counter64
+    QByteArray octets;         // OctetString, Opaque, IpAddress (4 bytes)
+    QVector<quint32> objectId; // ObjectId value
 
     // No value: NULL, or one of the exception values of SNMPv2.
     bool hasNoValue() const { return type == Null || type >= NoSuchObject; }

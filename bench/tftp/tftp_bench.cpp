@@ -175,7 +175,8 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    const QCommandLineOption runsOption("runs", "Runs per server, client and direction.", "N", "15");
+    const QCommandLineOption runsOption("runs", "Runs per server, client and direction.", "N",
+                                        "15");
     const QCommandLineOption clientsOption("clients", "Clients to use.", "LIST", "tftp,curl,atftp");
     const QCommandLineOption serveOption("serve", "Path of tftp_serve.", "PATH",
                                          QStringLiteral(TFTP_SERVE_PATH));

@@ -1,12 +1,12 @@
 // Home, Information from the main window's menu against the simulated device.
 #include "binding/DeRAVARequest2Edits.h"
+#include "common/MainFormFixture.h"
 #include "generic/InformationPage.h"
 #include "generic/TConfigForm.h"
 #include "generic/TCtrlBtnPanel.h"
 #include "generic/TEditsPanel.h"
 #include "generic/TSNMPEditorPanel.h"
 #include "shell/PageRegistry.h"
-#include "common/MainFormFixture.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

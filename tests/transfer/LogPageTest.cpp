@@ -17,7 +17,7 @@ namespace {
 
 constexpr int kWaitMs = 20000;
 
-class TLogFormTest : public FilePageFixture
+class LogPage : public FilePageFixture
 {
 protected:
     // The module and a device whose TFTP client meets the module's server, or sends to
@@ -90,7 +90,7 @@ TEST(TLogFormLines, SplitIntoTimeTypeAndMessage)
 }
 
 // Opening the page fetches the device's log through the page's TFTP server: one row per entry.
-TEST_F(TLogFormTest, GetShowsTheDeviceLogAsRows)
+TEST_F(LogPage, GetShowsTheDeviceLogAsRows)
 {
     startLogModule();
     TLogForm* page = openLog();
@@ -106,7 +106,7 @@ TEST_F(TLogFormTest, GetShowsTheDeviceLogAsRows)
 // An upload that never reaches the station ends in "Get fail.", and the log file an earlier
 // run left behind is neither shown nor replaced. An upload that stalls past the deadline is
 // cancelled when it goes on, and one that begins after it is refused: neither replaces the file.
-TEST_F(TLogFormTest, FailedOrLateUploadWithAnOlderFileShowsGetFail)
+TEST_F(LogPage, FailedOrLateUploadWithAnOlderFileShowsGetFail)
 {
     const QByteArray older = "2020/01/01 00:00:00\t[SYSACT]An old entry\r\n";
     writeFile(QStringLiteral("LogFile.RD"), older);
@@ -148,7 +148,7 @@ TEST_F(TLogFormTest, FailedOrLateUploadWithAnOlderFileShowsGetFail)
 }
 
 // Clear empties the device's log; the next Get shows no rows.
-TEST_F(TLogFormTest, AfterClearGetShowsNoRows)
+TEST_F(LogPage, AfterClearGetShowsNoRows)
 {
     startLogModule();
     TLogForm* page = openLog();
@@ -169,7 +169,7 @@ TEST_F(TLogFormTest, AfterClearGetShowsNoRows)
 // The settings window: an empty server turns remote logging off with 0.0.0.0, a valid address
 // turns it on, a broadcast address is refused and nothing is written. A write the device took
 // is followed by the Please-wait window of its restart.
-TEST_F(TLogFormTest, SettingsApplyRemoteLogServer)
+TEST_F(LogPage, SettingsApplyRemoteLogServer)
 {
     startLogModule({QStringLiteral("--set"), QStringLiteral("adRemoteLogState.0=1"),
                     QStringLiteral("--set"), QStringLiteral("adLogServerIP.0=10.1.1.1")});
@@ -222,7 +222,7 @@ TEST_F(TLogFormTest, SettingsApplyRemoteLogServer)
 }
 
 // A settings write the device refuses says "Set Error!" and restarts nothing.
-TEST_F(TLogFormTest, RefusedSettingsWriteRestartsNothing)
+TEST_F(LogPage, RefusedSettingsWriteRestartsNothing)
 {
     startLogModule({QStringLiteral("--absent"), QStringLiteral("adLogServerIP")});
     TLogForm* page = openLog();
