@@ -344,7 +344,13 @@ TEST_F(SimDeviceTest, GetsAreAnsweredWhileATransferRuns)
                        community(QStringLiteral("2c"), QStringLiteral("morelle"), m_device.port()) +
                        QStringList{kTftpCommand, QStringLiteral("i"), QStringLiteral("2")});
     ASSERT_TRUE(transfer.waitForStarted(3000));
-    QThread::msleep(500);
+    // The transfer runs once its first request reaches the station.
+    int received = 0;
+    for (int i = 0; i < 100 && received == 0; ++i) {
+        QThread::msleep(20);
+        received = station.drain();
+    }
+    ASSERT_GT(received, 0);
     EXPECT_TRUE(get({QStringLiteral("1.3.6.1.2.1.1.1.0")}).ok());
     EXPECT_EQ(transfer.state(), QProcess::Running); // the transfer's set is still waiting
     ASSERT_TRUE(transfer.waitForFinished(15000));
