@@ -3,9 +3,10 @@
 #include "binding/DeRAVARequest2Controls.h"
 #include "pages/PageForm.h"
 #include "snmp/DeRAVAError.h"
+#include "snmp/ErrorCode.h"
 
 namespace {
-constexpr int kTimedOut = -405;
+constexpr int kTimedOut = ErrorCode::RequestTimedOut;
 } // namespace
 
 bool ReadSequence::Read(DeRAVARequest2Controls* request, bool optional)

@@ -4,6 +4,7 @@
 #include "snmp/DeRAVAException.h"
 #include "snmp/DeRAVARequest.h"
 #include "snmp/ErrorCatalog.h"
+#include "snmp/ErrorCode.h"
 
 #include <QLocale>
 #include <QTime>
@@ -14,8 +15,8 @@ namespace {
 constexpr int kPollInterval = 2000;
 constexpr int kBlinkInterval = 30;
 constexpr int kLastBlinkTag = 23;
-constexpr int kTimeoutCode = -405;
-constexpr int kNoAnswerCode = -528;
+constexpr int kTimeoutCode = ErrorCode::RequestTimedOut;
+constexpr int kNoAnswerCode = ErrorCode::UnknownCode;
 // A completion that never comes still ends the poll this long after every try had its time.
 constexpr int kWatchdogMarginMs = 3000;
 
