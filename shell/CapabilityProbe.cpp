@@ -1,7 +1,6 @@
 #include "shell/CapabilityProbe.h"
 
 #include "binding/DeRAVARequest2Edits.h"
-#include "shell/ModuleEnd.h"
 #include "shell/TMainForm.h"
 #include "snmp/DeRAVAException.h"
 
@@ -104,9 +103,9 @@ CapabilityProbe::~CapabilityProbe()
     // The probe ends with the module: its reads stop, and answers still on their way are
     // not waited for.
     for (const auto& row : m_rows)
-        ModuleEnd::ForgetOutstandingAnswers(row->Request);
+        row->Request.AbandonPending();
     if (m_clientInfoRead)
-        ModuleEnd::ForgetOutstandingAnswers(m_clientInfoRead->Request);
+        m_clientInfoRead->Request.AbandonPending();
     m_rows.clear();
     m_clientInfoRead.reset();
 }

@@ -1,6 +1,5 @@
 #include "shell/FrontPanelStatus.h"
 
-#include "shell/ModuleEnd.h"
 #include "snmp/DeRAVAException.h"
 #include "snmp/DeRAVARequest.h"
 #include "snmp/ErrorCatalog.h"
@@ -53,7 +52,7 @@ FrontPanelStatus::~FrontPanelStatus()
     stop();
     // The poll ends with the module: an answer still on its way is not waited for.
     if (m_poll)
-        ModuleEnd::ForgetOutstandingAnswers(*m_poll);
+        m_poll->AbandonPending();
     m_poll.reset();
 }
 

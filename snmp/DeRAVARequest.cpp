@@ -217,6 +217,13 @@ DeRAVARequest::~DeRAVARequest()
     m_link->request = nullptr;
 }
 
+void DeRAVARequest::AbandonPending()
+{
+    Enabled = 0;
+    PendingCount = 0;
+    m_link->request = nullptr;
+}
+
 // ----- virtual operations -------------------------------------------------------------
 
 QString DeRAVARequest::Substitute(const QString& expression, bool quoteTexts, QChar marker)

@@ -48,6 +48,10 @@ public:
     // Clears Enabled and waits up to 6000 ms (dispatching events) for outstanding answers.
     // Answers arriving later are dropped.
     virtual ~DeRAVARequest();
+    // For a request about to go when nobody will read its answers (the module is ending):
+    // clears Enabled, and the destruction no longer waits for the answers on their way,
+    // which are dropped when they come.
+    void AbandonPending();
 
     DeRAVARequest(const DeRAVARequest&) = delete;
     DeRAVARequest& operator=(const DeRAVARequest&) = delete;

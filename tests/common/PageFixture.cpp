@@ -22,6 +22,12 @@ void PageFixture::TearDown()
     MainFormFixture::TearDown();
 }
 
+QStringList PageFixture::factoryLan()
+{
+    return {QStringLiteral("--set"), QStringLiteral("hIPAddress.0=192.168.0.50"),
+            QStringLiteral("--set"), QStringLiteral("hSubnetMask.0=255.255.255.0")};
+}
+
 void PageFixture::startModule(const QStringList& simArgs)
 {
     startDevice(simArgs);

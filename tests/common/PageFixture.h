@@ -6,8 +6,15 @@
 #include <QHash>
 #include <QStatusBar>
 #include <memory>
+#include <ostream>
 
 class PageForm;
+
+// Readable texts in failure messages.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 // A main window started against a simulated device, and one page opened by its menu command
 // the way the user opens it, but shown without a modal loop so that the test can work it.
@@ -22,6 +29,10 @@ protected:
     // Starts the simulated device with simulator options (profile "--profile B", faults, ...)
     // and the main window for it, and waits until the capability cells are read.
     void startModule(const QStringList& simArgs = {});
+    // Simulator options that put the device on the 192.168.0.x network a real one leaves the
+    // factory with (the simulator's own default is the 127.0.0.1/8 it answers on); options
+    // given after them win.
+    static QStringList factoryLan();
     // Opens the page that the menu command (menu item name, "adPerformance1") opens now and
     // waits until its values arrived. Null when the command opens no registered page.
     QDialog* openCommand(const QString& itemName, int timeoutMs = 15000);

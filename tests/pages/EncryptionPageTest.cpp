@@ -5,12 +5,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-// Readable texts in failure messages.
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
 QString keyKey(int n)

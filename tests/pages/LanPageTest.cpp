@@ -16,14 +16,10 @@ const QString kDeviceAddress = QStringLiteral("192.168.0.50");
 class LanPage : public PageFixture
 {
 protected:
-    // The device on the 192.168.0.x network a real one leaves the factory with (the simulator's
-    // own default is the 127.0.0.1/8 it answers on); a test's own --set comes later and wins.
+    // The device on its factory network; a test's own --set comes later and wins.
     void startModule(const QStringList& simArgs)
     {
-        const QStringList factoryLan{
-            QStringLiteral("--set"), QStringLiteral("hIPAddress.0=192.168.0.50"),
-            QStringLiteral("--set"), QStringLiteral("hSubnetMask.0=255.255.255.0")};
-        PageFixture::startModule(factoryLan + simArgs);
+        PageFixture::startModule(factoryLan() + simArgs);
     }
     TFM_LanCfg* openLan()
     {

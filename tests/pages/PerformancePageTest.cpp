@@ -7,12 +7,6 @@
 #include <QPushButton>
 #include <QTest>
 
-// Readable texts in failure messages.
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
 const QString kBeaconRange = QStringLiteral("Please input a number between 20 and 1000.");
