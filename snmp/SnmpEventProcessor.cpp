@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdint>
 #include <sys/eventfd.h>
+#include <sys/prctl.h>
 #include <thread>
 #include <unistd.h>
 
@@ -23,6 +24,7 @@ SnmpEventProcessor::SnmpEventProcessor(QObject* parent) : QObject(parent)
 SnmpEventProcessor::~SnmpEventProcessor()
 {
     m_attendTimer.reset();
+    m_runTimer.reset();
     m_notifier.reset();
     if (m_wakeFd >= 0)
         ::close(m_wakeFd);
@@ -64,17 +66,30 @@ constexpr qint64 kPollWindowNs = 300'000;
 // While answers come later than that (a device farther away), only every so many waits
 // poll, to notice when they become quick again.
 constexpr unsigned kSlowProbeEvery = 16;
+// How long answers and the operations their completions send may be served before the
+// event loop gets its turn again (well under a frame).
+constexpr qint64 kRunHereBudgetNs = 2'000'000;
+// Slack for the deadline of the wait for attended answers (see relaxDeadlines).
+constexpr unsigned long kAttendSlackNs = 5'000'000;
+
+// A loop pass sooner than this after the newest send does not look for its answer.
+constexpr qint64 kCollectAfterNs = 50'000;
 } // namespace
 
 void SnmpEventProcessor::createNotifier()
 {
     if (m_notifier || m_wakeFd < 0)
         return;
+    m_usualSlack = ::prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
     m_notifier = std::make_unique<QSocketNotifier>(m_wakeFd, QSocketNotifier::Read);
     m_attendTimer = std::make_unique<QTimer>();
     m_attendTimer->setSingleShot(true);
     m_attendTimer->setInterval(kAttendLateMs);
     connect(m_attendTimer.get(), &QTimer::timeout, this, &SnmpEventProcessor::attendLate);
+    m_runTimer = std::make_unique<QTimer>();
+    m_runTimer->setSingleShot(true);
+    m_runTimer->setInterval(0);
+    connect(m_runTimer.get(), &QTimer::timeout, this, &SnmpEventProcessor::runQueued);
     connect(m_notifier.get(), &QSocketNotifier::activated, this, &SnmpEventProcessor::runQueued);
     if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(thread())) {
         connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
@@ -109,26 +124,79 @@ void SnmpEventProcessor::attendLate()
 
 void SnmpEventProcessor::collectAnswers()
 {
+    // An answer is not looked for before it can have come: a loop that goes to sleep next
+    // waits for it in pollBeforeSleep anyway.
+    if (m_awaited.load(std::memory_order_relaxed) == 0 ||
+        steadyNanos() - m_lastExpect.load(std::memory_order_relaxed) < kCollectAfterNs)
+        return;
     SnmpEngine::instance().attend(0, false);
+}
+
+void SnmpEventProcessor::relaxDeadlines(bool relaxed)
+{
+    // A wait with a near, exact deadline makes the kernel program the processor's timer for
+    // it, which is costly (under virtualisation it leaves the guest). With slack the deadline
+    // can share a timer event that is due anyway; an answer still ends the wait at once, and
+    // the window for answers is a heuristic that tolerates a late end.
+    if (m_usualSlack < 0 || m_relaxed == relaxed)
+        return;
+    m_relaxed = relaxed;
+    ::prctl(PR_SET_TIMERSLACK, relaxed ? kAttendSlackNs : static_cast<unsigned long>(m_usualSlack),
+            0, 0, 0);
 }
 
 void SnmpEventProcessor::pollBeforeSleep()
 {
+    // The loop sleeps (and a loop nested in a completion run below runs) with the thread's
+    // usual timer precision.
+    struct Usual
+    {
+        SnmpEventProcessor& processor;
+        ~Usual() { processor.relaxDeadlines(false); }
+    } usual{*this};
+    relaxDeadlines(false);
     // A local agent answers within tens of microseconds: polling for that long saves the
     // sleeping thread's slow wake-up. Other events still wait no longer than the window.
     if (!m_enabled || m_awaited.load(std::memory_order_relaxed) == 0)
         return;
     if (m_slowAnswers.load(std::memory_order_relaxed) && ++m_slowWaits % kSlowProbeEvery != 0)
         return;
-    const qint64 sent = m_lastExpect.load(std::memory_order_relaxed);
-    // Waits for attended answers in the library's own sockets (no polling), then hands the
-    // rest to the engine's worker.
-    m_lastAttend = steadyNanos();
-    SnmpEngine::instance().attend(int((sent + kAttendWindowNs - m_lastAttend) / 1000));
-    const qint64 until = sent + kPollWindowNs;
-    // Ends as soon as a wake-up is on its way: the sleep that follows returns at once.
-    while (!m_signalled.load(std::memory_order_acquire) && steadyNanos() < until)
-        std::this_thread::yield();
+    // Answers received here run here, and the operations their completions send are waited
+    // for in turn, for a short time at most: then the loop's pass handles everything else.
+    // A loop nested in one of these completions (a message box) takes its answers the
+    // ordinary way, through a loop pass.
+    const bool runHere = !m_runningHere;
+    const qint64 budgetEnd = steadyNanos() + kRunHereBudgetNs;
+    for (;;) {
+        const qint64 sent = m_lastExpect.load(std::memory_order_relaxed);
+        // Waits for attended answers in the library's own sockets (no polling), then hands
+        // the rest to the engine's worker.
+        m_lastAttend = steadyNanos();
+        m_receivedHere = false;
+        relaxDeadlines(true);
+        m_attending.store(true, std::memory_order_relaxed);
+        SnmpEngine::instance().attend(int((sent + kAttendWindowNs - m_lastAttend) / 1000));
+        m_attending.store(false, std::memory_order_relaxed);
+        if (!m_receivedHere) {
+            const qint64 until = sent + kPollWindowNs;
+            // Ends as soon as a wake-up is on its way: the sleep that follows returns at once.
+            while (!m_signalled.load(std::memory_order_acquire) && steadyNanos() < until)
+                std::this_thread::yield();
+            return;
+        }
+        if (!runHere || steadyNanos() >= budgetEnd) {
+            m_runTimer->start(); // the loop's next pass runs them, without sleeping
+            return;
+        }
+        // Completions run with relaxed deadlines: a loop they open restores the usual ones
+        // when it is about to sleep, and any other timed wait may end a little late.
+        m_runningHere = true;
+        runQueued();
+        m_runningHere = false;
+        if (!m_enabled || m_awaited.load(std::memory_order_relaxed) == 0 ||
+            m_slowAnswers.load(std::memory_order_relaxed))
+            return;
+    }
 }
 
 void SnmpEventProcessor::post(std::function<void()> completion, bool awaited)
@@ -148,6 +216,12 @@ void SnmpEventProcessor::post(std::function<void()> completion, bool awaited)
 
 void SnmpEventProcessor::signal()
 {
+    // Answers this thread receives in pollBeforeSleep are run from there, without a
+    // wake-up through the counter.
+    if (m_attending.load(std::memory_order_relaxed) && QThread::currentThread() == thread()) {
+        m_receivedHere = true;
+        return;
+    }
     // Only the first completion after a wake-up was taken writes to the counter.
     if (!m_signalled.exchange(true)) {
         const uint64_t one = 1;
@@ -165,10 +239,12 @@ void SnmpEventProcessor::setEnabled(bool enabled)
 
 void SnmpEventProcessor::runQueued()
 {
-    uint64_t value = 0;
-    [[maybe_unused]] ssize_t n = ::read(m_wakeFd, &value, sizeof value);
-    // Cleared before draining: a completion queued from now on signals again.
-    m_signalled.store(false);
+    if (m_signalled.load()) {
+        uint64_t value = 0;
+        [[maybe_unused]] ssize_t n = ::read(m_wakeFd, &value, sizeof value);
+        // Cleared before draining: a completion queued from now on signals again.
+        m_signalled.store(false);
+    }
     if (!m_enabled)
         return; // held until a session has started (setEnabled)
     // One at a time: a completion may run a nested event loop that takes the next ones,

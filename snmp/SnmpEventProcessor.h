@@ -14,7 +14,9 @@ class QTimer;
 // operations there, in the order their answers arrived. The engine's worker thread queues
 // them as soon as an answer, a timeout or a send failure is known; one wake-up of the
 // user-interface thread (an event counter watched by a socket notifier) runs every
-// completion queued by then.
+// completion queued by then. Answers the user-interface thread waits for itself, just before
+// its event loop sleeps, run right there, and so do the answers to the operations those
+// completions send, for up to a couple of milliseconds before the loop gets its turn.
 class SnmpEventProcessor : public QObject
 {
     Q_OBJECT
@@ -47,6 +49,7 @@ private:
     void createNotifier();
     void runQueued();
     void pollBeforeSleep();
+    void relaxDeadlines(bool relaxed);
     void attendLate();
     void collectAnswers();
     void signal();
@@ -56,6 +59,13 @@ private:
     std::unique_ptr<QSocketNotifier> m_notifier;
     // Receives attended answers also when the thread never sleeps (busy event loops).
     std::unique_ptr<QTimer> m_attendTimer;
+    // Runs the completions this thread received itself before its loop slept.
+    std::unique_ptr<QTimer> m_runTimer;
+    std::atomic<bool> m_attending{false}; // this thread waits for answers in pollBeforeSleep
+    bool m_receivedHere = false;          // it received some meanwhile (this thread only)
+    bool m_runningHere = false; // it runs completions from pollBeforeSleep (this thread only)
+    long m_usualSlack = -1;     // its timer slack (ns); -1 when it cannot be changed
+    bool m_relaxed = false;     // its timer slack is kAttendSlackNs meanwhile
     std::mutex m_mutex;
     std::deque<std::function<void()>> m_queue;
     std::atomic<int> m_queued{0};

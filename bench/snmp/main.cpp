@@ -22,6 +22,7 @@
 #include <net-snmp/net-snmp-includes.h>
 #include <string>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -78,8 +79,33 @@ double processCpu()
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// Processor time the last run took in this process.
+// Processor time in user and system mode and voluntary context switches of the whole
+// process (every thread), to see where a run's processor time goes.
+struct Usage
+{
+    double user = 0;   // seconds
+    double system = 0; // seconds
+    double switches = 0;
+};
+
+Usage processUsage()
+{
+    rusage u{};
+    ::getrusage(RUSAGE_SELF, &u);
+    const auto secs = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+    };
+    return {secs(u.ru_utime), secs(u.ru_stime), static_cast<double>(u.ru_nvcsw)};
+}
+
+Usage operator-(const Usage& a, const Usage& b)
+{
+    return {a.user - b.user, a.system - b.system, a.switches - b.switches};
+}
+
+// Processor time the last run took in this process, and its usage.
 double g_runCpu = 0;
+Usage g_runUsage;
 
 double seconds(std::chrono::steady_clock::time_point start)
 {
@@ -167,6 +193,7 @@ double floorRun(Workload workload, int port)
     const std::vector<Oid> scalars = parseOids(kScalarOids, 5);
     const std::vector<Oid> columns = parseOids(kColumnOids, 6);
     const double cpuStart = processCpu();
+    const Usage usageStart = processUsage();
     const auto start = std::chrono::steady_clock::now();
     int failures = 0;
     if (workload == SyncGet || workload == AsyncGet || workload == V3Get) {
@@ -183,6 +210,7 @@ double floorRun(Workload workload, int port)
     }
     const double elapsed = seconds(start);
     g_runCpu = processCpu() - cpuStart;
+    g_runUsage = processUsage() - usageStart;
     if (failures)
         std::fprintf(stderr, "floor: %d failures\n", failures);
     snmp_sess_close(session);
@@ -204,7 +232,8 @@ double floorRun(Workload workload, int port)
     init_snmp("snmp_bench_floor");
     char workload = 0;
     while (::read(commands, &workload, 1) == 1 && workload != Quit) {
-        const double answer[2] = {floorRun(static_cast<Workload>(workload), port), g_runCpu};
+        const double answer[5] = {floorRun(static_cast<Workload>(workload), port), g_runCpu,
+                                  g_runUsage.user, g_runUsage.system, g_runUsage.switches};
         [[maybe_unused]] ssize_t n = ::write(results, answer, sizeof answer);
     }
     ::_exit(0);
@@ -241,6 +270,7 @@ double layerRun(Workload workload, int port)
     request.VarList.Assign(workload == Walk ? DeRAVAVarList(kClients, 2, 1)
                                             : DeRAVAVarList(kScalars, 0, 0));
     const double cpuStart = processCpu();
+    const Usage usageStart = processUsage();
     const auto start = std::chrono::steady_clock::now();
     bool ok = true;
     if (workload == SyncGet || workload == V3Get) {
@@ -271,6 +301,7 @@ double layerRun(Workload workload, int port)
     }
     const double elapsed = seconds(start);
     g_runCpu = processCpu() - cpuStart;
+    g_runUsage = processUsage() - usageStart;
     if (failures || !ok)
         std::fprintf(stderr, "layer: %d failures\n", failures);
     return elapsed;
@@ -337,14 +368,27 @@ int main(int argc, char** argv)
     ::close(commands[0]);
     ::close(results[1]);
     double floorCpu = 0; // processor time of the floor's last run
+    Usage floorUsage;
     auto floorTime = [&](Workload workload) {
         const char letter = workload;
-        double answer[2] = {-1, 0};
+        double answer[5] = {-1, 0, 0, 0, 0};
         if (::write(commands[1], &letter, 1) != 1 ||
             ::read(results[0], answer, sizeof answer) != sizeof answer)
             return -1.0;
         floorCpu = answer[1];
+        floorUsage = {answer[2], answer[3], answer[4]};
         return answer[0];
+    };
+    // One run's usage per operation, for the profile's lines.
+    const auto perOperation = [](Workload workload, double cpu, const Usage& u) {
+        const double n = workload == V3Get  ? kV3Gets
+                         : workload == Walk ? kTableRows + 1
+                                            : kSyncGets;
+        return QStringLiteral("cpu %1 us (user %2 us, system %3 us), %4 switches per operation")
+            .arg(cpu * 1e6 / n, 0, 'f', 1)
+            .arg(u.user * 1e6 / n, 0, 'f', 1)
+            .arg(u.system * 1e6 / n, 0, 'f', 1)
+            .arg(u.switches / n, 0, 'f', 2);
     };
 
     QCoreApplication app(argc, argv);
@@ -363,9 +407,14 @@ int main(int argc, char** argv)
         const bool floorToo = args.contains(QStringLiteral("--floor"));
         layerRun(workload, port);
         for (int i = 0; i < repeat; ++i) {
-            std::printf("layer %c: %.1f ms\n", workload, layerRun(workload, port) * 1000);
-            if (floorToo)
-                std::printf("floor %c: %.1f ms\n", workload, floorTime(workload) * 1000);
+            const double layerSeconds = layerRun(workload, port);
+            std::printf("layer %c: %.1f ms; %s\n", workload, layerSeconds * 1000,
+                        qPrintable(perOperation(workload, g_runCpu, g_runUsage)));
+            if (floorToo) {
+                const double floorSeconds = floorTime(workload);
+                std::printf("floor %c: %.1f ms; %s\n", workload, floorSeconds * 1000,
+                            qPrintable(perOperation(workload, floorCpu, floorUsage)));
+            }
         }
         const char quit = Quit;
         [[maybe_unused]] ssize_t n = ::write(commands[1], &quit, 1);

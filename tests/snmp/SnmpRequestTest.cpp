@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -317,6 +318,75 @@ TEST_F(SnmpRequestTest, AsyncWalkArrivesWithAnyEventLoopAndAnswerDelay)
         EXPECT_EQ(rows, expected) << c.name;
         EXPECT_EQ(t->PendingCount, 0) << c.name;
     }
+}
+
+// Answers of a quick device are taken as soon as they come, but a long chain of operations
+// must not keep the event loop from its other work: a zero timer started at the chain's
+// beginning fires long before the chain ends.
+TEST_F(SnmpRequestTest, QuickAnswerChainLeavesTheEventLoopItsTurn)
+{
+    startSim();
+    TestRequest t(m_sim.port(), kSystem, 0, 0);
+    bool ok = true;
+    t->Get(ok, true); // opens the agent's session
+    ASSERT_TRUE(ok);
+    constexpr int kChain = 2000;
+    int completed = 0;
+    int failures = 0;
+    int completedWhenTimerFired = -1;
+    DeRAVACompletion next = [&](void*, DeRAVAError* error, DeRAVAVarList*) {
+        failures += error->Code != 0 ? 1 : 0;
+        if (++completed < kChain)
+            t->GetAsync(next);
+    };
+    t->GetAsync(next);
+    QTimer::singleShot(0, [&] { completedWhenTimerFired = completed; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return completed == kChain; }, 60000)) << completed;
+    EXPECT_EQ(failures, 0);
+    EXPECT_GE(completedWhenTimerFired, 0);
+    EXPECT_LT(completedWhenTimerFired, kChain / 2);
+}
+
+// A completion that waits in an event loop of its own (as a message box does) for another
+// operation gets that answer; an answer that came meanwhile runs too, in that loop or after.
+TEST_F(SnmpRequestTest, CompletionWaitingInNestedLoopGetsItsAnswer)
+{
+    startSim();
+    TestRequest t(m_sim.port(), kSystem, 0, 0);
+    bool ok = true;
+    t->Get(ok, true);
+    ASSERT_TRUE(ok);
+    std::vector<int> order;
+    bool nestedDone = false;
+    t->GetAsync([&](void*, DeRAVAError* error, DeRAVAVarList*) {
+        EXPECT_EQ(error->Code, 0);
+        order.push_back(1);
+        t->GetAsync([&](void*, DeRAVAError* e, DeRAVAVarList*) {
+            EXPECT_EQ(e->Code, 0);
+            order.push_back(2);
+            nestedDone = true;
+        });
+        QEventLoop nested;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &nested, [&] {
+            if (nestedDone)
+                nested.quit();
+        });
+        poll.start(1);
+        QTimer::singleShot(10000, &nested, &QEventLoop::quit);
+        nested.exec();
+        order.push_back(3);
+    });
+    t->GetAsync([&](void*, DeRAVAError* error, DeRAVAVarList*) {
+        EXPECT_EQ(error->Code, 0);
+        order.push_back(4);
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return order.size() == 4; }, 20000)) << order.size();
+    EXPECT_EQ(order.front(), 1);
+    const auto at = [&](int step) { return std::find(order.begin(), order.end(), step); };
+    EXPECT_LT(at(2), at(3)); // the nested loop ended by its own answer, not by the time-out
+    EXPECT_NE(at(4), order.end());
+    EXPECT_EQ(t->PendingCount, 0);
 }
 
 TEST_P(SnmpVersionTest, SyncAndAsyncSet)
