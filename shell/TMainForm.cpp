@@ -512,16 +512,6 @@ QString TMainForm::multiSsidPageName() const
 
 // ---------------------------------------------------------------- menus and pages
 
-QAction* TMainForm::menuItem(const QString& objectName) const
-{
-    return m_items.value(objectName);
-}
-
-QMenu* TMainForm::menu(const QString& objectName) const
-{
-    return m_menus.value(objectName);
-}
-
 QString TMainForm::pageNameFor(const QString& itemName) const
 {
     if (itemName == QLatin1String("tAdmin2"))

@@ -71,8 +71,6 @@ public:
     static const QStringList& CellNames();
     // Text of a capability cell ("" for an unknown name).
     QString cell(const QString& name) const;
-    // The cell as a number: 0 when it is empty or not a number.
-    int cellNumber(const QString& name) const;
     // The hidden control that holds a cell (the probe binds its requests to it).
     QLineEdit* cellEdit(const QString& name) const;
     // Characters 2 to 5 of the firmware cell (v2.40 gives 2.40); shorter when the cell is.
@@ -81,17 +79,6 @@ public:
     std::optional<int> firmwareMajorDigit() const;
     // Puts "v" in front of the firmware cell unless it begins with one.
     void normalizeFirmwareCell();
-
-    // Creates and sends the probe requests (called once by the start-up).
-    void StartCapabilityProbe();
-
-    // --- menu gating, run when the menus open ---
-    void gateAdvancedMenu();
-    void gateToolsMenu();
-    void gateStatusMenu();
-    // Page the Admin and Multi-SSID commands open now (empty: none).
-    QString adminPageName() const;
-    QString multiSsidPageName() const;
 
     // --- front panel ---
     // The poll and the lamps (the Please-wait window watches the LAN lamp, the Status menu
@@ -102,19 +89,16 @@ public:
     void capabilityTick();
 
     // --- menus and pages ---
-    QAction* menuItem(const QString& objectName) const;
-    QMenu* menu(const QString& objectName) const;
+    // Menus and menu commands are named by their menu-table names (object names).
     // The page a menu command opens now, by the menu item's object name (empty: none).
     QString pageNameFor(const QString& itemName) const;
     // Runs a menu command by the menu item's object name.
     void runCommand(const QString& itemName);
-    // Opens a page by its registered name: creates it, shows it modally, destroys it.
+    // Opens a page by its registered name: creates it (as a child of this window), shows it
+    // modally, destroys it.
     void openPage(const QString& pageName);
-    // The page open now, or closing (null when none).
-    QDialog* currentPage() const { return m_currentPage; }
     // What a page command says while the previous page is still closing.
     static QString PageClosingMessage(const QString& pageCaption);
-    void showAbout();
 
     // --- checks offered to the pages ---
     static bool IsValidIPAddress(const QString& text);
@@ -128,6 +112,19 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // The cell as a number: 0 when it is empty or not a number.
+    int cellNumber(const QString& name) const;
+    // Creates and sends the probe requests (called once by the start-up).
+    void StartCapabilityProbe();
+    // Menu gating, run when the menus open.
+    void gateAdvancedMenu();
+    void gateToolsMenu();
+    void gateStatusMenu();
+    // Page the Admin and Multi-SSID commands open now (empty: none).
+    QString adminPageName() const;
+    QString multiSsidPageName() const;
+    void showAbout();
+
     void buildFrontPanel();
     void buildMenus();
     void buildCells();

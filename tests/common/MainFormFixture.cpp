@@ -1,5 +1,6 @@
 #include "common/MainFormFixture.h"
 
+#include "shell/TAboutForm.h"
 #include "snmp/DeRAVARequest.h"
 #include "snmp/SnmpSession.h"
 
@@ -124,4 +125,24 @@ bool MainFormFixture::setDeviceInteger(const QString& oid, int value)
     bool ok = true;
     request.Set(ok);
     return ok;
+}
+
+QMenu* MainFormFixture::menu(TMainForm& form, const QString& name)
+{
+    return form.findChild<QMenu*>(name);
+}
+
+QAction* MainFormFixture::menuItem(TMainForm& form, const QString& name)
+{
+    return form.findChild<QAction*>(name);
+}
+
+QDialog* MainFormFixture::openPage(TMainForm& form)
+{
+    // Pages are the main window's own dialogs; the About box is the one that is no page.
+    for (QDialog* dialog : form.findChildren<QDialog*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!qobject_cast<TAboutForm*>(dialog))
+            return dialog;
+    }
+    return nullptr;
 }

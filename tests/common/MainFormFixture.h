@@ -4,7 +4,10 @@
 #include "common/SimDevice.h"
 #include "shell/TMainForm.h"
 
+#include <QAction>
+#include <QDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -14,6 +17,13 @@
 // runtime folder (for the module lock) and engine-boots folder, and a recording message seam.
 class MainFormFixture : public ::testing::Test
 {
+public:
+    // The main window's menus and menu commands by their object names, and the page it shows
+    // or is still closing (null when none), found among its children as a user's tools would.
+    static QMenu* menu(TMainForm& form, const QString& name);
+    static QAction* menuItem(TMainForm& form, const QString& name);
+    static QDialog* openPage(TMainForm& form);
+
 protected:
     void SetUp() override;
     void TearDown() override;

@@ -83,14 +83,14 @@ TEST_F(InformationMenu, OpensCentredFilledAndSetsTheLocation)
         page->editorPanel()->ctrlPanel()->button(TCtrlBtnPanel::Close)->click();
         return int(QDialog::Rejected);
     };
-    form->menuItem(QStringLiteral("Information1"))->trigger();
+    menuItem(*form, QStringLiteral("Information1"))->trigger();
 
     EXPECT_EQ(title, "Home \\ Information");
     ASSERT_EQ(values.size(), 6);
     EXPECT_EQ(values[0], "Tarvo-600 Wireless Access Point");
     EXPECT_EQ(values[4], "Tarvo-600");
     EXPECT_TRUE(opened.isNull()); // destroyed when it closed
-    EXPECT_EQ(form->currentPage(), nullptr);
+    EXPECT_EQ(openPage(*form), nullptr);
     EXPECT_EQ(deviceLocation(), "Mast 7, north side");
 }
 

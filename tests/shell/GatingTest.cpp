@@ -25,10 +25,11 @@ struct ProfileCase
 
 Visibility gate(TMainForm& form)
 {
-    form.gateAdvancedMenu();
-    form.gateToolsMenu();
-    form.gateStatusMenu();
-    const auto shown = [&form](const char* name) { return form.menuItem(name)->isVisible(); };
+    for (const char* name : {"advanced2", "tools2", "status2"})
+        emit MainFormFixture::menu(form, name)->aboutToShow();
+    const auto shown = [&form](const char* name) {
+        return MainFormFixture::menuItem(form, name)->isVisible();
+    };
     return {shown("adMode1"), shown("adEncryption2"), shown("Ad_MultiSSID"), shown("adGrouping2"),
             shown("tMisc1"),  shown("Client1"),       shown("SystemLog")};
 }
@@ -123,8 +124,8 @@ TEST_F(GatingTest, MenusFollowTheSimulatedFirmware)
         ASSERT_TRUE(waitForCells(*form));
         EXPECT_EQ(form->cell("Ed_FwVer"), c.firmware);
         expectVisibility(gate(*form), c.expected, c.name);
-        EXPECT_EQ(form->adminPageName(), c.adminPage);
-        EXPECT_EQ(form->multiSsidPageName(), c.multiSsidPage);
+        EXPECT_EQ(form->pageNameFor("tAdmin2"), c.adminPage);
+        EXPECT_EQ(form->pageNameFor("Ad_MultiSSID"), c.multiSsidPage);
         form.reset();
         m_device.stop();
     }
@@ -137,9 +138,9 @@ TEST_F(GatingTest, LogKeepsItsVisibilityForOtherSyslogValues)
     ASSERT_TRUE(waitForCells(*form));
     EXPECT_EQ(form->cell("SyslogSupport"), "2");
     for (const bool before : {true, false}) {
-        form->menuItem("SystemLog")->setVisible(before);
-        form->gateStatusMenu();
-        EXPECT_EQ(form->menuItem("SystemLog")->isVisible(), before);
+        menuItem(*form, "SystemLog")->setVisible(before);
+        emit menu(*form, "status2")->aboutToShow();
+        EXPECT_EQ(menuItem(*form, "SystemLog")->isVisible(), before);
     }
 }
 
@@ -152,13 +153,13 @@ TEST_F(GatingTest, EmptyCellsRightAfterAClearing)
     for (int i = 0; i < 17; ++i)
         form->cellEdit(TMainForm::CellNames().at(i))->clear();
     // Opening the menu runs its gating.
-    emit form->menu("advanced2")->aboutToShow();
-    EXPECT_TRUE(form->menuItem("adMode1")->isVisible());
-    EXPECT_TRUE(form->menuItem("adEncryption2")->isVisible());
-    EXPECT_FALSE(form->menuItem("Ad_MultiSSID")->isVisible());
-    EXPECT_FALSE(form->menuItem("adGrouping2")->isVisible());
-    form->menuItem("tMisc1")->setVisible(false);
-    emit form->menu("tools2")->aboutToShow();
-    EXPECT_TRUE(form->menuItem("tMisc1")->isVisible());
+    emit menu(*form, "advanced2")->aboutToShow();
+    EXPECT_TRUE(menuItem(*form, "adMode1")->isVisible());
+    EXPECT_TRUE(menuItem(*form, "adEncryption2")->isVisible());
+    EXPECT_FALSE(menuItem(*form, "Ad_MultiSSID")->isVisible());
+    EXPECT_FALSE(menuItem(*form, "adGrouping2")->isVisible());
+    menuItem(*form, "tMisc1")->setVisible(false);
+    emit menu(*form, "tools2")->aboutToShow();
+    EXPECT_TRUE(menuItem(*form, "tMisc1")->isVisible());
 }
 } // namespace

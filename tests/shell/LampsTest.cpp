@@ -102,9 +102,9 @@ TEST_F(LampsTest, LampsFollowTheDevice)
     EXPECT_TRUE(form->frontPanelStatus().lastPollTimedOut());
 
     // While the device is silent the Status menu hides "Client Info" at once.
-    form->menuItem("Client1")->setVisible(true);
-    form->gateStatusMenu();
-    EXPECT_FALSE(form->menuItem("Client1")->isVisible());
+    menuItem(*form, "Client1")->setVisible(true);
+    emit menu(*form, "status2")->aboutToShow();
+    EXPECT_FALSE(menuItem(*form, "Client1")->isVisible());
 
     // Back again: power green at once, LAN and wireless flicker but rest dark.
     BurstRecorder burst(*form);
@@ -140,7 +140,7 @@ TEST_F(LampsTest, OpenMenusKeepThePollText)
     ASSERT_FALSE(pollText.isEmpty());
 
     // Hovering the commands of an open menu, then closing it, as the user does.
-    QMenu* home = form->menu("Home1");
+    QMenu* home = menu(*form, "Home1");
     form->menuBar()->setActiveAction(home->menuAction());
     ASSERT_TRUE(QTest::qWaitFor([home] { return home->isVisible(); }, 2000));
     for (QAction* item : home->actions()) {

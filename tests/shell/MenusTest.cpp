@@ -128,7 +128,7 @@ TEST_F(MenusTest, MenusAndCommandsFromTheKeyboard)
     form->activateWindow();
 
     // Alt+H opens Home, L runs its LAN command.
-    QMenu* home = form->menu("Home1");
+    QMenu* home = menu(*form, "Home1");
     QTest::keyClick(form.get(), Qt::Key_H, Qt::AltModifier);
     ASSERT_TRUE(QTest::qWaitFor([home] { return home->isVisible(); }, 2000));
     QTest::keyClick(home, Qt::Key_L);
@@ -162,35 +162,35 @@ TEST_F(MenusTest, CommandsOpenRegisteredPagesModallyAndDestroyThem)
     QStringList shown;
     (*m_seam)->onModal = [&](QDialog* dialog) {
         shown << dialog->objectName();
-        EXPECT_EQ(form->currentPage(), dialog);
+        EXPECT_EQ(openPage(*form), dialog);
         return int(QDialog::Accepted);
     };
 
-    form->menuItem("hLan1")->trigger();
+    menuItem(*form, "hLan1")->trigger();
     EXPECT_EQ(shown, QStringList{"TFM_LanCfg"});
     EXPECT_TRUE(lastPage.isNull()); // destroyed when it closed
-    EXPECT_EQ(form->currentPage(), nullptr);
+    EXPECT_EQ(openPage(*form), nullptr);
 
     // A command whose page is not there opens nothing.
     shown.clear();
     for (const char* item : {"Information1", "hWirelessBand1", "adMode1", "adFilters2", "Firmware1",
                              "SystemLog", "Client1"})
-        form->menuItem(item)->trigger();
+        menuItem(*form, item)->trigger();
     EXPECT_TRUE(shown.isEmpty());
 
     // Admin and Multi-SSID choose by the cells.
     form->findChild<QTimer*>("Timer1")->stop();
     shown.clear();
     form->cellEdit("Ed_Green")->setText("1");
-    form->menuItem("tAdmin2")->trigger();
+    menuItem(*form, "tAdmin2")->trigger();
     form->cellEdit("Ed_Green")->setText("0");
-    form->menuItem("tAdmin2")->trigger();
+    menuItem(*form, "tAdmin2")->trigger();
     form->cellEdit("NewMultiSupport")->setText("0");
-    form->menuItem("Ad_MultiSSID")->trigger();
+    menuItem(*form, "Ad_MultiSSID")->trigger();
     form->cellEdit("NewMultiSupport")->setText("1");
-    form->menuItem("Ad_MultiSSID")->trigger();
+    menuItem(*form, "Ad_MultiSSID")->trigger();
     form->cellEdit("NewMultiSupport")->setText("2");
-    form->menuItem("Ad_MultiSSID")->trigger();
+    menuItem(*form, "Ad_MultiSSID")->trigger();
     EXPECT_EQ(shown, QStringList({"TFM_AdminNew", "TFM_Admin", "TFM_MultiSSIDForm",
                                   "TFM_MultiSSIDNewForm"}));
 
@@ -208,7 +208,7 @@ TEST_F(MenusTest, AboutBox)
         EXPECT_TRUE(qobject_cast<TAboutForm*>(dialog));
         return int(QDialog::Accepted);
     };
-    form->menuItem("About1")->trigger();
+    menuItem(*form, "About1")->trigger();
     EXPECT_EQ((*m_seam)->modalCount, 1);
     EXPECT_EQ(title, "Help\\About");
 }
@@ -258,19 +258,19 @@ TEST_F(MenusTest, CommandWhileAPageIsOpenOrClosingIsNotIgnored)
         // Closed, but its request waits for the silent device: the command says so.
         static_cast<SlowClosingPage*>(dialog)->ask();
         QTimer::singleShot(50, form.get(), [&] {
-            askedWhileClosing = form->currentPage() != nullptr;
-            form->menuItem("hLan1")->trigger();
+            askedWhileClosing = openPage(*form) != nullptr;
+            menuItem(*form, "hLan1")->trigger();
         });
         return int(QDialog::Accepted);
     };
-    form->menuItem("hLan1")->trigger();
+    menuItem(*form, "hLan1")->trigger();
     EXPECT_TRUE(askedWhileClosing);
     EXPECT_EQ(created, 1);
     EXPECT_EQ((*m_seam)->modalCount, 1);
     ASSERT_EQ((*m_seam)->messages.size(), 1);
     EXPECT_EQ((*m_seam)->messages[0].title, "Tarvo-600");
     EXPECT_EQ((*m_seam)->messages[0].text, TMainForm::PageClosingMessage("Home \\ LAN"));
-    EXPECT_EQ(form->currentPage(), nullptr);
+    EXPECT_EQ(openPage(*form), nullptr);
     PageRegistry::instance().remove("TFM_LanCfg");
 }
 
@@ -310,7 +310,7 @@ TEST_F(MenusTest, PagesCannotBeShrunkUntilTheirButtonsAreCutOff)
         dialog->hide();
         return int(QDialog::Accepted);
     };
-    form->menuItem("Information1")->trigger();
+    menuItem(*form, "Information1")->trigger();
     EXPECT_TRUE(opened);
     PageRegistry::instance().remove("Information");
 }
