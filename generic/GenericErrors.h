@@ -1,6 +1,7 @@
 #pragma once
 
 #include "snmp/ErrorCatalog.h"
+#include "snmp/ErrorCode.h"
 
 #include <QString>
 
@@ -10,7 +11,7 @@ inline constexpr int GenericPageErrorCode = -500;
 
 // A command that finds its request still running is turned down with the catalog's
 // "(SNMPClass) Transport is in use!": the request's one line to the device is taken.
-inline constexpr int RequestStillRunningCode = -421;
+inline constexpr int RequestStillRunningCode = ErrorCode::TransportInUse;
 
 inline QString RequestStillRunningText()
 {

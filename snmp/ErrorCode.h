@@ -55,6 +55,7 @@ enum Code : int
     InvalidTarget = -412,
     UnsupportedOnTarget = -416,
     InvalidAddress = -418,
+    TransportInUse = -421,
     TransportFailed = -422,
 
     // This layer ("(DeRAVA++)")
