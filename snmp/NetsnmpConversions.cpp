@@ -80,18 +80,24 @@ int codeOfErrorStatus(long errorStatus)
 // OID texts
 
 // Parses a dotted OID text into name (room for MAX_OID_LEN sub-identifiers).
-bool parseOid(const QString& text, oid* name, size_t& length)
+bool parseOid(const QString& text, oid* name, size_t& length, bool* canonical)
 {
     length = 0;
     const QChar* p = text.constData();
     const QChar* end = p + text.size();
-    if (p != end && *p == QLatin1Char('.'))
+    // oidText writes no leading dot and no leading zeros.
+    bool asWritten = true;
+    if (p != end && *p == QLatin1Char('.')) {
+        asWritten = false;
         ++p;
+    }
     if (p == end)
         return false;
     while (p != end) {
         quint64 value = 0;
         int digits = 0;
+        if (p->unicode() == '0' && p + 1 != end && p[1].unicode() >= '0' && p[1].unicode() <= '9')
+            asWritten = false;
         while (p != end && p->unicode() >= '0' && p->unicode() <= '9') {
             value = value * 10 + (p->unicode() - '0');
             if (value > 0xffffffffULL)
@@ -110,6 +116,8 @@ bool parseOid(const QString& text, oid* name, size_t& length)
                 return false;
         }
     }
+    if (canonical)
+        *canonical = asWritten;
     return true;
 }
 
@@ -131,6 +139,77 @@ QString oidText(const oid* name, size_t length)
             *w++ = digits[--n];
     }
     return QString::fromLatin1(buffer, static_cast<int>(w - buffer));
+}
+
+QString oidTextNear(const QString& nearText, const oid* nearName, size_t nearLength,
+                    const oid* name, size_t length)
+{
+    size_t common = 0;
+    const size_t limit = std::min(nearLength, length);
+    while (common < limit && nearName[common] == name[common])
+        ++common;
+    if (common == 0)
+        return oidText(name, length);
+    // The near text without its sub-identifiers after the shared ones.
+    const QChar* begin = nearText.constData();
+    const QChar* p = begin + nearText.size();
+    for (size_t drop = nearLength - common; drop > 0; --drop) {
+        while (p != begin && *(p - 1) != QLatin1Char('.'))
+            --p;
+        if (p == begin)
+            return oidText(name, length); // fewer sub-identifiers than its name has
+        --p;
+    }
+    // The rest, as oidText writes it.
+    char tail[MAX_OID_LEN * 11 + 1];
+    char* w = tail;
+    for (size_t i = common; i < length; ++i) {
+        *w++ = '.';
+        char digits[12];
+        int n = 0;
+        quint64 v = name[i] & 0xffffffffULL;
+        do {
+            digits[n++] = static_cast<char>('0' + v % 10);
+            v /= 10;
+        } while (v);
+        while (n)
+            *w++ = digits[--n];
+    }
+    const qsizetype prefix = p - begin;
+    QString text(prefix + (w - tail), Qt::Uninitialized);
+    QChar* out = text.data();
+    std::copy(begin, p, out);
+    for (const char* c = tail; c != w; ++c)
+        out[prefix + (c - tail)] = QLatin1Char(*c);
+    return text;
+}
+
+void OidNames::clear()
+{
+    m_texts.clear();
+    m_names.clear();
+    m_offsets.clear();
+    m_lengths.clear();
+    m_canonical.clear();
+}
+
+void OidNames::append(const QString& text, const oid* name, size_t length, bool canonical)
+{
+    m_texts.push_back(text);
+    m_offsets.push_back(m_names.size());
+    m_lengths.push_back(length);
+    m_canonical.push_back(canonical ? 1 : 0);
+    m_names.insert(m_names.end(), name, name + length);
+}
+
+const oid* OidNames::find(qsizetype i, const QString& text, size_t& length, bool& canonical) const
+{
+    if (i < 0 || i >= m_texts.size() || m_texts.at(i) != text)
+        return nullptr;
+    const auto k = static_cast<size_t>(i);
+    length = m_lengths[k];
+    canonical = m_canonical[k] != 0;
+    return m_names.data() + m_offsets[k];
 }
 
 // ---------------------------------------------------------------------------------------

@@ -5,9 +5,11 @@
 #include "snmp/SnmpVarBind.h"
 
 #include <QString>
+#include <QStringList>
 #include <cstddef>
 #include <net-snmp/net-snmp-config.h>
 #include <net-snmp/net-snmp-includes.h>
+#include <vector>
 
 namespace NetsnmpConversions {
 
@@ -18,11 +20,37 @@ int codeOfLibraryError(int error);
 int codeOfErrorStatus(long errorStatus);
 
 // Parses a dotted OID text (a leading "." allowed) into name, which has room for
-// MAX_OID_LEN sub-identifiers. False for an empty, malformed or too long text.
-bool parseOid(const QString& text, oid* name, size_t& length);
+// MAX_OID_LEN sub-identifiers. False for an empty, malformed or too long text. `canonical`,
+// when given, tells whether the text is the one oidText writes for the name.
+bool parseOid(const QString& text, oid* name, size_t& length, bool* canonical = nullptr);
 
 // Dotted text of an OID.
 QString oidText(const oid* name, size_t length);
+
+// The same text as oidText, made from oidText's text of a nearby OID (nearText, the text of
+// nearName) where the two share leading sub-identifiers: a walk's answer names the OID after
+// the one asked.
+QString oidTextNear(const QString& nearText, const oid* nearName, size_t nearLength,
+                    const oid* name, size_t length);
+
+// OID texts with their parsed names, in order: what was last sent or answered, so that a
+// text sent again (a walk sends the OIDs of the last answer) needs no parsing. Each entry
+// records whether its text is the one oidText writes (canonical).
+class OidNames
+{
+public:
+    void clear();
+    void append(const QString& text, const oid* name, size_t length, bool canonical);
+    // The name of entry i when its text is `text`; null otherwise.
+    const oid* find(qsizetype i, const QString& text, size_t& length, bool& canonical) const;
+
+private:
+    QStringList m_texts;
+    std::vector<oid> m_names; // one after the other
+    std::vector<size_t> m_offsets;
+    std::vector<size_t> m_lengths;
+    std::vector<char> m_canonical;
+};
 
 // The neutral binding of an answer's variable; knownOid, when given, is its OID text.
 SnmpVarBind fromNetsnmp(const netsnmp_variable_list* variable, const QString* knownOid);

@@ -120,6 +120,7 @@ private:
         QVector<SnmpVarBind> sent;
         std::vector<oid> sentNames; // the sent OIDs, one after the other
         std::vector<size_t> sentLengths;
+        std::vector<char> sentCanonical; // each sent text is the one oidText writes
         std::function<void(SnmpReply&&)> done;
         bool synchronous = false;
         bool attended = false;
@@ -168,9 +169,8 @@ private:
     size_t m_lastSession = SIZE_MAX;
     std::vector<Pending*> m_pending; // sent, not yet completed (owned)
     std::map<std::string, std::vector<u_char>> m_kuCache;
-    QStringList m_parsedTexts;      // the OID texts of the last get or walk step sent ...
-    std::vector<oid> m_parsedNames; // ... their parsed names, one after the other
-    std::vector<size_t> m_parsedLengths;
+    OidNames m_lastSent;     // the OIDs of the last get or walk step sent
+    OidNames m_lastAnswered; // the OIDs of the last answer
     quint64 m_useCounter = 0;
 };
 
@@ -745,37 +745,36 @@ void SnmpEngine::Worker::send(Command& command)
     }
     // The sent OIDs are kept: an answer naming the same OID reuses the text sent.
     const bool withValues = command.command == SnmpCommand::Set;
-    // A repeated get sends the texts of the one before: their parsed names are reused.
+    // A repeated get sends the texts of the one before, a walk step those of the last
+    // answer: their parsed names are reused.
     const QVector<SnmpVarBind>& sent = pending->sent;
-    bool reuse = built && !withValues && sent.size() == m_parsedTexts.size();
-    for (int i = 0; reuse && i < sent.size(); ++i)
-        reuse = sent[i].oid == m_parsedTexts[i];
-    if (reuse) {
-        pending->sentNames = m_parsedNames;
-        pending->sentLengths = m_parsedLengths;
+    pending->sentNames.clear();
+    pending->sentLengths.clear();
+    pending->sentCanonical.clear();
+    for (int i = 0; built && i < sent.size(); ++i) {
+        oid parsed[MAX_OID_LEN];
+        size_t length = 0;
+        bool canonical = false;
+        const oid* name = withValues ? nullptr : m_lastSent.find(i, sent[i].oid, length, canonical);
+        if (!name && !withValues)
+            name = m_lastAnswered.find(i, sent[i].oid, length, canonical);
+        if (!name) {
+            built = parseOid(sent[i].oid, parsed, length, &canonical);
+            name = parsed;
+        }
+        built = built && addBinding(pdu, name, length, sent[i], withValues);
+        pending->sentNames.insert(pending->sentNames.end(), name, name + length);
+        pending->sentLengths.push_back(length);
+        pending->sentCanonical.push_back(canonical ? 1 : 0);
+    }
+    if (built && !withValues) {
+        m_lastSent.clear();
         size_t offset = 0;
-        for (int i = 0; built && i < sent.size(); ++i) {
-            const size_t length = m_parsedLengths[static_cast<size_t>(i)];
-            built = addBinding(pdu, m_parsedNames.data() + offset, length, sent[i], false);
-            offset += length;
-        }
-    } else {
-        pending->sentNames.clear();
-        pending->sentLengths.clear();
-        for (int i = 0; built && i < sent.size(); ++i) {
-            oid name[MAX_OID_LEN];
-            size_t length = 0;
-            built = parseOid(sent[i].oid, name, length) &&
-                    addBinding(pdu, name, length, sent[i], withValues);
-            pending->sentNames.insert(pending->sentNames.end(), name, name + length);
-            pending->sentLengths.push_back(length);
-        }
-        m_parsedTexts.clear();
-        if (built && !withValues) {
-            for (const SnmpVarBind& vb : sent)
-                m_parsedTexts.push_back(vb.oid);
-            m_parsedNames = pending->sentNames;
-            m_parsedLengths = pending->sentLengths;
+        for (int i = 0; i < sent.size(); ++i) {
+            const auto k = static_cast<size_t>(i);
+            m_lastSent.append(sent[i].oid, pending->sentNames.data() + offset,
+                              pending->sentLengths[k], pending->sentCanonical[k] != 0);
+            offset += pending->sentLengths[k];
         }
     }
     if (!built) {
@@ -813,18 +812,31 @@ void SnmpEngine::Worker::finish(Pending* pending, int code, netsnmp_pdu* answer)
         reply.bindings.reserve(count);
         int k = 0;
         size_t offset = 0;
+        m_lastAnswered.clear();
         for (const netsnmp_variable_list* v = answer->variables; v; v = v->next_variable, ++k) {
-            // A get answers with the OIDs asked: their texts are at hand.
-            const QString* known = nullptr;
+            // A get answers with the OIDs asked: their texts are at hand. A walk step answers
+            // with the OIDs after them: their texts begin as those asked.
+            QString text;
+            bool canonical = true;
             if (k < pending->sent.size() && static_cast<size_t>(k) < pending->sentLengths.size()) {
                 const size_t length = pending->sentLengths[static_cast<size_t>(k)];
-                if (length == v->name_length &&
-                    std::equal(v->name, v->name + length,
-                               pending->sentNames.begin() + static_cast<std::ptrdiff_t>(offset)))
-                    known = &pending->sent[k].oid;
+                const oid* asked = pending->sentNames.data() + offset;
+                canonical = pending->sentCanonical[static_cast<size_t>(k)] != 0;
+                if (length == v->name_length && std::equal(v->name, v->name + length, asked)) {
+                    text = pending->sent[k].oid;
+                } else if (canonical) {
+                    text =
+                        oidTextNear(pending->sent[k].oid, asked, length, v->name, v->name_length);
+                } else {
+                    text = oidText(v->name, v->name_length);
+                    canonical = true;
+                }
                 offset += length;
+            } else {
+                text = oidText(v->name, v->name_length);
             }
-            reply.bindings.push_back(fromNetsnmp(v, known));
+            m_lastAnswered.append(text, v->name, v->name_length, canonical);
+            reply.bindings.push_back(fromNetsnmp(v, &text));
         }
     } else {
         reply.bindings = std::move(pending->sent);

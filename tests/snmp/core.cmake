@@ -1,7 +1,7 @@
 # Session, variable and option lists, and requests against the simulated device.
 tarvo_gtest(snmp_core_unit_tests
-  SOURCES SnmpListsTest.cpp
-  LIBS tarvo_snmp tarvo_testsupport)
+  SOURCES SnmpListsTest.cpp NetsnmpConversionsTest.cpp
+  LIBS tarvo_snmp tarvo_testsupport ${NETSNMP_LIBRARY})
 tarvo_gtest(snmp_core_device_tests
   SOURCES SnmpRequestTest.cpp SnmpSessionTest.cpp
   LIBS tarvo_snmp tarvo_testsupport
