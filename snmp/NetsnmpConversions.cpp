@@ -121,13 +121,14 @@ bool parseOid(const QString& text, oid* name, size_t& length, bool* canonical)
     return true;
 }
 
-QString oidText(const oid* name, size_t length)
+namespace {
+// Writes sub-identifiers `from` to `length` of name as oidText writes them (a dot before each
+// but the OID's first) and returns the end. `out` has room for 11 characters a sub-identifier.
+char* writeSubIds(char* out, const oid* name, size_t from, size_t length)
 {
-    char buffer[MAX_OID_LEN * 11 + 1];
-    char* w = buffer;
-    for (size_t i = 0; i < length; ++i) {
+    for (size_t i = from; i < length; ++i) {
         if (i)
-            *w++ = '.';
+            *out++ = '.';
         char digits[12];
         int n = 0;
         quint64 v = name[i] & 0xffffffffULL;
@@ -136,9 +137,17 @@ QString oidText(const oid* name, size_t length)
             v /= 10;
         } while (v);
         while (n)
-            *w++ = digits[--n];
+            *out++ = digits[--n];
     }
-    return QString::fromLatin1(buffer, static_cast<int>(w - buffer));
+    return out;
+}
+} // namespace
+
+QString oidText(const oid* name, size_t length)
+{
+    char buffer[MAX_OID_LEN * 11 + 1];
+    const char* end = writeSubIds(buffer, name, 0, length);
+    return QString::fromLatin1(buffer, static_cast<int>(end - buffer));
 }
 
 QString oidTextNear(const QString& nearText, const oid* nearName, size_t nearLength,
@@ -162,19 +171,7 @@ QString oidTextNear(const QString& nearText, const oid* nearName, size_t nearLen
     }
     // The rest, as oidText writes it.
     char tail[MAX_OID_LEN * 11 + 1];
-    char* w = tail;
-    for (size_t i = common; i < length; ++i) {
-        *w++ = '.';
-        char digits[12];
-        int n = 0;
-        quint64 v = name[i] & 0xffffffffULL;
-        do {
-            digits[n++] = static_cast<char>('0' + v % 10);
-            v /= 10;
-        } while (v);
-        while (n)
-            *w++ = digits[--n];
-    }
+    const char* w = writeSubIds(tail, name, common, length);
     const qsizetype prefix = p - begin;
     QString text(prefix + (w - tail), Qt::Uninitialized);
     QChar* out = text.data();
