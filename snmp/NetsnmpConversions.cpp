@@ -201,12 +201,11 @@ void OidNames::append(const QString& text, const oid* name, size_t length, bool 
 
 const oid* OidNames::find(qsizetype i, const QString& text, size_t& length, bool& canonical) const
 {
-    if (i < 0 || i >= m_texts.size() || m_texts.at(i) != text)
+    if (i < 0 || i >= size() || this->text(i) != text)
         return nullptr;
-    const auto k = static_cast<size_t>(i);
-    length = m_lengths[k];
-    canonical = m_canonical[k] != 0;
-    return m_names.data() + m_offsets[k];
+    length = this->length(i);
+    canonical = this->canonical(i);
+    return name(i);
 }
 
 // ---------------------------------------------------------------------------------------

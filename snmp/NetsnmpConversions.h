@@ -5,7 +5,6 @@
 #include "snmp/SnmpVarBind.h"
 
 #include <QString>
-#include <QStringList>
 #include <cstddef>
 #include <net-snmp/net-snmp-config.h>
 #include <net-snmp/net-snmp-includes.h>
@@ -44,9 +43,15 @@ public:
     // The name of entry i when its text is `text`; null otherwise.
     const oid* find(qsizetype i, const QString& text, size_t& length, bool& canonical) const;
 
+    qsizetype size() const { return qsizetype(m_texts.size()); }
+    const QString& text(qsizetype i) const { return m_texts[size_t(i)]; }
+    const oid* name(qsizetype i) const { return m_names.data() + m_offsets[size_t(i)]; }
+    size_t length(qsizetype i) const { return m_lengths[size_t(i)]; }
+    bool canonical(qsizetype i) const { return m_canonical[size_t(i)] != 0; }
+
 private:
-    QStringList m_texts;
-    std::vector<oid> m_names; // one after the other
+    std::vector<QString> m_texts; // copied into kept lists without losing their room
+    std::vector<oid> m_names;     // one after the other
     std::vector<size_t> m_offsets;
     std::vector<size_t> m_lengths;
     std::vector<char> m_canonical;

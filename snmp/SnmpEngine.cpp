@@ -118,9 +118,7 @@ private:
         netsnmp_session* session = nullptr;
         SnmpTarget target;
         QVector<SnmpVarBind> sent;
-        std::vector<oid> sentNames; // the sent OIDs, one after the other
-        std::vector<size_t> sentLengths;
-        std::vector<char> sentCanonical; // each sent text is the one oidText writes
+        OidNames sentOids; // the OIDs of `sent`, parsed
         std::function<void(SnmpReply&&)> done;
         bool synchronous = false;
         bool attended = false;
@@ -748,9 +746,7 @@ void SnmpEngine::Worker::send(Command& command)
     // A repeated get sends the texts of the one before, a walk step those of the last
     // answer: their parsed names are reused.
     const QVector<SnmpVarBind>& sent = pending->sent;
-    pending->sentNames.clear();
-    pending->sentLengths.clear();
-    pending->sentCanonical.clear();
+    pending->sentOids.clear();
     for (int i = 0; built && i < sent.size(); ++i) {
         oid parsed[MAX_OID_LEN];
         size_t length = 0;
@@ -763,20 +759,10 @@ void SnmpEngine::Worker::send(Command& command)
             name = parsed;
         }
         built = built && addBinding(pdu, name, length, sent[i], withValues);
-        pending->sentNames.insert(pending->sentNames.end(), name, name + length);
-        pending->sentLengths.push_back(length);
-        pending->sentCanonical.push_back(canonical ? 1 : 0);
+        pending->sentOids.append(sent[i].oid, name, length, canonical);
     }
-    if (built && !withValues) {
-        m_lastSent.clear();
-        size_t offset = 0;
-        for (int i = 0; i < sent.size(); ++i) {
-            const auto k = static_cast<size_t>(i);
-            m_lastSent.append(sent[i].oid, pending->sentNames.data() + offset,
-                              pending->sentLengths[k], pending->sentCanonical[k] != 0);
-            offset += pending->sentLengths[k];
-        }
-    }
+    if (built && !withValues)
+        m_lastSent = pending->sentOids;
     if (!built) {
         if (pdu)
             snmp_free_pdu(pdu);
@@ -811,27 +797,20 @@ void SnmpEngine::Worker::finish(Pending* pending, int code, netsnmp_pdu* answer)
             ++count;
         reply.bindings.reserve(count);
         int k = 0;
-        size_t offset = 0;
         m_lastAnswered.clear();
+        const OidNames& asked = pending->sentOids;
         for (const netsnmp_variable_list* v = answer->variables; v; v = v->next_variable, ++k) {
             // A get answers with the OIDs asked: their texts are at hand. A walk step answers
             // with the OIDs after them: their texts begin as those asked.
             QString text;
             bool canonical = true;
-            if (k < pending->sent.size() && static_cast<size_t>(k) < pending->sentLengths.size()) {
-                const size_t length = pending->sentLengths[static_cast<size_t>(k)];
-                const oid* asked = pending->sentNames.data() + offset;
-                canonical = pending->sentCanonical[static_cast<size_t>(k)] != 0;
-                if (length == v->name_length && std::equal(v->name, v->name + length, asked)) {
-                    text = pending->sent[k].oid;
-                } else if (canonical) {
-                    text =
-                        oidTextNear(pending->sent[k].oid, asked, length, v->name, v->name_length);
-                } else {
-                    text = oidText(v->name, v->name_length);
-                    canonical = true;
-                }
-                offset += length;
+            if (k < asked.size() && std::equal(v->name, v->name + v->name_length, asked.name(k),
+                                               asked.name(k) + asked.length(k))) {
+                text = asked.text(k);
+                canonical = asked.canonical(k);
+            } else if (k < asked.size() && asked.canonical(k)) {
+                text = oidTextNear(asked.text(k), asked.name(k), asked.length(k), v->name,
+                                   v->name_length);
             } else {
                 text = oidText(v->name, v->name_length);
             }

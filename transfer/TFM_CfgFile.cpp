@@ -99,20 +99,6 @@ TFM_CfgFile::TFM_CfgFile(TMainForm& mainForm)
     body()->addWidget(GB_SaveFile);
     body()->addWidget(transferProgress());
 
-    // Value holders the requests read from and write to; never shown.
-    Ed_TfpSrv = new QLineEdit(this);
-    Ed_TfpSrv->setObjectName(QStringLiteral("Ed_TfpSrv"));
-    Ed_TfpSrv->setVisible(false);
-    Name(Ed_TfpSrv, QStringLiteral("Tftp Server:"));
-    CB_TfpCom = new QComboBox(this);
-    CB_TfpCom->setObjectName(QStringLiteral("CB_TfpCom"));
-    CB_TfpCom->setVisible(false);
-    Name(CB_TfpCom, QStringLiteral("TftpComm:"));
-    CB_UpgCom = new QComboBox(this);
-    CB_UpgCom->setObjectName(QStringLiteral("CB_UpgCom"));
-    CB_UpgCom->setVisible(false);
-    Name(CB_UpgCom, QStringLiteral("UpgrdComm:"));
-
     connect(Bt_Browse, &QPushButton::clicked, this, &TFM_CfgFile::Bt_BrowseClick);
     connect(Bt_SavBrw, &QPushButton::clicked, this, &TFM_CfgFile::Bt_SavBrwClick);
     connect(Bt_OK, &QPushButton::clicked, this, &TFM_CfgFile::Bt_OKClick);
@@ -121,17 +107,8 @@ TFM_CfgFile::TFM_CfgFile(TMainForm& mainForm)
             [this](bool ok, const QString&) { m_saveReceived = ok; });
 
     Guard([this] {
-        m_address = AddRequest(Address, SnmpListKind::Scalars);
-        m_address->BindFormat(ServerRow, QStringLiteral("%s"), Ed_TfpSrv);
-        m_address->BindFormat(FileRow, QStringLiteral("%s"), Ed_UpgFile);
-
-        m_command =
-            AddRequest(Command, SnmpListKind::Scalars, 0, Mode::Asynchronous, kCommandTimeout);
-        m_command->BindOptionControl(0, CB_TfpCom);
-        m_command->OnSetDone = [this](DeRAVARequest2Controls*, DeRAVAError* error) {
-            commandDone(error);
-        };
-
+        AddTransferRequests(Ed_UpgFile, kCommandTimeout,
+                            [this](DeRAVAError* error) { commandDone(error); });
         m_store = AddRequest(Upgrade, SnmpListKind::Scalars, 0, Mode::Synchronous, kStoreTimeout);
         m_store->BindOptionControl(0, CB_UpgCom);
     });

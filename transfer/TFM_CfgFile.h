@@ -43,9 +43,6 @@ public:
     QGroupBox* GB_SaveFile = nullptr;
     QLineEdit* Ed_UpgFile = nullptr;
     QLineEdit* Ed_SaveFile = nullptr;
-    QLineEdit* Ed_TfpSrv = nullptr;
-    QComboBox* CB_TfpCom = nullptr;
-    QComboBox* CB_UpgCom = nullptr;
     QPushButton* Bt_Browse = nullptr;
     QPushButton* Bt_OK = nullptr;
     QPushButton* Bt_SavBrw = nullptr;
@@ -63,8 +60,6 @@ private:
 
     static inline Direction s_direction = Update;
 
-    DeRAVARequest2Edits* m_address = nullptr;
-    DeRAVARequest2Edits* m_command = nullptr;
     DeRAVARequest2Edits* m_store = nullptr;
     bool m_outstanding = false;
     // The file the device writes on a Save, and whether the server received it whole.

@@ -77,19 +77,6 @@ TFM_Firmware::TFM_Firmware(TMainForm& mainForm)
     StatusBar1->setFrameShadow(QFrame::Sunken);
     body()->addWidget(StatusBar1);
 
-    // Value holders the requests read from and write to; never shown.
-    Ed_TfpSrv = new QLineEdit(this);
-    Ed_TfpSrv->setObjectName(QStringLiteral("Ed_TfpSrv"));
-    Ed_TfpSrv->setVisible(false);
-    Name(Ed_TfpSrv, QStringLiteral("Tftp Server:"));
-    CB_TfpCom = new QComboBox(this);
-    CB_TfpCom->setObjectName(QStringLiteral("CB_TfpCom"));
-    CB_TfpCom->setVisible(false);
-    Name(CB_TfpCom, QStringLiteral("TftpComm:"));
-    CB_UpgCom = new QComboBox(this);
-    CB_UpgCom->setObjectName(QStringLiteral("CB_UpgCom"));
-    CB_UpgCom->setVisible(false);
-    Name(CB_UpgCom, QStringLiteral("UpgrdComm:"));
     StatusBar2 = new QStatusBar(this);
     StatusBar2->setObjectName(QStringLiteral("StatusBar2"));
     StatusBar2->setVisible(false);
@@ -98,19 +85,8 @@ TFM_Firmware::TFM_Firmware(TMainForm& mainForm)
     connect(Bt_OK, &QPushButton::clicked, this, &TFM_Firmware::Bt_OKClick);
 
     Guard([this] {
-        // The address is written synchronously: the device must hold it before it is told
-        // to fetch anything.
-        m_address = AddRequest(Address, SnmpListKind::Scalars);
-        m_address->BindFormat(ServerRow, QStringLiteral("%s"), Ed_TfpSrv);
-        m_address->BindFormat(FileRow, QStringLiteral("%s"), Ed_UpgFile);
-
-        m_command =
-            AddRequest(Command, SnmpListKind::Scalars, 0, Mode::Asynchronous, kCommandTimeout);
-        m_command->BindOptionControl(0, CB_TfpCom);
-        m_command->OnSetDone = [this](DeRAVARequest2Controls*, DeRAVAError* error) {
-            commandDone(error);
-        };
-
+        AddTransferRequests(Ed_UpgFile, kCommandTimeout,
+                            [this](DeRAVAError* error) { commandDone(error); });
         m_upgrade =
             AddRequest(Upgrade, SnmpListKind::Scalars, 0, Mode::Asynchronous, kUpgradeTimeout);
         m_upgrade->SetStatusTarget(StatusBar2);

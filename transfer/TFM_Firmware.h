@@ -35,9 +35,6 @@ public:
     void Bt_OKClick();
 
     QLineEdit* Ed_UpgFile = nullptr;
-    QLineEdit* Ed_TfpSrv = nullptr;
-    QComboBox* CB_TfpCom = nullptr;
-    QComboBox* CB_UpgCom = nullptr;
     QPushButton* Bt_Browse = nullptr;
     QPushButton* Bt_OK = nullptr;
     QFrame* StatusBar1 = nullptr;
@@ -53,8 +50,6 @@ private:
     void finish(const QString& outcome);
     void setStep(Step step);
 
-    DeRAVARequest2Edits* m_address = nullptr;
-    DeRAVARequest2Edits* m_command = nullptr;
     DeRAVARequest2Edits* m_upgrade = nullptr;
     bool m_transferStarted = false;
     Step m_step = Step::Idle;

@@ -1,11 +1,13 @@
 #include "transfer/TransferPage.h"
 
-#include "binding/DeRAVARequest2Controls.h"
+#include "binding/DeRAVARequest2Edits.h"
 #include "shell/TMainForm.h"
 #include "transfer/PickStationAddress.h"
+#include "transfer/TftpCommands.h"
 #include "transfer/TransferProgress.h"
 #include "transfer/TransferServer.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 
 TransferPage::TransferPage(TMainForm& mainForm, const QString& caption, int timeout, int maxTries)
@@ -14,6 +16,31 @@ TransferPage::TransferPage(TMainForm& mainForm, const QString& caption, int time
       m_progress(new TransferProgress(this))
 {
     m_progress->watch(m_server);
+}
+
+void TransferPage::AddTransferRequests(QLineEdit* fileEdit, int commandTimeout,
+                                       std::function<void(DeRAVAError*)> commandDone)
+{
+    using namespace TftpCommands;
+    Ed_TfpSrv = new QLineEdit(this);
+    Ed_TfpSrv->setObjectName(QStringLiteral("Ed_TfpSrv"));
+    Ed_TfpSrv->setVisible(false);
+    Name(Ed_TfpSrv, QStringLiteral("Tftp Server:"));
+    CB_TfpCom = new QComboBox(this);
+    CB_TfpCom->setObjectName(QStringLiteral("CB_TfpCom"));
+    CB_TfpCom->setVisible(false);
+    Name(CB_TfpCom, QStringLiteral("TftpComm:"));
+    CB_UpgCom = new QComboBox(this);
+    CB_UpgCom->setObjectName(QStringLiteral("CB_UpgCom"));
+    CB_UpgCom->setVisible(false);
+    Name(CB_UpgCom, QStringLiteral("UpgrdComm:"));
+    m_address = AddRequest(Address, SnmpListKind::Scalars);
+    m_address->BindFormat(ServerRow, QStringLiteral("%s"), Ed_TfpSrv);
+    m_address->BindFormat(FileRow, QStringLiteral("%s"), fileEdit);
+    m_command = AddRequest(Command, SnmpListKind::Scalars, 0, Mode::Asynchronous, commandTimeout);
+    m_command->BindOptionControl(0, CB_TfpCom);
+    m_command->OnSetDone = [commandDone = std::move(commandDone)](
+                               DeRAVARequest2Controls*, DeRAVAError* error) { commandDone(error); };
 }
 
 TransferPage::~TransferPage()

@@ -2,11 +2,16 @@
 
 #include "pages/PageForm.h"
 
+#include <functional>
 #include <initializer_list>
 
 class DeRAVARequest2Controls;
+class DeRAVARequest2Edits;
+class QComboBox;
+class QLineEdit;
 class TransferProgress;
 class TransferServer;
+struct DeRAVAError;
 
 // What the file pages share: the page's own TFTP server on the module's port, the line that
 // shows a moving file's progress and outcome, and the steps every transfer starts with
@@ -24,7 +29,24 @@ public:
     TransferServer* transferServer() const { return m_server; }
     TransferProgress* transferProgress() const { return m_progress; }
 
+    // Value holders the transfer requests read from and write to; never shown (made by
+    // AddTransferRequests).
+    QLineEdit* Ed_TfpSrv = nullptr;
+    QComboBox* CB_TfpCom = nullptr;
+    QComboBox* CB_UpgCom = nullptr;
+
 protected:
+    // Adds the value holders and the two requests a page that moves files starts with: the
+    // station and the file name (from fileEdit), written synchronously because the device
+    // must hold them before it is told to move anything, and the TFTP command, whose
+    // completions (the device moved the file, or could not) go to commandDone. Call it
+    // inside Guard.
+    void AddTransferRequests(QLineEdit* fileEdit, int commandTimeout,
+                             std::function<void(DeRAVAError*)> commandDone);
+
+    DeRAVARequest2Edits* m_address = nullptr;
+    DeRAVARequest2Edits* m_command = nullptr;
+
     // The first step of a file page's destructor: no completion of these requests and no
     // transfer report reaches the page any more, then a running transfer may end (up to
     // 10 s, while events are handled). Closing in the middle of a flow ends the flow.

@@ -1,4 +1,5 @@
 #include "common/FilePageFixture.h"
+#include "common/TestFiles.h"
 #include "shell/TFM_Waiting.h"
 #include "transfer/TFM_CfgFile.h"
 #include "transfer/TransferProgress.h"
@@ -30,11 +31,6 @@ protected:
     bool waitDone(TFM_CfgFile* page)
     {
         return QTest::qWaitFor([page] { return !page->isOutstanding(); }, 60000) && waitIdle();
-    }
-    static QByteArray readFile(const QString& path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 };
 

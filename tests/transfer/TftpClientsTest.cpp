@@ -1,6 +1,7 @@
 // The TFTP server against the TFTP clients of the system: curl, tftp-hpa and atftp
 // read and write files of several sizes, which must arrive byte-identical.
 #include "TftpTestPeer.h"
+#include "common/TestFiles.h"
 #include "transfer/CvTFTPServer.h"
 
 #include <QElapsedTimer>
@@ -46,18 +47,6 @@ QByteArray randomBytes(qint64 size, quint32 seed)
     std::vector<quint32> words(size_t(size / 4 + 1));
     QRandomGenerator(seed).fillRange(words.data(), qsizetype(words.size()));
     return QByteArray(reinterpret_cast<const char*>(words.data()), size);
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 // Runs a client to completion while the server keeps working on this thread.

@@ -1,6 +1,7 @@
 // The TFTP server driven by hand-built packets: the protocol's edge cases, the
 // confinement of file names, transfer identity, retransmission and failures.
 #include "TftpTestPeer.h"
+#include "common/TestFiles.h"
 #include "snmp/DeRAVAException.h"
 #include "transfer/CvTFTPServer.h"
 
@@ -15,18 +16,6 @@
 using namespace tftp;
 
 namespace {
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 QByteArray pattern(int size, char seed)
 {
