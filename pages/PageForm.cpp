@@ -2,9 +2,11 @@
 
 #include "binding/DeRAVARequest2Edits.h"
 #include "binding/MessageSeam.h"
+#include "binding/WaitGate.h"
 #include "shell/TFM_Waiting.h"
 #include "shell/TMainForm.h"
 #include "snmp/DeRAVAException.h"
+#include "snmp/RequestChain.h"
 
 #include <QAccessible>
 #include <QCloseEvent>
@@ -16,14 +18,16 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
 PageForm::PageForm(TMainForm& mainForm, const QString& caption)
     : QDialog(&mainForm, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                              Qt::WindowCloseButtonHint),
-      m_mainForm(mainForm)
+      m_mainForm(mainForm), m_chain(std::make_shared<RequestChain>())
 {
+    RequestChain::attach(*this, m_chain);
     setWindowTitle(caption);
     setModal(true);
     for (const QString& name : TMainForm::CellNames())
@@ -53,6 +57,9 @@ QPushButton* PageForm::AddButton(const QString& caption, const char* objectName)
     auto* button = new QPushButton(caption, this);
     button->setObjectName(QLatin1String(objectName));
     m_buttons->addWidget(button);
+    // A page's Close and Cancel buttons close it, also while it waits for the device.
+    if (caption == QLatin1String("Close") || caption == QLatin1String("Cancel"))
+        WaitGate::MarkCloseButton(button);
     return button;
 }
 
@@ -101,6 +108,7 @@ DeRAVARequest2Edits* PageForm::AddRequest(const SnmpVarDesc* table, quint8 kind,
 void PageForm::adopt(std::unique_ptr<DeRAVARequest2Controls> request)
 {
     request->SetStatusTarget(m_statusBar);
+    request->Request.Chain = m_chain;
     m_requests.push_back(std::move(request));
 }
 
@@ -132,7 +140,7 @@ void PageForm::ShowStatus(const QString& text)
 
 bool PageForm::IsIdle() const
 {
-    if (m_busy)
+    if (m_busy || !m_opened)
         return false;
     return std::none_of(m_requests.begin(), m_requests.end(),
                         [](const auto& request) { return request->Busy != 0; });
@@ -195,9 +203,45 @@ QLabel* PageForm::Captioned(QWidget* control, const QString& caption, const char
     return label;
 }
 
+bool PageForm::IsClosing() const
+{
+    return m_chain->isCancelled();
+}
+
+void PageForm::OpenWith(std::function<void()> opening)
+{
+    m_opening = std::move(opening);
+    m_opened = false;
+}
+
+void PageForm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_opening)
+        QTimer::singleShot(0, this, [this] { runOpening(); });
+}
+
+void PageForm::runOpening()
+{
+    if (!m_opening)
+        return;
+    const std::function<void()> opening = std::move(m_opening);
+    m_opening = nullptr;
+    if (!IsClosing()) {
+        m_chain->beginAction();
+        Guard(opening);
+    }
+    // The rows the opening showed or hid count at once (the window's size hint, say).
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (layout())
+        layout()->activate();
+    m_opened = true;
+}
+
 void PageForm::closeEvent(QCloseEvent* event)
 {
-    if (m_busy) {
+    // Busy with a chain of its own: closing waits, unless the page closes during a wait.
+    if (m_busy && !IsClosing()) {
         event->ignore();
         return;
     }
@@ -206,7 +250,7 @@ void PageForm::closeEvent(QCloseEvent* event)
 
 void PageForm::reject()
 {
-    if (m_busy)
+    if (m_busy && !IsClosing())
         return;
     QDialog::reject();
 }

@@ -305,12 +305,15 @@ TFM_Wirless::TFM_Wirless(TMainForm& mainForm)
     m_guestRequests = m_full && m_newMulti == 0 && m_delFunction != 1;
 
     buildControls();
-    if (m_full)
-        Guard([this] { createFullRequests(); });
-    else
+    if (!m_full)
         applyReducedLayout();
-    Guard([this] { createBasicRequests(); });
     adjustSize();
+    OpenWith([this] {
+        if (m_full)
+            Guard([this] { createFullRequests(); });
+        Guard([this] { createBasicRequests(); });
+        adjustSize();
+    });
 }
 
 TFM_Wirless::~TFM_Wirless() = default;

@@ -554,15 +554,22 @@ TEST_F(BindingDevice, CallsDuringASynchronousWalkRunAfterIt)
     int rowsWhenAsked = -1;
     int refreshes = 0;
     page.req.AfterRefresh = [&] { ++refreshes; };
-    // A timer of the page re-enters the request while the walk lets events run: the apply
-    // (with what the controls hold now) and the refresh are carried out after the walk.
-    QTimer::singleShot(0, &page.form, [&] {
+    // A timer of the page re-enters the request once the walk has shown a row (it lets
+    // events run while it waits): the apply (with what the controls hold now) and the
+    // refresh are carried out after the walk.
+    QTimer reenter;
+    reenter.setInterval(1);
+    QObject::connect(&reenter, &QTimer::timeout, &page.form, [&] {
+        if (page.list->topLevelItemCount() == 0)
+            return;
+        reenter.stop();
         rowsWhenAsked = page.list->topLevelItemCount();
         page.select(0);
         page.domain->setText("nested");
         results.push_back(page.req.Apply());
         results.push_back(page.req.Refresh());
     });
+    reenter.start();
     ASSERT_TRUE(page.req.Refresh());
     ASSERT_EQ(results, (std::vector<bool>{true, true})); // the walk let the events run
     EXPECT_GE(rowsWhenAsked, 1);
@@ -735,11 +742,17 @@ TEST_F(BindingDevice, ALineChosenDuringTheWalkStaysEditable)
     DefaultDevice.Port = sim.port();
     PoolPage page;
     bool chosen = false;
-    QTimer::singleShot(0, &page.form, [&] {
-        ASSERT_GT(page.list->topLevelItemCount(), 0);
+    // The user chooses the first line as soon as one is shown.
+    QTimer choose;
+    choose.setInterval(1);
+    QObject::connect(&choose, &QTimer::timeout, &page.form, [&] {
+        if (page.list->topLevelItemCount() == 0)
+            return;
+        choose.stop();
         page.select(0);
         chosen = true;
     });
+    choose.start();
     ASSERT_TRUE(page.req.Refresh());
     ASSERT_TRUE(chosen);
     ASSERT_EQ(page.list->topLevelItemCount(), 16);
