@@ -22,6 +22,13 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+namespace {
+const QString kSilentDevice = QStringLiteral("The device does not answer.");
+const QString kUnreadRefusal = QStringLiteral(
+    "Nothing was written: some settings could not be read from the device. Press Refresh "
+    "when the device answers again.");
+} // namespace
+
 PageForm::PageForm(TMainForm& mainForm, const QString& caption)
     : QDialog(&mainForm, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                              Qt::WindowCloseButtonHint),
@@ -48,6 +55,11 @@ PageForm::PageForm(TMainForm& mainForm, const QString& caption)
     m_statusBar->setObjectName(QStringLiteral("StatusBar1"));
     m_statusBar->setSizeGripEnabled(false);
     outer->addWidget(m_statusBar);
+    m_silentNote = new QLabel(kSilentDevice, m_statusBar);
+    m_silentNote->setObjectName(QStringLiteral("DeviceSilent"));
+    m_silentNote->hide();
+    m_statusBar->addPermanentWidget(m_silentNote);
+    connect(m_chain.get(), &RequestChain::silenceChanged, m_silentNote, &QLabel::setVisible);
     // The window never shrinks below what its controls need.
     outer->setSizeConstraint(QLayout::SetMinimumSize);
 }
@@ -157,6 +169,12 @@ void PageForm::ShowPleaseWait(int countdown, bool ownRestart, const QString& lin
     if (!line3.isEmpty())
         waiting.Label3->setText(line3);
     MessageSeam::current().execModal(&waiting);
+}
+
+void PageForm::RefuseUnread()
+{
+    ShowStatus(kUnreadRefusal);
+    Warn(QStringLiteral("Warning"), kUnreadRefusal);
 }
 
 void PageForm::Warn(const QString& caption, const QString& text)

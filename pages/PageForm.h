@@ -99,6 +99,8 @@ public:
     // restart itself when ownRestart. Texts replace its two message lines when not empty.
     void ShowPleaseWait(int countdown = 25, bool ownRestart = true, const QString& line2 = {},
                         const QString& line3 = {});
+    // Apply refused because settings it would write were not read from the device.
+    void RefuseUnread();
     void Warn(const QString& caption, const QString& text);
     void Fail(const QString& caption, const QString& text);
     // A message box with the program's title as caption.
@@ -132,6 +134,7 @@ private:
     QVBoxLayout* m_body = nullptr;
     QBoxLayout* m_buttons = nullptr;
     QStatusBar* m_statusBar = nullptr;
+    QLabel* m_silentNote = nullptr; // "the device does not answer", while the chain is silent
     std::vector<std::unique_ptr<DeRAVARequest2Controls>> m_requests;
     std::shared_ptr<RequestChain> m_chain;
     std::function<void()> m_opening; // until it runs

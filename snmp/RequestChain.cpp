@@ -3,8 +3,6 @@
 #include "snmp/ErrorCode.h"
 #include "snmp/SnmpWait.h"
 
-#include <QObject>
-
 namespace {
 
 // Keeps a window's chain as a child object of the window.
@@ -26,6 +24,22 @@ void RequestChain::cancel()
         return;
     m_cancelled = true;
     SnmpWait::cancel(*this);
+}
+
+void RequestChain::noteTimeout()
+{
+    if (m_silent)
+        return;
+    m_silent = true;
+    emit silenceChanged(true);
+}
+
+void RequestChain::beginAction()
+{
+    if (!m_silent)
+        return;
+    m_silent = false;
+    emit silenceChanged(false);
 }
 
 int RequestChain::refusal() const

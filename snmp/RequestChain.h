@@ -1,8 +1,7 @@
 #pragma once
 
+#include <QObject>
 #include <memory>
-
-class QObject;
 
 // What the requests of one window share while its user works with it.
 //
@@ -14,16 +13,18 @@ class QObject;
 // the window, one click). The device is taken as not answering until the next action begins:
 // later requests of the chain fail at once as timed out instead of each waiting for its own
 // time-out, so that the action ends after one time-out, not after one per request.
-class RequestChain
+class RequestChain : public QObject
 {
+    Q_OBJECT
+
 public:
     void cancel();
     bool isCancelled() const { return m_cancelled; }
 
-    void noteTimeout() { m_silent = true; }
+    void noteTimeout();
     bool isSilent() const { return m_silent; }
     // A new user action: the device gets another chance.
-    void beginAction() { m_silent = false; }
+    void beginAction();
 
     // The failure a request of this chain gets at once, without going out: Cancelled,
     // RequestTimedOut, or 0 when it may be sent.
@@ -33,6 +34,10 @@ public:
     // window without one.
     static void attach(QObject& window, std::shared_ptr<RequestChain> chain);
     static std::shared_ptr<RequestChain> of(const QObject* window);
+
+signals:
+    // The device was taken as silent (true) or gets another chance (false).
+    void silenceChanged(bool silent);
 
 private:
     bool m_cancelled = false;

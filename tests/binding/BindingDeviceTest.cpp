@@ -191,6 +191,53 @@ TEST_F(BindingDevice, SynchronousRefreshOfASilentDeviceShowsNullAndTheTimeoutLin
     EXPECT_EQ(line, "Get: (SNMPClass) SNMP request timed out!. Receive at 02:05:09 PM.");
 }
 
+// A widget that counts how often it was painted.
+class PaintCounter : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override { ++paints; }
+};
+
+// While a synchronous refresh waits for a silent device, timers run and windows repaint;
+// user input does not reach the window meanwhile.
+TEST_F(BindingDevice, SynchronousWaitHandlesTimersAndPaintingButNoInput)
+{
+    SilentPort silent;
+    DefaultDevice.Port = silent.port();
+    LanPage page;
+    auto* canvas = new PaintCounter(&page.form);
+    canvas->resize(40, 40);
+    page.form.resize(200, 100);
+    page.form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page.form));
+    page.req.Request.Timeout = 50;
+    page.req.Request.Retries = 0;
+    int ticks = 0;
+    int keysReached = 0;
+    QTimer ticker;
+    ticker.setInterval(10);
+    QObject::connect(&ticker, &QTimer::timeout, canvas, [&] {
+        ++ticks;
+        canvas->update();
+        QTest::keyClick(page.address, Qt::Key_A); // dropped while the refresh waits
+    });
+    QObject::connect(page.address, &QLineEdit::textEdited, canvas, [&] { ++keysReached; });
+    ticker.start();
+    const int paintsBefore = canvas->paints;
+    EXPECT_FALSE(page.req.Refresh());
+    ticker.stop();
+    EXPECT_GE(ticks, 10);
+    EXPECT_GT(canvas->paints, paintsBefore);
+    EXPECT_EQ(keysReached, 0);
+    ASSERT_EQ(page.reports.size(), 1u);
+    EXPECT_EQ(page.reports[0].Code, -405);
+    EXPECT_EQ(silent.drain(), 1);
+}
+
 TEST_F(BindingDevice, AsynchronousCallsWhileBusyAreQueuedInOrder)
 {
     LanPage page(1);
