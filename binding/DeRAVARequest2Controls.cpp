@@ -1,9 +1,12 @@
 #include "binding/DeRAVARequest2Controls.h"
 
 #include "binding/MessageSeam.h"
+#include "binding/WaitGate.h"
 #include "snmp/DeRAVAException.h"
 #include "snmp/ErrorCatalog.h"
 #include "snmp/ErrorCode.h"
+#include "snmp/RequestChain.h"
+#include "snmp/SnmpWait.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -52,6 +55,7 @@ private:
 DeRAVARequest2Controls::DeRAVARequest2Controls(QWidget* form) : Form(form)
 {
     m_pumpClock.start();
+    WaitGate::Install();
 }
 
 DeRAVARequest2Controls::~DeRAVARequest2Controls()
@@ -63,6 +67,11 @@ void DeRAVARequest2Controls::StopTraffic()
 {
     m_life.reset();
     Request.Enabled = 0;
+}
+
+bool DeRAVARequest2Controls::cancelled() const
+{
+    return Request.Chain && Request.Chain->isCancelled();
 }
 
 void DeRAVARequest2Controls::SetStatusTarget(QWidget* target)
@@ -98,9 +107,12 @@ void DeRAVARequest2Controls::ProcessPendingMessages()
     cost.start();
     ShowReceivedRows(false);
     const std::weak_ptr<int> life = m_life;
-    // Painting, timers and answers go on; user input waits until the walk has ended, so
-    // nothing the user does re-enters the page meanwhile.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // Painting, timers and answers go on; the gate keeps user input from the page, so that
+    // nothing the user does re-enters it meanwhile, but closing it.
+    {
+        SnmpWait::GateScope gate;
+        QCoreApplication::processEvents();
+    }
     if (life.expired())
         return; // an event handler destroyed this request
     // Repainting a full list view costs milliseconds: keep event handling to a small share
@@ -122,9 +134,9 @@ bool DeRAVARequest2Controls::mustQueue()
         qint64(std::max(Request.Timeout, 1)) * 10 * (std::max(Request.Retries, 0) + 1) + 2000;
     const QDeadlineTimer deadline(perOperation * qint64(m_pending.size() + 1));
     const std::weak_ptr<int> life = m_life;
-    while (Busy && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(
-            QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents, 50);
+    SnmpWait::GateScope gate;
+    while (Busy && !deadline.hasExpired() && !cancelled()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         if (life.expired())
             return true; // destroyed meanwhile: nothing to run
     }
@@ -164,6 +176,14 @@ bool DeRAVARequest2Controls::runRefresh()
         try {
             if (!Request.VarList.IsTable()) {
                 Request.Get(ok, true);
+                if (life.expired())
+                    return false;
+                if (cancelled()) {
+                    // The window closes: nothing is shown, and its handler stops.
+                    --m_syncDepth;
+                    Busy = 0;
+                    return false;
+                }
                 if (rowAccepted(condition)) {
                     ValuesReceived();
                     if (life.expired())
@@ -172,7 +192,7 @@ bool DeRAVARequest2Controls::runRefresh()
                 }
             } else {
                 bool first = true;
-                while (Request.Get(ok, first)) {
+                while (Request.Get(ok, first) && !cancelled()) {
                     first = false;
                     if (rowAccepted(condition)) {
                         ValuesReceived();
@@ -182,7 +202,14 @@ bool DeRAVARequest2Controls::runRefresh()
                     }
                 }
             }
+            if (life.expired())
+                return false;
             ShowReceivedRows(true);
+            if (cancelled()) {
+                --m_syncDepth;
+                Busy = 0;
+                return false;
+            }
             GetFinished();
             if (life.expired())
                 return ok;
@@ -258,6 +285,13 @@ bool DeRAVARequest2Controls::runApply(const QString& selection, const QStringLis
         ++m_syncDepth;
         try {
             Request.Set(ok, false, selection, values);
+            if (life.expired())
+                return false;
+            if (cancelled()) {
+                --m_syncDepth;
+                Busy = 0;
+                return false;
+            }
             SetFinished();
             if (life.expired())
                 return ok; // the hook closed the page

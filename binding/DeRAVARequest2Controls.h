@@ -27,6 +27,10 @@
 // set until the last of them has ended. A synchronous call made while an asynchronous one
 // runs first waits for it (the user interface keeps painting, user input waits).
 //
+// A synchronous refresh or apply waits without blocking the user-interface thread (SnmpWait,
+// WaitGate). When the window closes meanwhile (its request chain is cancelled), the call
+// returns false at once and runs no hook and no event.
+//
 // The page owns its bound requests (a std::unique_ptr member, say); form is the owner of the
 // bound controls and the parent of message boxes, not the owner of the request.
 class DeRAVARequest2Controls : public QObject
@@ -121,6 +125,8 @@ private:
     // After a synchronous operation: carries out what was queued meanwhile.
     void drainAfterSync();
 
+    // The request's window closes while its handler runs (its chain was cancelled).
+    bool cancelled() const;
     bool rowAccepted(const QString& masterCondition);
     QString masterCondition();
     void reportSuccess();

@@ -38,7 +38,8 @@ public:
     virtual QString chooseFile(QWidget* parent, FileChoice kind, const QString& title,
                                const QString& startPath, const QString& filter);
 
-    // The seam in force (a plain one until a test installs another).
+    // The seam in force (a plain one until a test installs another), behind a filter that
+    // drops what a window shows while it closes during a wait (see WaitGate).
     static MessageSeam& current();
     // Installs a replacement and returns the previous one (null for the built-in).
     static std::unique_ptr<MessageSeam> install(std::unique_ptr<MessageSeam> seam);

@@ -4,6 +4,7 @@
 #include "generic/GenericErrors.h"
 #include "generic/TSNMPEditorPanel.h"
 #include "snmp/DeRAVAException.h"
+#include "snmp/RequestChain.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -19,9 +20,11 @@ constexpr qint64 DeliveryMarginMs = 500;
 
 TConfigForm::TConfigForm(QWidget* mainWindow)
     : QDialog(mainWindow, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                              Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+                              Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      m_chain(std::make_shared<RequestChain>())
 {
     setObjectName(QStringLiteral("ConfigForm"));
+    RequestChain::attach(*this, m_chain);
     resize(InitialWidth, InitialHeight);
     TSNMPPanel::CenterOnMainWindow(this);
 }
@@ -41,6 +44,7 @@ TSNMPEditorPanel* TConfigForm::AddEditorPanel(std::unique_ptr<DeRAVARequest2Edit
     FormType = EditorPanel;
     m_editorPanel = panel;
     if (added) {
+        added->Request.Chain = m_chain;
         m_requests.append(added);
         // A refresh asked for while the request was busy runs once it has finished.
         for (auto* event : {&added->OnGetDone, &added->OnSetDone}) {

@@ -6,6 +6,7 @@
 
 class DeRAVARequest;
 class DeRAVARequest2Edits;
+class RequestChain;
 class TSNMPEditorPanel;
 
 // An empty page window that becomes a page once a generic panel is added to it. Centred
@@ -60,4 +61,6 @@ private:
     bool m_shownOnce = false;
     bool m_refreshPending = false;
     bool m_closing = false;
+    // Shared by the window's requests: closing it during a wait cancels them.
+    std::shared_ptr<RequestChain> m_chain;
 };

@@ -2,9 +2,11 @@
 
 #include "binding/DeRAVARequest2Edits.h"
 #include "binding/MessageSeam.h"
+#include "binding/WaitGate.h"
 #include "shell/TFM_Waiting.h"
 #include "shell/TMainForm.h"
 #include "snmp/DeRAVAException.h"
+#include "snmp/RequestChain.h"
 
 #include <QAccessible>
 #include <QCloseEvent>
@@ -16,14 +18,23 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+
+namespace {
+const QString kSilentDevice = QStringLiteral("The device does not answer.");
+const QString kUnreadRefusal = QStringLiteral(
+    "Nothing was written: some settings could not be read from the device. Press Refresh "
+    "when the device answers again.");
+} // namespace
 
 PageForm::PageForm(TMainForm& mainForm, const QString& caption)
     : QDialog(&mainForm, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                              Qt::WindowCloseButtonHint),
-      m_mainForm(mainForm)
+      m_mainForm(mainForm), m_chain(std::make_shared<RequestChain>())
 {
+    RequestChain::attach(*this, m_chain);
     setWindowTitle(caption);
     setModal(true);
     for (const QString& name : TMainForm::CellNames())
@@ -44,6 +55,11 @@ PageForm::PageForm(TMainForm& mainForm, const QString& caption)
     m_statusBar->setObjectName(QStringLiteral("StatusBar1"));
     m_statusBar->setSizeGripEnabled(false);
     outer->addWidget(m_statusBar);
+    m_silentNote = new QLabel(kSilentDevice, m_statusBar);
+    m_silentNote->setObjectName(QStringLiteral("DeviceSilent"));
+    m_silentNote->hide();
+    m_statusBar->addPermanentWidget(m_silentNote);
+    connect(m_chain.get(), &RequestChain::silenceChanged, m_silentNote, &QLabel::setVisible);
     // The window never shrinks below what its controls need.
     outer->setSizeConstraint(QLayout::SetMinimumSize);
 }
@@ -53,6 +69,9 @@ QPushButton* PageForm::AddButton(const QString& caption, const char* objectName)
     auto* button = new QPushButton(caption, this);
     button->setObjectName(QLatin1String(objectName));
     m_buttons->addWidget(button);
+    // A page's Close and Cancel buttons close it, also while it waits for the device.
+    if (caption == QLatin1String("Close") || caption == QLatin1String("Cancel"))
+        WaitGate::MarkCloseButton(button);
     return button;
 }
 
@@ -101,6 +120,7 @@ DeRAVARequest2Edits* PageForm::AddRequest(const SnmpVarDesc* table, quint8 kind,
 void PageForm::adopt(std::unique_ptr<DeRAVARequest2Controls> request)
 {
     request->SetStatusTarget(m_statusBar);
+    request->Request.Chain = m_chain;
     m_requests.push_back(std::move(request));
 }
 
@@ -132,7 +152,7 @@ void PageForm::ShowStatus(const QString& text)
 
 bool PageForm::IsIdle() const
 {
-    if (m_busy)
+    if (m_busy || !m_opened)
         return false;
     return std::none_of(m_requests.begin(), m_requests.end(),
                         [](const auto& request) { return request->Busy != 0; });
@@ -149,6 +169,12 @@ void PageForm::ShowPleaseWait(int countdown, bool ownRestart, const QString& lin
     if (!line3.isEmpty())
         waiting.Label3->setText(line3);
     MessageSeam::current().execModal(&waiting);
+}
+
+void PageForm::RefuseUnread()
+{
+    ShowStatus(kUnreadRefusal);
+    Warn(QStringLiteral("Warning"), kUnreadRefusal);
 }
 
 void PageForm::Warn(const QString& caption, const QString& text)
@@ -195,9 +221,45 @@ QLabel* PageForm::Captioned(QWidget* control, const QString& caption, const char
     return label;
 }
 
+bool PageForm::IsClosing() const
+{
+    return m_chain->isCancelled();
+}
+
+void PageForm::OpenWith(std::function<void()> opening)
+{
+    m_opening = std::move(opening);
+    m_opened = false;
+}
+
+void PageForm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_opening)
+        QTimer::singleShot(0, this, [this] { runOpening(); });
+}
+
+void PageForm::runOpening()
+{
+    if (!m_opening)
+        return;
+    const std::function<void()> opening = std::move(m_opening);
+    m_opening = nullptr;
+    if (!IsClosing()) {
+        m_chain->beginAction();
+        Guard(opening);
+    }
+    // The rows the opening showed or hid count at once (the window's size hint, say).
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (layout())
+        layout()->activate();
+    m_opened = true;
+}
+
 void PageForm::closeEvent(QCloseEvent* event)
 {
-    if (m_busy) {
+    // Busy with a chain of its own: closing waits, unless the page closes during a wait.
+    if (m_busy && !IsClosing()) {
         event->ignore();
         return;
     }
@@ -206,7 +268,7 @@ void PageForm::closeEvent(QCloseEvent* event)
 
 void PageForm::reject()
 {
-    if (m_busy)
+    if (m_busy && !IsClosing())
         return;
     QDialog::reject();
 }

@@ -17,6 +17,7 @@ class QLineEdit;
 class QPushButton;
 class QStatusBar;
 class QVBoxLayout;
+class RequestChain;
 class TMainForm;
 
 // What every device page window shares: a modal dialog whose status bar ("StatusBar1") sits
@@ -28,6 +29,10 @@ class TMainForm;
 // Layout: body() is a vertical layout for the page's own controls; buttonRow() a horizontal
 // row under it. Pages put their controls there and name each control by its caption
 // (Captioned) so that assistive technology finds it.
+//
+// The page's requests share one request chain: the page can be closed while one of them
+// waits (WaitGate), and after a time-out the rest of the user's action fails at once. A page
+// builds its controls in its constructor and gives its opening reads to OpenWith.
 class PageForm : public QDialog
 {
     Q_OBJECT
@@ -82,15 +87,20 @@ public:
     // The page's own busy flag (a survey or a chain of writes running): closing is refused.
     void SetBusy(bool busy) { m_busy = busy; }
     bool IsBusy() const { return m_busy; }
-    // Nothing running: not busy and no owned request busy (pages may add their own waits).
-    // Tests wait for it.
+    // Nothing running: the opening has run, not busy and no owned request busy (pages may
+    // add their own waits). Tests wait for it.
     virtual bool IsIdle() const;
+    // The window closes while its handler still runs (closed during a wait): every request
+    // of the page fails at once, and nothing more is shown.
+    bool IsClosing() const;
 
     // --- shared windows and messages (through the message seam) ---
     // Shows the Please-wait window with the countdown (1.2-s ticks); the window sends the
     // restart itself when ownRestart. Texts replace its two message lines when not empty.
     void ShowPleaseWait(int countdown = 25, bool ownRestart = true, const QString& line2 = {},
                         const QString& line3 = {});
+    // Apply refused because settings it would write were not read from the device.
+    void RefuseUnread();
     void Warn(const QString& caption, const QString& text);
     void Fail(const QString& caption, const QString& text);
     // A message box with the program's title as caption.
@@ -107,17 +117,27 @@ public:
     static void Name(QWidget* control, const QString& caption);
 
 protected:
+    // The page's opening reads, run once the window is on screen so that it can be closed
+    // while they wait; exceptions go to the status bar (Guard).
+    void OpenWith(std::function<void()> opening);
+
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
 
 private:
     void adopt(std::unique_ptr<DeRAVARequest2Controls> request);
+    void runOpening();
 
     TMainForm& m_mainForm;
     QHash<QString, QString> m_cells;
     QVBoxLayout* m_body = nullptr;
     QBoxLayout* m_buttons = nullptr;
     QStatusBar* m_statusBar = nullptr;
+    QLabel* m_silentNote = nullptr; // "the device does not answer", while the chain is silent
     std::vector<std::unique_ptr<DeRAVARequest2Controls>> m_requests;
+    std::shared_ptr<RequestChain> m_chain;
+    std::function<void()> m_opening; // until it runs
+    bool m_opened = true;            // the opening has run (or there is none)
     bool m_busy = false;
 };

@@ -42,7 +42,7 @@ TFM_Admin::TFM_Admin(TMainForm& mainForm) : PageForm(mainForm, QStringLiteral("T
     connect(OK, &QPushButton::clicked, this, &TFM_Admin::OKClick);
     connect(Cancel, &QPushButton::clicked, this, &TFM_Admin::CancelClick);
 
-    FormCreate();
+    OpenWith([this] { FormCreate(); });
 }
 
 TFM_Admin::~TFM_Admin() = default;

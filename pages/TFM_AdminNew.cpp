@@ -198,7 +198,7 @@ TFM_AdminNew::TFM_AdminNew(TMainForm& mainForm)
     connect(CkBx_ManagerState, &QCheckBox::toggled, this, &TFM_AdminNew::CkBx_ManagerStateClick);
     connect(CkBx_LBS, &QCheckBox::toggled, this, &TFM_AdminNew::CkBx_LBSClick);
 
-    FormCreate();
+    OpenWith([this] { FormCreate(); });
 }
 
 TFM_AdminNew::~TFM_AdminNew() = default;

@@ -136,7 +136,7 @@ TFM_DHCP::TFM_DHCP(TMainForm& mainForm)
         });
     });
 
-    FormCreate();
+    OpenWith([this] { FormCreate(); });
 }
 
 TFM_DHCP::~TFM_DHCP() = default;

@@ -112,7 +112,7 @@ TFM_DevInfo::TFM_DevInfo(TMainForm& mainForm)
     setObjectName(QStringLiteral("FM_DevInfo"));
     build();
     connect(Bt_Refa, &QPushButton::clicked, this, &TFM_DevInfo::Bt_RefaClick);
-    Guard([this] { readAll(); });
+    OpenWith([this] { readAll(); });
 }
 
 void TFM_DevInfo::build()

@@ -140,7 +140,7 @@ TFM_Encrypt::TFM_Encrypt(TMainForm& mainForm)
     : PageForm(mainForm, QStringLiteral("Advanced \\ Encryption"))
 {
     buildControls();
-    formCreate();
+    OpenWith([this] { formCreate(); });
 }
 
 TFM_Encrypt::~TFM_Encrypt() = default;

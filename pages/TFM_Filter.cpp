@@ -121,7 +121,7 @@ TFM_Filter::TFM_Filter(TMainForm& mainForm)
     connect(Bt_MacTaba, &QPushButton::clicked, this, &TFM_Filter::Bt_MacTabaClick);
     connect(CB_ACa, &QComboBox::currentIndexChanged, this, &TFM_Filter::CB_ACaChange);
 
-    FormCreate();
+    OpenWith([this] { FormCreate(); });
 }
 
 TFM_Filter::~TFM_Filter() = default;

@@ -67,7 +67,7 @@ TFM_FilterMAC::TFM_FilterMAC(PageForm& opener)
     connect(Bt_Rfrsh, &QPushButton::clicked, this, &TFM_FilterMAC::Bt_RfrshClick);
     connect(User_ListView, &QTreeWidget::itemDoubleClicked, this, &TFM_FilterMAC::Bt_SetClick);
 
-    FormCreate();
+    OpenWith([this] { FormCreate(); });
 }
 
 TFM_FilterMAC::~TFM_FilterMAC()

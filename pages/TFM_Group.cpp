@@ -113,20 +113,22 @@ TFM_Group::TFM_Group(TMainForm& mainForm)
     connect(Bt_Cancel, &QPushButton::clicked, this, &TFM_Group::Bt_CancelClick);
     connect(CB_LoadB, &QComboBox::currentIndexChanged, this, &TFM_Group::CB_LoadBChange);
 
-    Guard([this] {
-        m_grouping = AddRequest(kGrouping, SnmpListKind::Scalars);
-        m_grouping->BindOptionControl(kLoadBalanceRow, CB_LoadB);
-        m_grouping->BindFormat(kUserLimitRow, QStringLiteral("%u"), Ed_UsrL);
-        m_grouping->BindOptionControl(kLinkIntegrateRow, CB_LinkInt);
-        m_grouping->BindFormat(kLinkStatusRow, QStringLiteral("%s"), Ed_EthLS);
-        m_grouping->Refresh();
-
-        m_mode = AddRequest(kMode, SnmpListKind::Instances);
-        m_mode->BindOptionControl(kApModeRow, CB_APMode);
-        m_mode->Refresh();
-    });
     Ed_UsrL->setMaxLength(2);
-    groupingRule();
+    OpenWith([this] {
+        Guard([this] {
+            m_grouping = AddRequest(kGrouping, SnmpListKind::Scalars);
+            m_grouping->BindOptionControl(kLoadBalanceRow, CB_LoadB);
+            m_grouping->BindFormat(kUserLimitRow, QStringLiteral("%u"), Ed_UsrL);
+            m_grouping->BindOptionControl(kLinkIntegrateRow, CB_LinkInt);
+            m_grouping->BindFormat(kLinkStatusRow, QStringLiteral("%s"), Ed_EthLS);
+            m_grouping->Refresh();
+
+            m_mode = AddRequest(kMode, SnmpListKind::Instances);
+            m_mode->BindOptionControl(kApModeRow, CB_APMode);
+            m_mode->Refresh();
+        });
+        groupingRule();
+    });
 }
 
 void TFM_Group::groupingRule()

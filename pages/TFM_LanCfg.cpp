@@ -110,7 +110,7 @@ TFM_LanCfg::TFM_LanCfg(TMainForm& mainForm) : PageForm(mainForm, QStringLiteral(
     connect(BT_LanCfgOk, &QPushButton::clicked, this, [this] { BT_LanCfgOkClick(); });
     connect(BT_LanCfgCancel, &QPushButton::clicked, this, [this] { reject(); });
 
-    FormCreate();
+    OpenWith([this] { FormCreate(); });
 }
 
 void TFM_LanCfg::FormCreate()

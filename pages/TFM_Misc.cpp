@@ -53,13 +53,15 @@ TFM_Misc::TFM_Misc(TMainForm& mainForm) : PageForm(mainForm, QStringLiteral("Too
     connect(Bt_Apply, &QPushButton::clicked, this, &TFM_Misc::Bt_ApplyClick);
     connect(CB_Status, &QComboBox::currentIndexChanged, this, &TFM_Misc::CB_StatusChange);
 
-    Guard([this] {
-        m_console = AddRequest(kConsole, SnmpListKind::Scalars);
-        m_console->BindOptionControl(kTelnetRow, CB_Status);
-        m_console->BindOptionControl(kTimeoutRow, CB_Timeout);
-        m_console->Refresh();
+    OpenWith([this] {
+        Guard([this] {
+            m_console = AddRequest(kConsole, SnmpListKind::Scalars);
+            m_console->BindOptionControl(kTelnetRow, CB_Status);
+            m_console->BindOptionControl(kTimeoutRow, CB_Timeout);
+            m_console->Refresh();
+        });
+        timeoutRule();
     });
-    timeoutRule();
 }
 
 void TFM_Misc::timeoutRule()

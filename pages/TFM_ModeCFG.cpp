@@ -78,7 +78,7 @@ TFM_ModeCFG::TFM_ModeCFG(TMainForm& mainForm)
     m_oldFirmware = firmware.size() > 1 && firmware[1] == QLatin1Char('1');
     m_stringVariant = capabilityNumber(QStringLiteral("ApmodeStringChangeSupport"), 0) == 1;
     buildControls();
-    formCreate();
+    OpenWith([this] { formCreate(); });
 }
 
 TFM_ModeCFG::~TFM_ModeCFG() = default;

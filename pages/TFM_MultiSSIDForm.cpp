@@ -125,7 +125,7 @@ TFM_MultiSSIDForm::TFM_MultiSSIDForm(TMainForm& mainForm)
 {
     setObjectName(QStringLiteral("TFM_MultiSSIDForm"));
     buildControls();
-    FormCreate();
+    OpenWith([this] { FormCreate(); });
 }
 
 TFM_MultiSSIDForm::~TFM_MultiSSIDForm() = default;

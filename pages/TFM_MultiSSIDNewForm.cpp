@@ -153,7 +153,7 @@ TFM_MultiSSIDNewForm::TFM_MultiSSIDNewForm(TMainForm& mainForm)
     buildControls();
     // Closing is refused until the table was read (or failed to be read).
     setMayClose(false);
-    FormCreate();
+    OpenWith([this] { FormCreate(); });
 }
 
 TFM_MultiSSIDNewForm::~TFM_MultiSSIDNewForm() = default;

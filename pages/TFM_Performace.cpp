@@ -185,7 +185,7 @@ TFM_Performace::TFM_Performace(TMainForm& mainForm)
     : PageForm(mainForm, QStringLiteral("Advanced \\ Performance"))
 {
     buildControls();
-    formCreate();
+    OpenWith([this] { formCreate(); });
 }
 
 TFM_Performace::~TFM_Performace() = default;

@@ -124,11 +124,13 @@ TFM_Static::TFM_Static(TMainForm& mainForm) : PageForm(mainForm, QStringLiteral(
     sheet->addWidget(Bt_RfrshA, 2, 1, Qt::AlignRight);
     connect(Bt_RfrshA, &QPushButton::clicked, this, &TFM_Static::Bt_RfrshAClick);
 
-    Guard([this] {
-        m_stats = AddRequest(kStats, SnmpListKind::Instances, 0, Mode::Asynchronous);
-        for (int row = 0; row < edits.size(); ++row)
-            m_stats->BindFormat(row, QStringLiteral("%s"), edits[row]);
-        m_stats->Refresh();
+    OpenWith([this] {
+        Guard([this] {
+            m_stats = AddRequest(kStats, SnmpListKind::Instances, 0, Mode::Asynchronous);
+            for (int row = 0; row < edits.size(); ++row)
+                m_stats->BindFormat(row, QStringLiteral("%s"), edits[row]);
+            m_stats->Refresh();
+        });
     });
 }
 

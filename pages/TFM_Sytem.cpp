@@ -80,12 +80,14 @@ TFM_Sytem::TFM_Sytem(TMainForm& mainForm) : PageForm(mainForm, QStringLiteral("T
     connect(Button1, &QPushButton::clicked, this, &TFM_Sytem::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TFM_Sytem::Button2Click);
 
-    Guard([this] {
-        // Synchronous, so that a failed write is known before anything announces a restart.
-        m_system = AddRequest(kSystem, SnmpListKind::Scalars);
-        m_system->BindOptionControl(kRestartRow, CB_Restart);
-        m_system->BindOptionControl(kFactoryDefaultRow, CB_Restore);
-        m_system->Refresh();
+    OpenWith([this] {
+        Guard([this] {
+            // Synchronous, so that a failed write is known before anything announces a restart.
+            m_system = AddRequest(kSystem, SnmpListKind::Scalars);
+            m_system->BindOptionControl(kRestartRow, CB_Restart);
+            m_system->BindOptionControl(kFactoryDefaultRow, CB_Restore);
+            m_system->Refresh();
+        });
     });
 }
 

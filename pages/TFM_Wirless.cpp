@@ -305,12 +305,15 @@ TFM_Wirless::TFM_Wirless(TMainForm& mainForm)
     m_guestRequests = m_full && m_newMulti == 0 && m_delFunction != 1;
 
     buildControls();
-    if (m_full)
-        Guard([this] { createFullRequests(); });
-    else
+    if (!m_full)
         applyReducedLayout();
-    Guard([this] { createBasicRequests(); });
     adjustSize();
+    OpenWith([this] {
+        if (m_full)
+            Guard([this] { createFullRequests(); });
+        Guard([this] { createBasicRequests(); });
+        adjustSize();
+    });
 }
 
 TFM_Wirless::~TFM_Wirless() = default;
@@ -709,8 +712,10 @@ void TFM_Wirless::createFullRequests()
     for (int i = 0; i < 8; ++i)
         m_apMode->BindFormat(1 + i, QStringLiteral("%h"), Ed_ReMAddra[size_t(i)]);
     m_apMode->AfterApply = [this] { emptyZeroMacs(); };
-    m_apMode->Refresh();
-    if (ED_APModeComboBox->currentIndex() < 0)
+    // A mode that was not read stays unshown: the page never presents a default as the
+    // device's.
+    m_apModeRead = m_apMode->Refresh();
+    if (m_apModeRead && ED_APModeComboBox->currentIndex() < 0)
         ED_APModeComboBox->setCurrentIndex(0);
 
     m_repeater = AddRequest(kRepeater, SnmpListKind::Instances, 0, Mode::Synchronous, 1000);
@@ -820,7 +825,7 @@ void TFM_Wirless::createBasicRequests()
     m_basic->BindFormat(BasicChannel, QStringLiteral("%s"), Ed_Chana);
     m_basic->BindFormat(BasicChannelList, QStringLiteral("%s"), Ed_ChanLista);
     m_basic->BindFormat(BasicFrequency, QStringLiteral("%s"), Ed_RaFreqa);
-    m_basic->Refresh();
+    m_basicRead = m_basic->Refresh();
     if (Ed_ChanLista->text().isEmpty())
         Ed_ChanLista->setText(kDefaultChannels);
     savedChannel() = Ed_Chana->text();
@@ -865,9 +870,9 @@ bool TFM_Wirless::buildChannelCombo(QComboBox* combo, const QString& list, const
     m_filling = true;
     combo->clear();
     combo->addItems(channels);
+    // No channel is chosen for the user when the current one is not in the list.
     const int at = combo->findText(current.trimmed());
-    if (at >= 0)
-        combo->setCurrentIndex(at);
+    combo->setCurrentIndex(at);
     m_filling = false;
     return at >= 0;
 }
@@ -892,7 +897,9 @@ void TFM_Wirless::chooseChannelList()
         Ed_Chana->setText(savedChannel());
         list = Ed_ChanLista->text();
     }
-    if (!buildChannelCombo(CB_Chana, list, Ed_Chana->text()) && CB_Chana->count() > 0) {
+    // A channel that was not read selects nothing; one the list lacks selects its first.
+    if (!buildChannelCombo(CB_Chana, list, Ed_Chana->text()) && CB_Chana->count() > 0 &&
+        m_basicRead) {
         m_filling = true;
         CB_Chana->setCurrentIndex(0);
         m_filling = false;
@@ -1264,7 +1271,7 @@ void TFM_Wirless::authenticationList()
     Ed_SecAuthaTemp->clear();
     Ed_SecAuthaTemp->addItems(entries);
     const int at = Ed_SecAuthaTemp->findText(entryForMethod(Ed_SecAutha->currentIndex()));
-    Ed_SecAuthaTemp->setCurrentIndex(at >= 0 ? at : 0);
+    Ed_SecAuthaTemp->setCurrentIndex(at >= 0 || !m_securityRead ? at : 0);
     m_filling = false;
 }
 
@@ -1465,7 +1472,7 @@ void TFM_Wirless::refreshSecurity()
     m_filling = true;
     ValidKeyOptions.FillItems(*Ed_SecValKeya);
     m_filling = false;
-    m_security->Refresh();
+    m_securityRead = m_security->Refresh();
     // The device's valid key by its label (the combo box may be narrowed afterwards).
     m_savedValidKey = m_security->Request.VarList.Item(SecValidKey).Value;
     m_savedMethod = m_security->Request.VarList.Item(SecAuth).Value;
@@ -1507,7 +1514,7 @@ QList<TFM_Wirless::MultiRow> TFM_Wirless::multiRows() const
 
 void TFM_Wirless::Bt_RefreshClick()
 {
-    refreshed(m_basic);
+    m_basicRead = refreshed(m_basic);
     savedChannel() = Ed_Chana->text();
     if (Ed_ChanLista->text().isEmpty())
         Ed_ChanLista->setText(kDefaultChannels);
@@ -1526,7 +1533,7 @@ void TFM_Wirless::Bt_RefreshClick()
     }
 
     refreshed(m_autoScan);
-    refreshed(m_apMode);
+    m_apModeRead = refreshed(m_apMode);
     refreshed(m_repeater);
     refreshRepeaterSaved();
     if (m_security) {
@@ -1592,6 +1599,11 @@ bool TFM_Wirless::ssidChecks(QLineEdit* edit)
 
 void TFM_Wirless::Bt_ApplyClick()
 {
+    // Settings the page could not read are never written back: Refresh first.
+    if (!m_basicRead || (m_full && (!m_apModeRead || !m_securityRead))) {
+        RefuseUnread();
+        return;
+    }
     if (m_full)
         syncAuthFromTemp();
 

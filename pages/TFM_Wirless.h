@@ -137,6 +137,10 @@ private:
 
     // Page state.
     bool m_autoScanPresent = false;
+    // Whether the last read of these settings succeeded: Apply writes only what was read.
+    bool m_basicRead = false;
+    bool m_apModeRead = false;
+    bool m_securityRead = false;
     bool m_keyTypePresent = false;
     bool m_surveyAllowed = true;
     bool m_filling = false;

@@ -434,14 +434,10 @@ void TMainForm::StartCapabilityProbe()
 
 void TMainForm::capabilityTick()
 {
-    if (m_timer1Counter == 7) {
-        for (int i = 0; i < 17; ++i)
-            m_cells.value(CellNames().at(i))->clear();
-        m_timer1Counter = 0;
-    }
+    // The cells keep their last answered values: a device that stops answering for a while
+    // must not make the menus switch to another firmware generation's.
     if (m_probe)
         m_probe->RefreshPeriodic();
-    ++m_timer1Counter;
 }
 
 void TMainForm::gateAdvancedMenu()

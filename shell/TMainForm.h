@@ -149,7 +149,6 @@ private:
     LampShape* m_ledWLan = nullptr;
     FrontPanelStatus* m_frontPanel = nullptr;
     QTimer* m_timer1 = nullptr;
-    int m_timer1Counter = 0;
 
     QHash<QString, QLineEdit*> m_cells;
     std::unique_ptr<CapabilityProbe> m_probe;

@@ -30,6 +30,7 @@ namespace {
 // Signals only set flags; the loop acts on them.
 std::atomic<bool> g_stop{false};
 std::atomic<int> g_silenceToggles{0};
+std::atomic<int> g_countReports{0};
 // net-snmp's transport callbacks carry no user pointer: the one agent of the process.
 Agent* g_agent = nullptr;
 
@@ -633,6 +634,7 @@ void Agent::installSignalHandlers()
     std::signal(SIGTERM, [](int) { g_stop = true; });
     std::signal(SIGINT, [](int) { g_stop = true; });
     std::signal(SIGUSR1, [](int) { ++g_silenceToggles; });
+    std::signal(SIGUSR2, [](int) { ++g_countReports; });
     std::signal(SIGPIPE, SIG_IGN);
 }
 
@@ -644,6 +646,8 @@ void Agent::run()
             std::cerr << "tarvo-apsim: " << (m_options.silent ? "silent" : "answering")
                       << std::endl;
         }
+        if (g_countReports.exchange(0) > 0)
+            std::cerr << "tarvo-apsim: received " << m_datagrams << " requests" << std::endl;
 
         int numfds = 0;
         fd_set fds;
@@ -676,6 +680,7 @@ void Agent::run()
             finishTransfers();
         }
         if (count > 0 && FD_ISSET(m_socket, &fds)) {
+            ++m_datagrams;
             bool drop = isSilent();
             if (!drop && m_options.dropEvery > 0)
                 drop = ++m_received % static_cast<unsigned long>(m_options.dropEvery) == 0;

@@ -118,6 +118,7 @@ private:
     Clock::time_point m_silentUntil{};
     bool m_restarting = false;
     unsigned long m_received = 0;
+    unsigned long m_datagrams = 0; // SNMP datagrams received, answered or not
     std::deque<DelayedPacket> m_delayed;
     std::string m_scratchDir;
 };

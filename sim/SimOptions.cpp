@@ -283,6 +283,8 @@ Restart and fault modes:
   --delay MS               send every answer MS milliseconds late
   --drop-every N           ignore every N-th request datagram
   --silent                 start silent (answer nothing); SIGUSR1 toggles silence
+                           (SIGUSR2 prints the number of SNMP requests received so far,
+                           answered or not, on standard error)
 
 Other:
   --dump-state FILE        print a state file as "name.instance = value" lines and exit

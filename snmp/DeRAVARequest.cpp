@@ -6,8 +6,10 @@
 #include "snmp/ErrorCode.h"
 #include "snmp/Evaluate.h"
 #include "snmp/Holds.h"
+#include "snmp/RequestChain.h"
 #include "snmp/SnmpEngine.h"
 #include "snmp/SnmpEventProcessor.h"
+#include "snmp/SnmpWait.h"
 #include "snmp/Substitute.h"
 #include "snmp/ValueText.h"
 
@@ -683,8 +685,22 @@ bool DeRAVARequest::runSync(Operation op, bool& ok, bool readBack, const QString
     // instead of sending an empty PDU.
     if (isSet && prepared.bindings.isEmpty())
         return false;
+    if (const int refused = Chain ? Chain->refusal() : 0) {
+        ok = false;
+        ReportFailure(refused);
+        return false;
+    }
+    // The wait lets events through: the chain is held here in case the request goes meanwhile.
+    const std::shared_ptr<RequestChain> chain = Chain;
+    const std::weak_ptr<RequestLink> link = m_link;
     SnmpReply reply =
-        SnmpEngine::instance().execute(prepared.target, prepared.command, prepared.bindings);
+        SnmpWait::execute(prepared.target, prepared.command, prepared.bindings, chain.get());
+    if (chain && reply.code == ErrorCode::RequestTimedOut)
+        chain->noteTimeout();
+    if (const std::shared_ptr<RequestLink> alive = link.lock(); !alive || !alive->request) {
+        ok = false;
+        return false; // destroyed while it waited: nothing here to fill
+    }
     int code = reply.code;
     const bool walk = !isSet && VarList.IsTable();
     if (code != 0 && !(code == ErrorCode::NoSuchName && walk)) {
@@ -751,13 +767,17 @@ void DeRAVARequest::runAsync(Operation op, DeRAVACompletion completion, void* us
     const QVector<int> setIndices = isSet ? prepared.setIndices : QVector<int>();
     SnmpEventProcessor& processor = SnmpEventProcessor::instance();
     std::weak_ptr<RequestLink> weak = m_link;
-    if (isSet && prepared.bindings.isEmpty()) {
-        // Nothing to write: no PDU goes out, and the completion still comes later, from the
-        // event processing like any answer, with success.
+    const int refused = Chain ? Chain->refusal() : 0;
+    if ((isSet && prepared.bindings.isEmpty()) || refused) {
+        // Nothing to write, or the chain refuses it: no PDU goes out, and the completion
+        // still comes later, from the event processing like any answer.
         ++PendingCount;
         SnmpReply reply;
+        reply.code = refused;
         reply.agentAddress = prepared.target.address;
         reply.agentPort = prepared.target.port;
+        if (refused)
+            reply.bindings = prepared.bindings;
         processor.post([weak, processAsGet, setIndices, completion = std::move(completion), user,
                         reply = std::move(reply)] {
             const std::shared_ptr<RequestLink> link = weak.lock();
@@ -779,6 +799,8 @@ void DeRAVARequest::runAsync(Operation op, DeRAVACompletion completion, void* us
                     const std::shared_ptr<RequestLink> link = weak.lock();
                     if (!link || !link->request)
                         return; // the request is gone: a late answer is dropped
+                    if (reply.code == ErrorCode::RequestTimedOut && link->request->Chain)
+                        link->request->Chain->noteTimeout();
                     link->request->completeAsync(reply, processAsGet, walk,
                                                  isSet ? &setIndices : nullptr, completion, user);
                 },

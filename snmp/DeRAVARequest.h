@@ -14,6 +14,7 @@
 
 struct SnmpReply;
 struct SnmpTarget;
+class RequestChain;
 class RequestLink;
 
 // Told about every failure a request reports (and about successes of bound requests).
@@ -42,6 +43,10 @@ public:
     quint8 Enabled = 1;
     qint32 PendingCount = 0;
     quint64 ErrorCount = 0;
+    // The window's chain this request belongs to, if any: a cancelled chain refuses every
+    // operation (ErrorCode::Cancelled), a silent one refuses it as timed out, and a time-out
+    // of this request makes the chain silent.
+    std::shared_ptr<RequestChain> Chain;
 
     // Copies DefaultDevice, DefaultScope, DefaultSecurity and DefaultTimeout.
     DeRAVARequest();

@@ -391,6 +391,9 @@ QString statusTemplate(bool forSet)
 
 QString MessageOf(int code)
 {
+    // Not a fault of the device or the library, and in no catalog: its text is fixed.
+    if (code == ErrorCode::Cancelled)
+        return QStringLiteral("(DeRAVA++) Request cancelled: its window was closed.");
     ErrorCatalog::Table table;
     int entry;
     if (!ErrorCatalog::locate(code, &table, &entry)) {

@@ -76,6 +76,9 @@ enum Code : int
     BadControlType = -521,
     TooFewControls = -522,
     UnknownCode = -528,
+    // A synchronous request whose window closed while it waited, or was sent after that:
+    // nobody waits for its outcome, and no handler reports it as a fault of the device.
+    Cancelled = -529,
 };
 
 } // namespace ErrorCode

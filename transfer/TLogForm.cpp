@@ -188,14 +188,16 @@ TLogForm::TLogForm(TMainForm& mainForm)
 
     // The settings window lives as long as this page, which owns its request.
     LogSetForm = new TLogSetForm(mainForm, this);
-    if (!buildRequests())
-        return;
-    StartServer();
     logFilePath() =
         QDir::cleanPath(QDir(mainForm.programDirectory().isEmpty() ? QDir::currentPath()
                                                                    : mainForm.programDirectory())
                             .absoluteFilePath(kLogFileName));
-    GetBtnClick();
+    OpenWith([this] {
+        if (!buildRequests())
+            return;
+        StartServer();
+        GetBtnClick();
+    });
 }
 
 TLogForm::~TLogForm()

@@ -191,6 +191,53 @@ TEST_F(BindingDevice, SynchronousRefreshOfASilentDeviceShowsNullAndTheTimeoutLin
     EXPECT_EQ(line, "Get: (SNMPClass) SNMP request timed out!. Receive at 02:05:09 PM.");
 }
 
+// A widget that counts how often it was painted.
+class PaintCounter : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override { ++paints; }
+};
+
+// While a synchronous refresh waits for a silent device, timers run and windows repaint;
+// user input does not reach the window meanwhile.
+TEST_F(BindingDevice, SynchronousWaitHandlesTimersAndPaintingButNoInput)
+{
+    SilentPort silent;
+    DefaultDevice.Port = silent.port();
+    LanPage page;
+    auto* canvas = new PaintCounter(&page.form);
+    canvas->resize(40, 40);
+    page.form.resize(200, 100);
+    page.form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page.form));
+    page.req.Request.Timeout = 50;
+    page.req.Request.Retries = 0;
+    int ticks = 0;
+    int keysReached = 0;
+    QTimer ticker;
+    ticker.setInterval(10);
+    QObject::connect(&ticker, &QTimer::timeout, canvas, [&] {
+        ++ticks;
+        canvas->update();
+        QTest::keyClick(page.address, Qt::Key_A); // dropped while the refresh waits
+    });
+    QObject::connect(page.address, &QLineEdit::textEdited, canvas, [&] { ++keysReached; });
+    ticker.start();
+    const int paintsBefore = canvas->paints;
+    EXPECT_FALSE(page.req.Refresh());
+    ticker.stop();
+    EXPECT_GE(ticks, 10);
+    EXPECT_GT(canvas->paints, paintsBefore);
+    EXPECT_EQ(keysReached, 0);
+    ASSERT_EQ(page.reports.size(), 1u);
+    EXPECT_EQ(page.reports[0].Code, -405);
+    EXPECT_EQ(silent.drain(), 1);
+}
+
 TEST_F(BindingDevice, AsynchronousCallsWhileBusyAreQueuedInOrder)
 {
     LanPage page(1);
@@ -554,15 +601,22 @@ TEST_F(BindingDevice, CallsDuringASynchronousWalkRunAfterIt)
     int rowsWhenAsked = -1;
     int refreshes = 0;
     page.req.AfterRefresh = [&] { ++refreshes; };
-    // A timer of the page re-enters the request while the walk lets events run: the apply
-    // (with what the controls hold now) and the refresh are carried out after the walk.
-    QTimer::singleShot(0, &page.form, [&] {
+    // A timer of the page re-enters the request once the walk has shown a row (it lets
+    // events run while it waits): the apply (with what the controls hold now) and the
+    // refresh are carried out after the walk.
+    QTimer reenter;
+    reenter.setInterval(1);
+    QObject::connect(&reenter, &QTimer::timeout, &page.form, [&] {
+        if (page.list->topLevelItemCount() == 0)
+            return;
+        reenter.stop();
         rowsWhenAsked = page.list->topLevelItemCount();
         page.select(0);
         page.domain->setText("nested");
         results.push_back(page.req.Apply());
         results.push_back(page.req.Refresh());
     });
+    reenter.start();
     ASSERT_TRUE(page.req.Refresh());
     ASSERT_EQ(results, (std::vector<bool>{true, true})); // the walk let the events run
     EXPECT_GE(rowsWhenAsked, 1);
@@ -735,11 +789,17 @@ TEST_F(BindingDevice, ALineChosenDuringTheWalkStaysEditable)
     DefaultDevice.Port = sim.port();
     PoolPage page;
     bool chosen = false;
-    QTimer::singleShot(0, &page.form, [&] {
-        ASSERT_GT(page.list->topLevelItemCount(), 0);
+    // The user chooses the first line as soon as one is shown.
+    QTimer choose;
+    choose.setInterval(1);
+    QObject::connect(&choose, &QTimer::timeout, &page.form, [&] {
+        if (page.list->topLevelItemCount() == 0)
+            return;
+        choose.stop();
         page.select(0);
         chosen = true;
     });
+    choose.start();
     ASSERT_TRUE(page.req.Refresh());
     ASSERT_TRUE(chosen);
     ASSERT_EQ(page.list->topLevelItemCount(), 16);

@@ -4,6 +4,7 @@
 #include "pages/PageForm.h"
 #include "shell/PageRegistry.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QTest>
 
@@ -61,6 +62,13 @@ bool PageFixture::closePage()
         return false;
     m_page.reset();
     return true;
+}
+
+void PageFixture::press(const char* buttonName)
+{
+    auto* button = control<QAbstractButton>(buttonName);
+    ASSERT_NE(button, nullptr) << buttonName;
+    QTest::mouseClick(button, Qt::LeftButton);
 }
 
 bool PageFixture::waitIdle(int timeoutMs)

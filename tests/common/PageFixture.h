@@ -42,6 +42,10 @@ protected:
     }
     // Closes the page as the close button does; true when it closed.
     bool closePage();
+    // Presses a button of the open page with the mouse, as the user does: the press and
+    // release go through the application's event handling (the button's click is a new user
+    // action of the page).
+    void press(const char* buttonName);
     // Waits until the open page runs nothing (no busy request, no busy flag).
     bool waitIdle(int timeoutMs = 15000);
 

@@ -128,6 +128,26 @@ QByteArray SimDevice::dumpConfiguration() const
     return dump.readAllStandardOutput();
 }
 
+int SimDevice::receivedRequests()
+{
+    if (!m_process || m_process->state() != QProcess::Running)
+        return -1;
+    // SIGUSR2 makes the simulator report its count on standard error.
+    if (::kill(static_cast<pid_t>(m_process->processId()), SIGUSR2) != 0)
+        return -1;
+    static const QRegularExpression report(QStringLiteral("tarvo-apsim: received (\\d+) requests"));
+    QString said;
+    const QDeadlineTimer deadline(5000);
+    while (!deadline.hasExpired()) {
+        m_process->waitForReadyRead(100);
+        said += QString::fromLocal8Bit(m_process->readAllStandardError());
+        const QRegularExpressionMatch match = report.match(said);
+        if (match.hasMatch())
+            return match.captured(1).toInt();
+    }
+    return -1;
+}
+
 bool SimDevice::setSilent(bool silent)
 {
     if (!m_process || m_process->state() != QProcess::Running)

@@ -34,6 +34,9 @@ public:
     // Makes the simulator stop answering (true) or answer again (false) and waits until it
     // says so; false when it did not.
     bool setSilent(bool silent);
+    // The number of SNMP requests the simulator received so far, answered or not; -1 when
+    // it did not say.
+    int receivedRequests();
 
     // Path of the simulator program, from the TARVO_APSIM environment variable.
     static QString program();

@@ -26,7 +26,7 @@ protected:
             return int(QDialog::Accepted);
         };
     }
-    void apply() { control<QPushButton>("Bt_Apply")->click(); }
+    void apply() { press("Bt_Apply"); }
     QList<int> m_restartDelays;
 };
 
@@ -143,7 +143,7 @@ TEST_F(GroupPageTest, SettingsNotReadAreNotWrittenBack)
     EXPECT_EQ(deviceState(QStringLiteral("adLoadBalance.0")), QStringLiteral("1"));
     EXPECT_EQ(deviceState(QStringLiteral("adLinkIntegrate.0")), QStringLiteral("1"));
 
-    control<QPushButton>("Bt_Refresh")->click();
+    press("Bt_Refresh");
     EXPECT_EQ(control<QComboBox>("CB_LoadB")->currentText(), QStringLiteral("Enable"));
     EXPECT_TRUE(control<QComboBox>("CB_LoadB")->isEnabled());
 }

@@ -152,38 +152,42 @@ TEST_F(LampsTest, OpenMenusKeepThePollText)
     EXPECT_EQ(form->statusBar()->currentMessage(), pollText);
 }
 
-TEST_F(LampsTest, CellsEmptiedEverySeventhReRead)
+// A device that stops answering leaves the cells as they were last read, and so the menus:
+// fifteen re-reads stand for half a minute of silence.
+TEST_F(LampsTest, CellsAndMenusStayWhileTheDeviceIsSilent)
 {
-    startDevice({"--restart-time", "60"});
+    startDevice();
     auto form = makeDeviceForm();
     ASSERT_TRUE(waitForCells(*form));
     form->findChild<QTimer*>("Timer1")->stop();
-    EXPECT_EQ(form->cell("Ed_FwVer"), "v2.40");
-    ASSERT_TRUE(setDeviceInteger(SysRestart, 1)); // silent from now on
+    const auto menusShown = [&form] {
+        QStringList shown;
+        for (const char* name : {"advanced2", "tools2"}) {
+            QMenu* top = menu(*form, name);
+            emit top->aboutToShow();
+            for (QAction* item : top->actions())
+                if (item->isVisible())
+                    shown << item->objectName();
+        }
+        return shown;
+    };
+    QStringList cellsBefore;
+    for (const QString& name : TMainForm::CellNames())
+        cellsBefore << form->cell(name);
+    const QStringList menusBefore = menusShown();
+    ASSERT_TRUE(menusBefore.contains("Ad_MultiSSID"));
 
-    // However many re-reads ran since start-up (none, or a few), the cells empty within eight.
-    int ticks = 0;
-    while (form->cell("SyslogSupport") == "1" && ticks < 8) {
-        EXPECT_EQ(form->cell("Ed_FwVer"), "v2.40");
+    ASSERT_TRUE(m_device.setSilent(true));
+    for (int tick = 0; tick < 15; ++tick)
         form->capabilityTick();
-        ++ticks;
-    }
-    ASSERT_LE(ticks, 8);
-    for (int i = 0; i < 17; ++i)
-        EXPECT_EQ(form->cell(TMainForm::CellNames().at(i)), "") << i;
-    // Start-up-only cells keep their values.
-    EXPECT_FALSE(form->cell("mssidAndWdssupport").isEmpty());
-    EXPECT_FALSE(form->cell("repeaterWpasupport").isEmpty());
-    // The failed firmware read leaves just the "v".
-    EXPECT_TRUE(QTest::qWaitFor([&] { return form->cell("Ed_FwVer") == "v"; }, 6000));
+    // The re-reads were sent before these polls: two failed polls see them failed too.
+    ASSERT_TRUE(waitForPoll(*form, false, 30000));
+    ASSERT_TRUE(waitForPoll(*form, false, 30000));
 
-    // Then six re-reads keep what a cell holds and the seventh empties it again.
-    form->cellEdit("Ed_Green")->setText("1");
-    for (int i = 0; i < 6; ++i) {
-        form->capabilityTick();
-        EXPECT_EQ(form->cell("Ed_Green"), "1") << i;
-    }
-    form->capabilityTick();
-    EXPECT_EQ(form->cell("Ed_Green"), "");
+    QStringList cellsAfter;
+    for (const QString& name : TMainForm::CellNames())
+        cellsAfter << form->cell(name);
+    EXPECT_EQ(cellsAfter, cellsBefore);
+    EXPECT_EQ(menusShown(), menusBefore);
 }
 } // namespace

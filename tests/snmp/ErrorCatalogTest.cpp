@@ -110,7 +110,7 @@ TEST(ErrorCatalogTables, CompiledInTextsVerbatim)
 
 TEST(ErrorCatalogTables, CodesOutsideEveryTableGiveUnknown)
 {
-    for (int code : {1, 5, -19, -100, -120, -200, -218, -300, -315, -400, -424, -500, -529, -1101})
+    for (int code : {1, 5, -19, -100, -120, -200, -218, -300, -315, -400, -424, -500, -530, -1101})
         EXPECT_EQ(MessageOf(code), QStringLiteral("(DeRAVA++) Unknown error code!")) << code;
 }
 
