@@ -3,6 +3,7 @@
 #include "pages/PageForm.h"
 #include "shell/ModuleConstants.h"
 #include "shell/PageRegistry.h"
+#include "shell/ProgramOptions.h"
 #include "shell/TMainForm.h"
 #include "transfer/TransferPage.h"
 #include "transfer/TransferServer.h"
@@ -15,6 +16,7 @@
 #include <QTextStream>
 #include <QTimer>
 #include <cstdio>
+#include <optional>
 
 namespace {
 // Saves a picture of a window and says so; with TARVO_SCREENSHOT_QUIT set the module then
@@ -127,6 +129,32 @@ void arrangeScreenshot(TMainForm& form)
     });
 }
 
+// --help and --version: the text on standard output, before any window system is needed.
+// Returns the exit status, or none when the module is to start.
+std::optional<int> answerProgramOptions(int argc, char* argv[])
+{
+    QStringList parameters;
+    for (int i = 1; i < argc; ++i)
+        parameters.append(QString::fromLocal8Bit(argv[i]));
+    QString text;
+    switch (ProgramOptions::Find(parameters)) {
+    case ProgramOptions::Request::None:
+        return std::nullopt;
+    case ProgramOptions::Request::Help:
+        text = ProgramOptions::HelpText();
+        break;
+    case ProgramOptions::Request::Version:
+        text = ProgramOptions::VersionText(QStringLiteral(TARVO_VERSION));
+        break;
+    }
+    const QByteArray bytes = text.toLocal8Bit();
+    // A text that could not be written (a full disk, a closed pipe) is a failure.
+    const bool written =
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) == size_t(bytes.size()) &&
+        std::fflush(stdout) == 0;
+    return written ? 0 : 1;
+}
+
 // TARVO_TIMING=1: prints the time from program start to the first answered poll.
 void arrangeTiming(TMainForm& form, const QElapsedTimer& sinceStart)
 {
@@ -148,6 +176,8 @@ int main(int argc, char* argv[])
 {
     QElapsedTimer sinceStart;
     sinceStart.start();
+    if (const auto status = answerProgramOptions(argc, argv))
+        return *status;
     QApplication app(argc, argv);
     QApplication::setApplicationName(ModuleConstants::ModelName);
 

@@ -111,6 +111,8 @@ std::string SimOptions::parse(int argc, char** argv)
 
         if (arg == "--help" || arg == "-h") {
             help = true;
+        } else if (arg == "--version") {
+            version = true;
         } else if (arg == "--port") {
             if (!(error = number(0, 65535, &n)).empty())
                 return error;
@@ -292,7 +294,8 @@ Other:
                            write for tftpcommand = 3 (Put), and exit
   --list-objects           print every object (name, OID, syntax, access, instances,
                            checks, factory value) and exit
-  --help                   this text
+  --help                   print this text and exit
+  --version                print the version and exit
 
 SIGTERM or SIGINT saves the state and ends the program.
 )";

@@ -13,6 +13,7 @@ struct SimOptions
     std::string dumpStatePath;
     std::string dumpConfigPath;
     bool help = false;
+    bool version = false;
     bool listObjects = false;
 
     // Parses argv; returns an error text, empty on success.

@@ -59,9 +59,11 @@ int main(int argc, char** argv)
         std::cerr << "tarvo-apsim: " << error << std::endl;
         return 2;
     }
-    if (options.help) {
-        std::cout << SimOptions::helpText();
-        return 0;
+    if (options.help || options.version) {
+        std::cout << (options.help ? SimOptions::helpText()
+                                   : std::string("tarvo-apsim " TARVO_VERSION "\n"));
+        std::cout.flush();
+        return std::cout ? 0 : 1;
     }
     if (!options.dumpStatePath.empty())
         return dumpState(options.dumpStatePath, false);

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -188,10 +189,8 @@ TLogForm::TLogForm(TMainForm& mainForm)
 
     // The settings window lives as long as this page, which owns its request.
     LogSetForm = new TLogSetForm(mainForm, this);
-    logFilePath() =
-        QDir::cleanPath(QDir(mainForm.programDirectory().isEmpty() ? QDir::currentPath()
-                                                                   : mainForm.programDirectory())
-                            .absoluteFilePath(kLogFileName));
+    logFilePath() = QDir::cleanPath(
+        QDir(LogFolder(mainForm.programDirectory())).absoluteFilePath(kLogFileName));
     OpenWith([this] {
         if (!buildRequests())
             return;
@@ -213,6 +212,20 @@ TLogForm::~TLogForm()
 bool TLogForm::IsIdle() const
 {
     return !m_waiting && PageForm::IsIdle();
+}
+
+QString TLogForm::LogFolder(const QString& programDirectory)
+{
+    if (programDirectory.isEmpty())
+        return QDir::currentPath();
+    const QFileInfo folder(programDirectory);
+    const QString path = folder.canonicalFilePath();
+    for (const char* system : {"/usr", "/bin", "/sbin"}) {
+        const QString systemFolder = QString::fromLatin1(system);
+        if (path == systemFolder || path.startsWith(systemFolder + QLatin1Char('/')))
+            return QDir::currentPath();
+    }
+    return folder.isDir() && folder.isWritable() ? programDirectory : QDir::currentPath();
 }
 
 QString TLogForm::LogFilePath()

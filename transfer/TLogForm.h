@@ -42,8 +42,12 @@ public:
     // a TAB); then everything up to the first "[" goes; type is the text before the first "]"
     // (empty without one, the whole rest being the message).
     static LogRow ParseLogLine(const QString& line);
-    // The log file the device writes (the program's folder and "LogFile.RD"), module-wide.
+    // The log file the device writes (LogFolder() and "LogFile.RD"), module-wide.
     static QString LogFilePath();
+    // The folder of the log file: the program's folder, unless the module may not write there
+    // or it is a folder of the system's shared by all programs (/usr/bin for the installed
+    // module); then, and without a program folder, the working folder.
+    static QString LogFolder(const QString& programDirectory);
 
     // "Clear"
     void Clear_BtnClick();

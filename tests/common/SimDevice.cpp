@@ -52,9 +52,11 @@ bool SimDevice::start(const QStringList& extraArgs)
     QStringList args{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--state"),
                      statePath()};
     args += extraArgs;
-    m_process->start(program(), args);
+    const QStringList command = m_command.isEmpty() ? QStringList{program()} : m_command;
+    m_process->start(command.first(), command.mid(1) + args);
     if (!m_process->waitForStarted(5000)) {
-        m_error = QStringLiteral("cannot start %1: %2").arg(program(), m_process->errorString());
+        m_error =
+            QStringLiteral("cannot start %1: %2").arg(command.first(), m_process->errorString());
         return false;
     }
     // The first line of standard output is "listening on 127.0.0.1:PORT".

@@ -15,6 +15,9 @@ public:
     SimDevice();
     ~SimDevice();
 
+    // Runs this command (a program and its first arguments, such as an installed simulator
+    // under a tracer) instead of the TARVO_APSIM program; the options follow it.
+    void setCommand(const QStringList& command) { m_command = command; }
     // Starts the simulator with extra command-line arguments (profile, users, faults).
     // Returns false (and fills error()) when it did not report its port in time.
     bool start(const QStringList& extraArgs = {});
@@ -48,6 +51,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    QStringList m_command;
     std::unique_ptr<QProcess> m_process;
     quint16 m_port = 0;
     QString m_error;

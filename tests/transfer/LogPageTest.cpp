@@ -1,15 +1,16 @@
-#include "transfer/TLogForm.h"
-
 #include "TftpTestPeer.h"
 #include "common/FilePageFixture.h"
 #include "shell/TFM_Waiting.h"
+#include "transfer/TLogForm.h"
 #include "transfer/TLogSetForm.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -87,6 +88,28 @@ TEST(TLogFormLines, SplitIntoTimeTypeAndMessage)
         EXPECT_EQ(row.type, QString::fromUtf8(c.type)) << c.line;
         EXPECT_EQ(row.message, QString::fromUtf8(c.message)) << c.line;
     }
+}
+
+// The device writes its log beside the program, but never into a folder of the system's that
+// every program shares (the installed module's /usr/bin): the working folder takes it then.
+TEST(TLogFormLines, LogFolderIsTheProgramsOwnOrTheWorkingFolder)
+{
+    QTemporaryDir programFolder;
+    ASSERT_TRUE(programFolder.isValid());
+    const struct
+    {
+        QString programDirectory;
+        QString expected;
+    } cases[] = {
+        {programFolder.path(), programFolder.path()},
+        {QString(), QDir::currentPath()},
+        {QStringLiteral("/usr/bin"), QDir::currentPath()},
+        {QStringLiteral("/usr/local/bin"), QDir::currentPath()},
+        {QStringLiteral("/bin"), QDir::currentPath()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TLogForm::LogFolder(c.programDirectory), c.expected)
+            << c.programDirectory.toStdString();
 }
 
 // Opening the page fetches the device's log through the page's TFTP server: one row per entry.
