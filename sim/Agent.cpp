@@ -141,6 +141,12 @@ int errorStatus(SetError error, long version)
         return v1 ? SNMP_ERR_READONLY : SNMP_ERR_NOTWRITABLE;
     case SetError::NoCreation:
         return v1 ? SNMP_ERR_NOSUCHNAME : SNMP_ERR_NOCREATION;
+    case SetError::CommitFailed:
+        return v1 ? SNMP_ERR_GENERR : SNMP_ERR_COMMITFAILED;
+    case SetError::ResourceUnavailable:
+        return v1 ? SNMP_ERR_GENERR : SNMP_ERR_RESOURCEUNAVAILABLE;
+    case SetError::General:
+        return SNMP_ERR_GENERR;
     }
     return SNMP_ERR_GENERR;
 }
@@ -326,6 +332,9 @@ int Agent::handle(netsnmp_handler_registration* reg, netsnmp_agent_request_info*
                 result = SetError::NoCreation;
             } else if (cell->def->access == Access::ReadOnly) {
                 result = SetError::NotWritable;
+            } else if (const auto refused = m_options.refusedSets.find(cell->def->name);
+                       refused != m_options.refusedSets.end()) {
+                result = refused->second;
             } else if (auto value = fromVarbind(vb, cell->def->syntax); !value) {
                 result = SetError::WrongType;
             } else {

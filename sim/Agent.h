@@ -46,6 +46,8 @@ public:
         int dropEvery = 0;
         bool silent = false;
         bool absentError = false;
+        // Objects (by name) whose writes the device refuses, with the refusal it gives.
+        std::map<std::string, SetError> refusedSets;
     };
 
     Agent(DeviceModel& model, Options options);

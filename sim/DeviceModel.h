@@ -33,7 +33,10 @@ enum class SetError
     WrongValue,
     NotWritable,
     NoCreation,
-    Inconsistent
+    Inconsistent,
+    CommitFailed,
+    ResourceUnavailable,
+    General
 };
 
 // A file the device fetched by TFTP or wrote to flash.

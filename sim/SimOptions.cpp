@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace {
@@ -164,6 +165,27 @@ std::string SimOptions::parse(int argc, char** argv)
             if (eq == std::string::npos || eq == 0)
                 return arg + " needs NAME=VALUE: " + text;
             device.overrides.emplace_back(text.substr(0, eq), text.substr(eq + 1));
+        } else if (arg == "--refuse-set") {
+            if (!next(&text))
+                return "--refuse-set needs NAME[:REFUSAL]";
+            const auto colon = text.find(':');
+            const std::string name = text.substr(0, colon);
+            const std::string refusal =
+                colon == std::string::npos ? "wrongValue" : text.substr(colon + 1);
+            static const std::map<std::string, SetError> kRefusals = {
+                {"wrongValue", SetError::WrongValue},
+                {"notWritable", SetError::NotWritable},
+                {"inconsistentValue", SetError::Inconsistent},
+                {"commitFailed", SetError::CommitFailed},
+                {"resourceUnavailable", SetError::ResourceUnavailable},
+                {"genErr", SetError::General}};
+            const auto found = kRefusals.find(refusal);
+            if (name.empty() || found == kRefusals.end())
+                return "--refuse-set needs NAME[:REFUSAL], REFUSAL one of wrongValue, "
+                       "notWritable, inconsistentValue, commitFailed, resourceUnavailable, "
+                       "genErr: " +
+                       text;
+            agent.refusedSets[name] = found->second;
         } else if (arg == "--absent") {
             if (!next(&text))
                 return "--absent needs an object name";
@@ -284,6 +306,11 @@ Restart and fault modes:
                            (default 20; fractions allowed), then comes back with its values
   --delay MS               send every answer MS milliseconds late
   --drop-every N           ignore every N-th request datagram
+  --refuse-set NAME[:REFUSAL]
+                           refuse every write to object NAME (as --list-objects names it)
+                           with REFUSAL: wrongValue (the default), notWritable,
+                           inconsistentValue, commitFailed, resourceUnavailable or genErr
+                           (SNMPv1 gets badValue, readOnly or genErr); repeatable
   --silent                 start silent (answer nothing); SIGUSR1 toggles silence
                            (SIGUSR2 prints the number of SNMP requests received so far,
                            answered or not, on standard error)

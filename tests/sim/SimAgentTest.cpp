@@ -177,6 +177,38 @@ TEST_F(SimAgentTest, RefusedSetsGetTheErrorOfTheirVersion)
     EXPECT_EQ(values.value(QLatin1Char('.') + beacon), QStringLiteral("INTEGER: 100"));
 }
 
+// Writes to named objects refused as a failing device would; other objects still change.
+TEST_F(SimAgentTest, RefusedObjectsRefuseEveryWrite)
+{
+    startDevice({"--refuse-set", "hSSID", "--refuse-set", "adBeaconInterval:commitFailed"});
+    const QString ssid = priv("1.1.1.1.1");
+    const QString beacon = priv("2.3.1.6.1");
+    const QString dtim = priv("2.3.1.7.1");
+    struct Case
+    {
+        QString version;
+        QStringList varbind;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"2c", {ssid, "s", "Changed"}, "wrongValue"},
+        {"1", {ssid, "s", "Changed"}, "badValue"},
+        {"2c", {beacon, "i", "200"}, "commitFailed"},
+        {"1", {beacon, "i", "200"}, "genErr"},
+        {"2c", {dtim, "i", "3", beacon, "i", "200"}, "commitFailed"},
+    };
+    for (const Case& c : cases) {
+        const auto r = set(c.varbind, c.version);
+        EXPECT_FALSE(r.ok()) << c.varbind.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains(c.reason)) << r.err.toStdString();
+    }
+    EXPECT_TRUE(set({dtim, "i", "3"}).ok());
+    const auto values = get({ssid, beacon, dtim}).values();
+    EXPECT_EQ(values.value(QLatin1Char('.') + ssid), QStringLiteral("STRING: \"Tarvo600\""));
+    EXPECT_EQ(values.value(QLatin1Char('.') + beacon), QStringLiteral("INTEGER: 100"));
+    EXPECT_EQ(values.value(QLatin1Char('.') + dtim), QStringLiteral("INTEGER: 3"));
+}
+
 TEST_F(SimAgentTest, FailedMultiVariableSetChangesNothing)
 {
     startDevice();
