@@ -1,9 +1,9 @@
 #include "pages/TFM_AdminNew.h"
 
 #include "binding/DeRAVARequest2Edits.h"
+#include "device/AdminLogin.h"
+#include "device/OptionTables.h"
 #include "generic/RequestFailureCapture.h"
-#include "pages/AdminLogin.h"
-#include "pages/OptionTables.h"
 #include "shell/TMainForm.h"
 #include "snmp/CvOptionList.h"
 #include "snmp/SnmpVarDesc.h"

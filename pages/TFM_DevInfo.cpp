@@ -1,7 +1,7 @@
 #include "pages/TFM_DevInfo.h"
 
 #include "binding/DeRAVARequest2Edits.h"
-#include "pages/OptionTables.h"
+#include "device/OptionTables.h"
 #include "snmp/CvOptionList.h"
 
 #include <QComboBox>

@@ -3,7 +3,7 @@
 #include "binding/DeRAVARequest2Edits.h"
 #include "binding/MessageSeam.h"
 #include "binding/New_req2Edit.h"
-#include "pages/PageChecks.h"
+#include "device/PageChecks.h"
 #include "pages/TFM_MACAddr.h"
 #include "snmp/SnmpVarDesc.h"
 

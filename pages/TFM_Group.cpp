@@ -2,8 +2,8 @@
 
 #include "binding/DeRAVARequest2Edits.h"
 #include "binding/MessageSeam.h"
-#include "pages/OptionTables.h"
-#include "pages/PageChecks.h"
+#include "device/OptionTables.h"
+#include "device/PageChecks.h"
 #include "shell/TFM_Waiting.h"
 #include "snmp/CvOptionList.h"
 

@@ -2,8 +2,8 @@
 
 #include "binding/DeRAVARequest2Edits.h"
 #include "binding/MessageSeam.h"
+#include "device/DhcpTables.h"
 #include "pages/AddressProbe.h"
-#include "pages/DhcpTables.h"
 #include "shell/TMainForm.h"
 #include "snmp/CvOptionList.h"
 

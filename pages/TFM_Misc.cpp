@@ -1,7 +1,7 @@
 #include "pages/TFM_Misc.h"
 
 #include "binding/DeRAVARequest2Edits.h"
-#include "pages/OptionTables.h"
+#include "device/OptionTables.h"
 #include "snmp/CvOptionList.h"
 
 #include <QComboBox>

@@ -1,9 +1,9 @@
 #include "pages/TFM_Wirless.h"
 
 #include "binding/DeRAVARequest2Edits.h"
-#include "pages/KeyText.h"
-#include "pages/OptionTables.h"
-#include "pages/PageChecks.h"
+#include "device/KeyText.h"
+#include "device/OptionTables.h"
+#include "device/PageChecks.h"
 #include "shell/TMainForm.h"
 #include "snmp/CvOptionList.h"
 #include "snmp/DeRAVAError.h"

@@ -8,6 +8,8 @@
 #include <curl/curl.h>
 #include <fstream>
 #include <iostream>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -50,6 +52,68 @@ int listObjects()
     return 0;
 }
 
+// Starts the devices on consecutive ports and runs them until SIGTERM or SIGINT.
+int runDevices(const SimOptions& options)
+{
+    const int count = options.count;
+    // Port 0 with several devices: the system picks the first, the others follow it; a
+    // port that turns out to be taken starts the row again a little further on.
+    constexpr int kAttempts = 20;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        int firstPort = options.agent.port;
+        std::vector<std::unique_ptr<DeviceModel>> models;
+        std::vector<std::unique_ptr<Agent>> agents;
+        std::string error;
+        bool started = true;
+        for (int i = 0; i < count && started; ++i) {
+            Agent::Options agentOptions = options.agent;
+            if (i > 0 || count > 1)
+                agentOptions.port = firstPort == 0 ? 0 : firstPort + i;
+            if (!options.stateDir.empty() && agentOptions.port != 0)
+                agentOptions.statePath =
+                    options.stateDir + "/" + std::to_string(agentOptions.port) + ".state";
+            auto model = std::make_unique<DeviceModel>(options.device);
+            if (!agentOptions.statePath.empty()) {
+                std::ifstream probe(agentOptions.statePath);
+                if (probe && !model->load(agentOptions.statePath, &error)) {
+                    std::cerr << "tarvo-apsim: " << error << std::endl;
+                    return 1;
+                }
+            }
+            if (const auto problem = model->applyOverrides(); !problem.empty()) {
+                std::cerr << "tarvo-apsim: " << problem << std::endl;
+                return 2;
+            }
+            auto agent = std::make_unique<Agent>(*model, agentOptions);
+            started = agent->start(&error);
+            if (started) {
+                if (i == 0 && count > 1 && options.agent.port == 0)
+                    firstPort = agent->boundPort();
+                models.push_back(std::move(model));
+                agents.push_back(std::move(agent));
+            }
+        }
+        if (!started) {
+            // Only a row chosen here may move on; a row the caller named is an error.
+            if (options.agent.port != 0 || count == 1 || attempt + 1 == kAttempts) {
+                std::cerr << "tarvo-apsim: " << error << std::endl;
+                return 1;
+            }
+            continue;
+        }
+        std::vector<Agent*> running;
+        for (const auto& agent : agents) {
+            std::printf("listening on 127.0.0.1:%d\n", agent->boundPort());
+            running.push_back(agent.get());
+        }
+        std::fflush(stdout);
+        Agent::runAll(running);
+        agents.clear();
+        return 0;
+    }
+    return 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -72,32 +136,7 @@ int main(int argc, char** argv)
 
     Agent::installSignalHandlers();
     curl_global_init(CURL_GLOBAL_DEFAULT);
-    DeviceModel model(options.device);
-    if (!options.agent.statePath.empty()) {
-        std::ifstream probe(options.agent.statePath);
-        std::string error;
-        if (probe && !model.load(options.agent.statePath, &error)) {
-            std::cerr << "tarvo-apsim: " << error << std::endl;
-            return 1;
-        }
-    }
-    if (const auto error = model.applyOverrides(); !error.empty()) {
-        std::cerr << "tarvo-apsim: " << error << std::endl;
-        return 2;
-    }
-
-    int status = 0;
-    {
-        Agent agent(model, options.agent);
-        std::string error;
-        if (!agent.start(&error)) {
-            std::cerr << "tarvo-apsim: " << error << std::endl;
-            return 1;
-        }
-        std::printf("listening on 127.0.0.1:%d\n", agent.boundPort());
-        std::fflush(stdout);
-        agent.run();
-    }
+    int status = runDevices(options);
     curl_global_cleanup();
     return status;
 }

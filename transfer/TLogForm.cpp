@@ -3,14 +3,14 @@
 #include "binding/DeRAVARequest2Edits.h"
 #include "binding/GridLineDelegate.h"
 #include "binding/MessageSeam.h"
-#include "shell/PathUtil.h"
+#include "device/PathUtil.h"
 #include "shell/TMainForm.h"
 #include "snmp/CvOptionList.h"
 #include "snmp/DeRAVAError.h"
 #include "snmp/DeRAVAException.h"
+#include "tftp/TransferServer.h"
 #include "transfer/TLogSetForm.h"
 #include "transfer/TransferProgress.h"
-#include "transfer/TransferServer.h"
 
 #include <QCheckBox>
 #include <QComboBox>

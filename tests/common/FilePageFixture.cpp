@@ -1,6 +1,6 @@
 #include "common/FilePageFixture.h"
 
-#include "transfer/TransferServer.h"
+#include "tftp/TransferServer.h"
 
 #include <QDir>
 #include <QFile>

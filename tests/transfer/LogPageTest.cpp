@@ -1,8 +1,7 @@
-#include "transfer/TLogForm.h"
-
-#include "TftpTestPeer.h"
 #include "common/FilePageFixture.h"
 #include "shell/TFM_Waiting.h"
+#include "tftp/TftpTestPeer.h"
+#include "transfer/TLogForm.h"
 #include "transfer/TLogSetForm.h"
 
 #include <QCheckBox>
