@@ -8,7 +8,6 @@
 #include "snmp/CvOptionList.h"
 #include "snmp/ValueText.h"
 
-#include <QHostAddress>
 
 namespace ValueCheck {
 
