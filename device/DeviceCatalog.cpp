@@ -195,11 +195,14 @@ bool IsSecretName(const QString& name)
 
 bool IsCommandName(const QString& name)
 {
+    // The transfer parameters belong to the commands: each transfer rewrites them.
     static const QStringList commands{
-        QStringLiteral("tftpcommand"),   QStringLiteral("upgradesettingcommand"),
-        QStringLiteral("sysRestart"),    QStringLiteral("Restart"),
+        QStringLiteral("remotesrvip"),    QStringLiteral("remotefilename"),
+        QStringLiteral("adTFTPServerIP"), QStringLiteral("adLogFileName"),
+        QStringLiteral("tftpcommand"),    QStringLiteral("upgradesettingcommand"),
+        QStringLiteral("sysRestart"),     QStringLiteral("Restart"),
         QStringLiteral("FactoryDefault"), QStringLiteral("adRefresh"),
-        QStringLiteral("adGetLog"),      QStringLiteral("adClearLocalLog"),
+        QStringLiteral("adGetLog"),       QStringLiteral("adClearLocalLog"),
         QStringLiteral("adGetClient")};
     return commands.contains(name, Qt::CaseInsensitive);
 }

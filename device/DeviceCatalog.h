@@ -46,7 +46,7 @@ std::vector<const Variable*> Find(const QString& name);
 const Variable* ColumnOf(const QString& oid, QString* rowIndex);
 
 // Names that hold secrets (keys, pass phrases, passwords) and commands (objects that make
-// the device act when written).
+// the device act when written, and the file-transfer parameters that go with them).
 bool IsSecretName(const QString& name);
 bool IsCommandName(const QString& name);
 
