@@ -7,7 +7,11 @@
 #include "fleet/TableLookup.h"
 #include "snmp/ErrorCode.h"
 
+#include <QPointer>
 #include <QRegularExpression>
+#include <QTimer>
+#include <deque>
+#include <functional>
 
 namespace {
 
@@ -28,6 +32,14 @@ const QString kProbeUser = QStringLiteral("tarvoctl-probe");
 constexpr qint32 kUserBasedModel = 3;
 
 const QString kZeroMac = QStringLiteral("000000000000");
+
+// Probes waiting for their turn, and whether one is on its way.
+std::deque<std::function<void()>>& probeQueue()
+{
+    static std::deque<std::function<void()>> queue;
+    return queue;
+}
+bool g_probing = false;
 
 } // namespace
 
@@ -135,6 +147,29 @@ void StatusJob::readClients()
 
 void StatusJob::probeCommunity(const QString& reason)
 {
+    QPointer<StatusJob> self(this);
+    probeQueue().push_back([self, reason] {
+        if (self)
+            self->runProbe(reason);
+        else
+            StatusJob::startNextProbe();
+    });
+    if (!g_probing)
+        startNextProbe();
+}
+
+void StatusJob::startNextProbe()
+{
+    g_probing = !probeQueue().empty();
+    if (!g_probing)
+        return;
+    auto next = std::move(probeQueue().front());
+    probeQueue().pop_front();
+    next();
+}
+
+void StatusJob::runProbe(const QString& reason)
+{
     FleetDevice probe = device();
     probe.security.Version = 3;
     probe.security.SecurityModel = kUserBasedModel;
@@ -153,5 +188,6 @@ void StatusJob::probeCommunity(const QString& reason)
                                              "this community)");
         }
         finish(false, m_status.reason);
+        QTimer::singleShot(0, &StatusJob::startNextProbe);
     });
 }

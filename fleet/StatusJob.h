@@ -47,6 +47,10 @@ public:
 private:
     void readClients();
     void probeCommunity(const QString& reason);
+    void runProbe(const QString& reason);
+    // Probes run one at a time: the SNMP engine discovers an SNMPv3 agent while it waits, so
+    // a probe of a silent device would hold up the others' answers past their time-outs.
+    static void startNextProbe();
 
     std::unique_ptr<DeviceQuery> m_query;
     std::unique_ptr<DeviceQuery> m_probe;

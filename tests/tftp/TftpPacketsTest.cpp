@@ -686,3 +686,76 @@ TEST(TftpServer, RequestFloodIsBounded)
     EXPECT_EQ(tftp::opcode(d->data), 3);
 }
 } // namespace
+
+namespace {
+TEST(TftpServer, PerDeviceAnnouncementsServeOnlyTheirDevice)
+{
+    QTemporaryDir dir;
+    CvTFTPServer server;
+    StatusLog log;
+    server.SetObserver(log.observer());
+    server.Start(QString(), 0);
+    const QHostAddress device(QStringLiteral("127.0.0.2"));
+    const QString target = dir.filePath("a.dcf");
+    const int announcement = server.AnnounceFor(device, 2, "dev-a-1f2e.dcf", target);
+    ASSERT_NE(announcement, 0);
+    // A name is one device's: announcing it again is refused.
+    EXPECT_EQ(server.AnnounceFor(QHostAddress(QStringLiteral("127.0.0.3")), 2, "dev-a-1f2e.dcf",
+                                 dir.filePath("b.dcf")),
+              0);
+
+    // Another host that knows the name is refused, and nothing is written.
+    TftpTestPeer hostile;
+    hostile.send(wrq("dev-a-1f2e.dcf"), server.port());
+    auto refused = hostile.receive();
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->data, error(2));
+    EXPECT_FALSE(QFile::exists(target));
+    EXPECT_TRUE(server.HasRequestFrom(QHostAddress(QHostAddress::LocalHost)));
+    EXPECT_FALSE(server.HasRequestFrom(device));
+
+    // The device it was announced for writes it.
+    TftpTestPeer peer(device);
+    peer.send(wrq("dev-a-1f2e.dcf"), server.port());
+    auto ack0 = peer.receive();
+    ASSERT_TRUE(ack0);
+    EXPECT_EQ(ack0->data, ack(0));
+    peer.send(data(1, "config"), ack0->port);
+    auto ack1 = peer.receive();
+    ASSERT_TRUE(ack1);
+    EXPECT_EQ(ack1->data, ack(1));
+    ASSERT_TRUE(log.waitForFinals(2));
+    EXPECT_EQ(log.finals().back().status, CvTFTPStatus::Success);
+    EXPECT_EQ(log.finals().back().announcement, announcement);
+    EXPECT_EQ(readFile(target), QByteArray("config"));
+    EXPECT_TRUE(server.HasRequestFrom(device));
+
+    // Taken back: the device itself is refused now.
+    server.Withdraw(announcement);
+    TftpTestPeer again(device);
+    again.send(wrq("dev-a-1f2e.dcf"), server.port());
+    auto late = again.receive();
+    ASSERT_TRUE(late);
+    EXPECT_EQ(late->data, error(2));
+    EXPECT_EQ(readFile(target), QByteArray("config"));
+}
+
+TEST(TftpServer, SessionLimitFollowsItsOwner)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(writeFile(dir.filePath("a.bin"), pattern(2000, 1)));
+    CvTFTPServer server;
+    server.SetTimeout(100, 1);
+    server.SetMaxSessions(3);
+    server.Start(dir.path(), 0);
+    server.AnnounceRead("a.bin");
+    std::vector<std::unique_ptr<TftpTestPeer>> peers;
+    for (int i = 0; i < 6; ++i) {
+        peers.push_back(std::make_unique<TftpTestPeer>());
+        peers.back()->send(rrq("a.bin"), server.port());
+    }
+    spinUntil([&] { return server.sessionCount() >= 3; }, 2000);
+    spinUntil([] { return false; }, 100);
+    EXPECT_EQ(server.sessionCount(), 3);
+}
+} // namespace

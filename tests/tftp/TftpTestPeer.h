@@ -86,7 +86,11 @@ public:
         quint16 port = 0;
     };
 
-    TftpTestPeer() { m_socket.bind(QHostAddress::LocalHost, 0); }
+    // A peer on another loopback address (127.0.0.2, ...) plays another host.
+    explicit TftpTestPeer(const QHostAddress& address = QHostAddress(QHostAddress::LocalHost))
+    {
+        m_socket.bind(address, 0);
+    }
 
     quint16 port() const { return m_socket.localPort(); }
     void send(const QByteArray& packet, quint16 toPort)
