@@ -158,6 +158,22 @@ bool ConfigStore::open(bool create, QString* error)
     return true;
 }
 
+QStringList ConfigStore::changedPaths(const QMap<QString, QByteArray>& files) const
+{
+    Commit head;
+    Tree tree;
+    const bool hasHead = headTree(m_repo, head, tree);
+    QStringList changed;
+    for (auto it = files.begin(); it != files.end(); ++it) {
+        git_oid id{};
+        git_odb_hash(&id, it.value().constData(), size_t(it.value().size()), GIT_OBJECT_BLOB);
+        const git_oid old = entryId(hasHead ? tree.get() : nullptr, it.key());
+        if (!git_oid_equal(&old, &id))
+            changed << it.key();
+    }
+    return changed;
+}
+
 bool ConfigStore::commit(const QMap<QString, QByteArray>& files, const QString& message,
                          bool* committed, QString* error)
 {
@@ -249,8 +265,10 @@ bool ConfigStore::syncWorkingTree(const QStringList& paths, QString* error)
             QDir(scratchFolder())
                 .filePath(QStringLiteral("%1.%2").arg(QFileInfo(path).fileName()).arg(::getpid()));
         QFile file(temporary);
+        // A killed run leaves the old file or the new one whole (rename); like git's own
+        // objects, files are not forced to the disk one by one.
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-            file.write(content) != content.size() || !file.flush() || ::fsync(file.handle()) != 0) {
+            file.write(content) != content.size() || !file.flush()) {
             *error = QStringLiteral("cannot write %1: %2").arg(temporary, file.errorString());
             return false;
         }

@@ -29,6 +29,8 @@ public:
     // its owner only).
     bool nameKey(QByteArray* key, QString* error) const;
 
+    // The paths whose content differs from the last commit (new files included).
+    QStringList changedPaths(const QMap<QString, QByteArray>& files) const;
     // Commits the files (path in the tree -> content) that differ from the last commit, with
     // the message; the working tree is brought to that commit. committed tells whether a
     // commit was made; a run that changes nothing makes none.

@@ -18,7 +18,7 @@ public:
     using Done = std::function<void(const DeviceQuery::Outcome& outcome, const QString& text)>;
 
     // Variables per request.
-    static constexpr int kChunk = 16;
+    static constexpr int kChunk = 48;
 
     SettingsSnapshot(DeviceQuery& query, bool withSecrets, QObject* parent = nullptr);
 

@@ -26,6 +26,8 @@ namespace {
 
 // Each device's share of the run's TFTP server (one transfer at a time per device).
 constexpr int kSessionsPerDevice = 1;
+// Changed devices a backup names on its report line; more are counted.
+constexpr qsizetype kListedDevices = 10;
 
 QString plural(int n, const char* one, const char* many)
 {
@@ -254,27 +256,14 @@ void Tarvoctl::runBackup()
             files.insert(name + QStringLiteral(".settings"), settings.readAll());
             backedUp << job->device().label;
         }
-        // Which devices changed: compared file by file inside the commit.
+        // Which devices changed: their files against the last commit.
         QStringList changed;
-        {
-            ConfigStore probe(m_options.store);
-            QString ignored;
-            probe.open(false, &ignored);
-            for (const auto& job : m_runner->jobs()) {
-                if (!job->succeeded())
-                    continue;
-                const QString name = job->device().fileName();
-                QString patch;
-                QFile current(QDir(m_options.store).filePath(name + QStringLiteral(".dcf")));
-                QFile settings(QDir(m_options.store).filePath(name + QStringLiteral(".settings")));
-                const QByteArray dcf = files.value(name + QStringLiteral(".dcf"));
-                const QByteArray set = files.value(name + QStringLiteral(".settings"));
-                const bool sameDcf = current.open(QIODevice::ReadOnly) && current.readAll() == dcf;
-                const bool sameSettings =
-                    settings.open(QIODevice::ReadOnly) && settings.readAll() == set;
-                if (!sameDcf || !sameSettings)
-                    changed << job->device().label;
-            }
+        const QStringList paths = store->changedPaths(files);
+        for (const auto& job : m_runner->jobs()) {
+            const QString name = job->device().fileName();
+            if (job->succeeded() && (paths.contains(name + QStringLiteral(".dcf")) ||
+                                     paths.contains(name + QStringLiteral(".settings"))))
+                changed << job->device().label;
         }
         QString message = changed.size() == 1
                               ? QStringLiteral("backup: %1 changed\n\n").arg(changed.first())
@@ -296,9 +285,11 @@ void Tarvoctl::runBackup()
         m_out(QStringLiteral("backed up %1 of %2; %3\n")
                   .arg(backedUp.size())
                   .arg(m_runner->jobs().size())
-                  .arg(committed
+                  .arg(!committed ? QStringLiteral("nothing changed, no commit")
+                       : changed.size() <= kListedDevices
                            ? QStringLiteral("committed: ") + changed.join(QStringLiteral(", "))
-                           : QStringLiteral("nothing changed, no commit")));
+                           : QStringLiteral("committed: %1 changed (the commit names them)")
+                                 .arg(plural(int(changed.size()), "device", "devices"))));
         reportFailures();
         if (committed && !m_options.push.isEmpty()) {
             if (!store->push(m_options.push, &error)) {

@@ -624,22 +624,39 @@ void Agent::saveState()
         std::cerr << "tarvo-apsim: " << error << std::endl;
 }
 
-void Agent::releaseWaitingSet()
+bool Agent::releaseWaitingSet()
 {
     // A set that waits for a transfer is finished as far as the device's values go; let
     // the agent answer other requests (the front-panel poll) meanwhile instead of
     // queueing them until the transfer ends.
     if (!netsnmp_processing_set)
-        return;
+        return false;
     for (auto& [id, pending] : m_transfers) {
         for (netsnmp_delegated_cache* waiting : pending.waiting) {
             netsnmp_delegated_cache* cache = netsnmp_handler_check_cache(waiting);
             if (cache && cache->reqinfo && cache->reqinfo->asp == netsnmp_processing_set) {
                 netsnmp_processing_set = nullptr;
                 netsnmp_check_outstanding_agent_requests();
-                return;
+                return true;
             }
         }
+    }
+    return false;
+}
+
+void Agent::releaseWaitingSets(const std::vector<Agent*>& agents)
+{
+    // The queue a released set leaves may hold another device's transfer command, which
+    // then waits in its turn: release that one too, at once, instead of at the next pass.
+    size_t transfers = 0;
+    for (Agent* agent : agents)
+        transfers += agent->m_transfers.size();
+    for (size_t round = 0; round <= transfers; ++round) {
+        bool released = false;
+        for (Agent* agent : agents)
+            released = agent->releaseWaitingSet() || released;
+        if (!released)
+            break;
     }
 }
 
@@ -689,7 +706,6 @@ void Agent::run()
 
 void Agent::afterPass()
 {
-    releaseWaitingSet();
     flushDelayed(false);
     afterRequests();
 }
@@ -758,6 +774,7 @@ void Agent::runAll(const std::vector<Agent*>& agents)
             snmp_timeout();
         run_alarms();
         netsnmp_check_outstanding_agent_requests();
+        releaseWaitingSets(agents);
         for (Agent* agent : agents)
             agent->afterPass();
     }

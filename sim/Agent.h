@@ -106,7 +106,9 @@ private:
                        netsnmp_agent_request_info_s* reqinfo, netsnmp_request_info_s* request,
                        netsnmp_mib_handler_s* handler);
     void finishTransfers();
-    void releaseWaitingSet();
+    // Lets the agent go on while this device's transfer command waits; true when it did.
+    bool releaseWaitingSet();
+    static void releaseWaitingSets(const std::vector<Agent*>& agents);
     void afterRequests();
     bool isSilent() const;
     void discardDatagram();

@@ -40,6 +40,7 @@ _TFTPSession::_TFTPSession(const CvTFTPMsg& msg, const QHostAddress& peer, quint
     : QObject(parent), m_msg(msg), m_peer(peer), m_peerPort(peerPort), m_maxTries(maxTries),
       m_observer(std::move(observer))
 {
+    ++s_active;
     m_peerSocketAddress.sin_family = AF_INET;
     m_peerSocketAddress.sin_port = htons(peerPort);
     m_peerSocketAddress.sin_addr.s_addr = htonl(peer.toIPv4Address());
@@ -55,6 +56,8 @@ _TFTPSession::_TFTPSession(const CvTFTPMsg& msg, const QHostAddress& peer, quint
 
 _TFTPSession::~_TFTPSession()
 {
+    if (m_state == Active)
+        --s_active;
     closeFile();
 }
 
@@ -160,7 +163,9 @@ void _TFTPSession::onReadyRead()
     if (size < 0)
         return;
     if (m_state == Active) {
-        m_fastPeer = nowUs() - m_lastSendUs <= FastAnswerUs;
+        // Only a transfer of its own may hold the thread for its peer: with several at once
+        // (a fleet of devices), each is served as its datagrams arrive.
+        m_fastPeer = s_active == 1 && nowUs() - m_lastSendUs <= FastAnswerUs;
         handleDatagram(m_recv, size, m_from, m_fromPort);
     }
 
@@ -188,7 +193,7 @@ void _TFTPSession::onReadyRead()
             break;
         if (from.sin_family == AF_INET && from.sin_port == m_peerSocketAddress.sin_port &&
             from.sin_addr.s_addr == m_peerSocketAddress.sin_addr.s_addr) {
-            m_fastPeer = waited <= FastAnswerUs;
+            m_fastPeer = s_active == 1 && waited <= FastAnswerUs;
             handleDatagram(m_recv, received, m_peer, m_peerPort);
         } else {
             handleDatagram(m_recv, received, QHostAddress(ntohl(from.sin_addr.s_addr)),
@@ -397,6 +402,8 @@ void _TFTPSession::report(int status)
     m_msg.statusText = CvTFTPStatus::message(status);
     if (m_observer)
         m_observer(m_msg, m_cancel);
+    if ((status == CvTFTPStatus::Success || status < 0) && m_state == Active)
+        --s_active;
     if (status == CvTFTPStatus::Success) {
         closeFile();
         m_state = Finished;

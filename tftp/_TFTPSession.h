@@ -107,6 +107,8 @@ private:
     bool m_fastPeer = false;
     qint64 m_lastSendUs = 0;
     State m_state = Active;
+    // Sessions still active in the process (all live on one thread).
+    static inline int s_active = 0;
     qint64 m_sendSize = 0;
     // The DATA packet in flight and the next block, read ahead.
     static constexpr qint64 NotRead = -2;
