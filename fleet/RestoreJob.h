@@ -13,7 +13,6 @@ class RestoreJob : public TransferJob
 public:
     static constexpr int kCommandTimeout = 10000;
     static constexpr int kStoreTimeout = 30000;
-    static constexpr int kRebootTimeout = 200;
 
     RestoreJob(const FleetDevice& device, FleetTftp& tftp, const QString& station, int timeout,
                int retries, const QString& file, int restartWaitMs, QObject* parent = nullptr);

@@ -1,7 +1,11 @@
 #include "fleet/TransferJob.h"
 
+#include "device/TftpCommands.h"
 #include "fleet/DeviceQuery.h"
 #include "fleet/FleetTftp.h"
+#include "fleet/RestartWatch.h"
+#include "snmp/CvOptionList.h"
+#include "snmp/ErrorCode.h"
 #include "tftp/StationAddress.h"
 
 #include <QHostInfo>
@@ -36,39 +40,65 @@ TransferJob::~TransferJob()
         m_tftp.withdraw(m_announcement);
 }
 
+QString TransferJob::deviceAddress() const
+{
+    const QString address = device().address;
+    if (!QHostAddress(address).isNull())
+        return address;
+    const QHostInfo info = QHostInfo::fromName(address);
+    for (const QHostAddress& a : info.addresses()) {
+        if (a.protocol() == QAbstractSocket::IPv4Protocol)
+            return a.toString();
+    }
+    return address;
+}
+
 QString TransferJob::stationAddress()
 {
     if (!m_station.isEmpty())
         return m_station;
-    QString address = device().address;
-    if (QHostAddress(address).isNull()) {
-        const QHostInfo info = QHostInfo::fromName(address);
-        for (const QHostAddress& a : info.addresses()) {
-            if (a.protocol() == QAbstractSocket::IPv4Protocol) {
-                address = a.toString();
-                break;
-            }
-        }
-    }
-    return RouteSourceAddress(address);
+    return RouteSourceAddress(deviceAddress());
 }
 
 bool TransferJob::announce(int request, const QString& name, const QString& localPath)
 {
-    QString address = device().address;
-    if (QHostAddress(address).isNull()) {
-        const QHostInfo info = QHostInfo::fromName(address);
-        for (const QHostAddress& a : info.addresses()) {
-            if (a.protocol() == QAbstractSocket::IPv4Protocol) {
-                address = a.toString();
-                break;
-            }
-        }
-    }
     m_transferEnded = false;
     m_transferOk = false;
-    m_announcement = m_tftp.announce(address, request, name, localPath);
+    m_announcement = m_tftp.announce(deviceAddress(), request, name, localPath);
     return m_announcement != 0;
+}
+
+void TransferJob::moveFile(int request, const QString& name, const QString& localPath,
+                           int commandItem, int commandTimeout, const QString& what,
+                           std::function<void(bool ok, const QString& message)> done)
+{
+    using namespace TftpCommands;
+    const QString station = stationAddress();
+    if (station.isEmpty())
+        return end(false, QStringLiteral("no address of this station reaches the device (give "
+                                         "--station)"));
+    if (!announce(request, name, localPath))
+        return end(false, QStringLiteral("cannot announce %1 to the TFTP server").arg(name));
+    // The device holds the station and the name before it is told to move anything.
+    DeRAVAVarList address(Address, SnmpListKind::Scalars, 0);
+    address.Item(ServerRow).Value = station;
+    address.Item(FileRow).Value = name;
+    query().set(address, [this, commandItem, commandTimeout, what,
+                          done](const DeviceQuery::Outcome& outcome, const DeRAVAVarList&) {
+        if (!outcome.ok())
+            return end(false,
+                       QStringLiteral("telling the device the station failed: ") + outcome.message);
+        DeRAVAVarList command(Command, SnmpListKind::Scalars, 0);
+        command.Item(0).Value = command.Item(0).Options->Label(commandItem);
+        query().set(
+            command,
+            [this, what, done](const DeviceQuery::Outcome& outcome, const DeRAVAVarList&) {
+                if (!outcome.ok())
+                    return end(false, what + QStringLiteral(": ") + outcome.message + reachHint());
+                done(true, QString());
+            },
+            commandTimeout);
+    });
 }
 
 void TransferJob::awaitTransfer(int idleMs, std::function<void(bool, const QString&)> done)
@@ -92,6 +122,45 @@ void TransferJob::onFinished(int announcement, bool ok, const QString& text)
         m_waiting = nullptr;
         waiting(ok, text);
     }
+}
+
+void TransferJob::upgradeCommand(int item, int timeout, const QString& what,
+                                 std::function<void()> then)
+{
+    DeRAVAVarList upgrade(TftpCommands::Upgrade, SnmpListKind::Scalars, 0);
+    upgrade.Item(0).Value = upgrade.Item(0).Options->Label(item);
+    query().set(
+        upgrade,
+        [this, what, then](const DeviceQuery::Outcome& outcome, const DeRAVAVarList&) {
+            if (!outcome.ok())
+                return end(false, what + QStringLiteral(": ") + outcome.message);
+            then();
+        },
+        timeout);
+}
+
+void TransferJob::restartAndWait(RestartWatch& watch, int waitMs, const QString& done,
+                                 std::function<void(const QString& firmware)> back)
+{
+    setState(QStringLiteral("restarting"));
+    DeRAVAVarList reboot(TftpCommands::Upgrade, SnmpListKind::Scalars, 0);
+    reboot.Item(0).Value = reboot.Item(0).Options->Label(TftpCommands::RebootItem);
+    query().set(
+        reboot,
+        [this, &watch, waitMs, done, back](const DeviceQuery::Outcome& outcome,
+                                           const DeRAVAVarList&) {
+            if (!outcome.ok() && outcome.code != ErrorCode::RequestTimedOut)
+                return end(false,
+                           done + QStringLiteral(", but the restart failed: ") + outcome.message);
+            setState(QStringLiteral("waiting for the restart"));
+            watch.watch(waitMs, [this, done, back](bool isBack, const QString& firmware,
+                                                   const QString& why) {
+                if (!isBack)
+                    return end(false, done + QStringLiteral(", but ") + why);
+                back(firmware);
+            });
+        },
+        kRebootTimeout);
 }
 
 QString TransferJob::reachHint() const

@@ -15,7 +15,6 @@ public:
     // Per-try waits (hundredths of a second), as the firmware page sets them.
     static constexpr int kCommandTimeout = 15000;
     static constexpr int kFlashTimeout = 30000;
-    static constexpr int kRebootTimeout = 200;
 
     // expectedVersion: empty when neither the image nor the user names one.
     UpgradeJob(const FleetDevice& device, FleetTftp& tftp, const QString& station, int timeout,
@@ -34,7 +33,6 @@ public:
 private:
     void fetch();
     void flash();
-    void reboot();
 
     QString m_image;
     QString m_expected;
