@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -309,6 +310,82 @@ TEST_F(FleetCommands, SetIsOneRequestThatTheDeviceTakesWholeOrNotAtAll)
     EXPECT_EQ(get(devices[0], "adDTIM"), "7");
     EXPECT_EQ(get(devices[0], "hChannel"), "11");
     EXPECT_EQ(get(devices[0], "hSSIDBroadcast"), "Disable");
+}
+
+} // namespace
+
+namespace {
+
+QByteArray gitOutput(const QString& store, const QStringList& args)
+{
+    QProcess git;
+    git.setWorkingDirectory(store);
+    git.start("git", args);
+    if (!git.waitForFinished(30000) || git.exitCode() != 0)
+        return "(git failed: " + git.readAllStandardError() + ")";
+    return git.readAllStandardOutput();
+}
+
+// Whether the store is sound: its objects whole, nothing in its tree that git does not track,
+// and every file of the tree a version some commit holds (never half a file).
+void expectSoundStore(const QString& store)
+{
+    if (!QDir(store).exists(".git"))
+        return; // killed before the store was made
+    EXPECT_EQ(gitOutput(store, {"fsck", "--no-dangling", "--no-progress"}), QByteArray());
+    const QByteArray status = gitOutput(store, {"status", "--porcelain", "--untracked-files=all"});
+    EXPECT_FALSE(status.contains("??")) << status.toStdString();
+    const QByteArray objects = gitOutput(store, {"rev-list", "--objects", "--all"});
+    for (const QString& file : QDir(store).entryList(QDir::Files)) {
+        const QByteArray id = gitOutput(store, {"hash-object", file}).trimmed();
+        EXPECT_TRUE(objects.contains(id)) << file.toStdString() << " is no committed version";
+    }
+}
+
+TEST_F(FleetCommands, KilledBackupLeavesCompleteCommitsOnly)
+{
+    SimDevice sim;
+    // A device whose transfer a killed run left hanging gives up on it soon.
+    const QStringList devices = startDevices(sim, 8, {"--tftp-timeout", "2"});
+    const QString program =
+        qEnvironmentVariable("TARVO_BUILD_DIR") + QStringLiteral("/fleet/tarvoctl");
+    ASSERT_TRUE(QFile::exists(program)) << program.toStdString();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_STATE_HOME", m_dir.filePath("state"));
+    for (int i = 0; i < 4; ++i)
+        ASSERT_EQ(
+            runTarvoctl(QStringList{"set", devices[i], QStringLiteral("adDTIM=%1").arg(i + 2)} +
+                        common())
+                .code,
+            0);
+    // Each round is killed at a later point of its run: while devices answer, while files
+    // arrive, while the store commits.
+    for (int round = 0; round < 4; ++round) {
+        QProcess backup;
+        backup.setProcessEnvironment(environment);
+        backup.start(program, QStringList{"backup", "--parallel", "2", "--store", storePath()} +
+                                  devices + common());
+        ASSERT_TRUE(backup.waitForStarted(5000));
+        const QString incoming = QDir(storePath()).filePath(".git/tarvoctl-incoming");
+        // The event that marks the point of the kill: as many devices' files arrived.
+        const int wanted = 2 * round;
+        const bool reached = QTest::qWaitFor(
+            [&] {
+                return backup.state() == QProcess::NotRunning ||
+                       QDir(incoming).entryList(QDir::Files).size() >= wanted;
+            },
+            30000);
+        EXPECT_TRUE(reached);
+        backup.kill();
+        backup.waitForFinished(5000);
+        expectSoundStore(storePath());
+    }
+    // A run after the kills completes the store.
+    const FleetRun after = runTarvoctl(QStringList{"backup", "--store", storePath()} + devices +
+                                       common() + QStringList{"--timeout", "4"});
+    EXPECT_EQ(after.code, 0) << after.err.toStdString();
+    expectSoundStore(storePath());
+    EXPECT_EQ(gitOutput(storePath(), {"status", "--porcelain"}), QByteArray());
 }
 
 } // namespace
