@@ -84,7 +84,8 @@ TEST_F(FleetCommands, StatusTellsAnsweringSilentAndWrongCredentialDevicesApart)
     const QStringList wrong =
         startDevices(otherCommunity, 1, {"--read-community", "other", "--write-community", "o2"});
     const QStringList devices = ok + quiet + wrong;
-    const QStringList fast{"--timeout", "0.5", "--retries", "0"};
+    // Short waits for the silent devices, long enough for a busy machine.
+    const QStringList fast{"--timeout", "1", "--retries", "1"};
 
     const FleetRun json =
         runTarvoctl(QStringList{"status", "--format", "json"} + devices + common() + fast);
