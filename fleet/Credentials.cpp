@@ -83,15 +83,9 @@ QString Credentials::resolve(const QString& address, const QString& settingsPath
                              DeRAVADevice& device, DeRAVAScope& scope,
                              DeRAVASecurity& security) const
 {
-    // The module's own defaults (those InitSnmpSession sets).
-    security = DeRAVASecurity{};
-    security.ReadCommunity = QStringLiteral("kestra");
-    security.WriteCommunity = QStringLiteral("morelle");
-    security.SecurityModel = 1;
-    security.SecurityLevel = 1;
-    security.AuthProtocol = 1;
-    security.PrivProtocol = 1;
-    scope = DeRAVAScope{};
+    // The module's own defaults, as the SNMP session set them up.
+    security = DefaultSecurity;
+    scope = DefaultScope;
     // A device profile completes what the line leaves out, as it does for the module.
     if (!any() || !(readCommunity && writeCommunity) || !v3User) {
         const QString folder = ModuleFolders::ProfileDirectory(SettingsStore(settingsPath));

@@ -28,7 +28,8 @@ struct Credentials
     // the form is wrong.
     static QString ApplyV3User(const QString& text, DeRAVASecurity& security);
 
-    // The security a device is reached with: the module's defaults, then its device profile
+    // The security a device is reached with: the module's defaults (the session defaults
+    // InitSnmpSession sets up; call it first), then its device profile
     // (found through the settings store, for the device's address), then these parts. An
     // error text when the profile cannot be read or a part is wrong.
     QString resolve(const QString& address, const QString& settingsPath, DeRAVADevice& device,
