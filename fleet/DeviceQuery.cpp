@@ -54,7 +54,7 @@ void DeviceQuery::get(const DeRAVAVarList& list, ListDone done)
         request.GetAsync([self, done](void*, DeRAVAError* error, DeRAVAVarList* answer) {
             if (!self)
                 return;
-            done(Outcome{error->Code, error->Message}, *answer);
+            done(Outcome{error->Code, error->Message, error->ErrorIndex}, *answer);
         });
     } catch (const DeRAVAException& e) {
         done(Outcome{e.code(), e.message()}, request.VarList);

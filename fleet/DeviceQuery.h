@@ -23,6 +23,7 @@ public:
     {
         int code = 0;
         QString message;
+        int errorIndex = 0; // the agent's error-index (1 for the first variable), 0 when none
         bool ok() const { return code == 0; }
     };
     using ListDone = std::function<void(const Outcome&, const DeRAVAVarList& list)>;

@@ -1,6 +1,7 @@
 #include "fleet/SettingsSnapshot.h"
 
 #include "device/DeviceCatalog.h"
+#include "snmp/ErrorCode.h"
 
 #include <QCryptographicHash>
 #include <set>
@@ -71,9 +72,18 @@ void SettingsSnapshot::nextChunk()
     }
     m_query.get(DeviceQuery::InstanceList(items),
                 [this](const DeviceQuery::Outcome& outcome, const DeRAVAVarList& answer) {
+                    auto& chunk = m_chunks[m_chunk];
+                    // An SNMPv1 device without one of the objects refuses the whole request
+                    // and names the object: that one is left out, the rest asked again.
+                    if (outcome.code == ErrorCode::NoSuchName && outcome.errorIndex >= 1 &&
+                        outcome.errorIndex <= int(chunk.size())) {
+                        chunk.erase(chunk.begin() + (outcome.errorIndex - 1));
+                        if (chunk.empty())
+                            ++m_chunk;
+                        return nextChunk();
+                    }
                     if (!outcome.ok())
                         return m_done(outcome, QString());
-                    const auto& chunk = m_chunks[m_chunk];
                     for (size_t i = 0; i < chunk.size() && int(i) < answer.Count(); ++i) {
                         const auto* v = static_cast<const Variable*>(chunk[i]);
                         add(v->key(), answer.Item(int(i)).Value, v->secret);

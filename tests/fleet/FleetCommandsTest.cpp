@@ -188,6 +188,22 @@ TEST_F(FleetCommands, BackupCommitsOnlyWhatChanged)
     EXPECT_EQ(log.readAllStandardOutput().count('\n'), 3);
 }
 
+TEST_F(FleetCommands, SnapshotLeavesOutWhatAnOlderDeviceLacks)
+{
+    // An SNMPv1 device refuses a whole request for one object it lacks.
+    SimDevice sim;
+    const QStringList devices = startDevices(sim, 1, {"--absent", "adWMM", "--absent", "adXR"});
+    const FleetRun run =
+        runTarvoctl(QStringList{"backup", "--store", storePath()} + devices + common());
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    QString file = devices[0];
+    file.replace(':', '_');
+    const QByteArray settings = readFile(QDir(storePath()).filePath(file + ".settings"));
+    EXPECT_FALSE(settings.contains("adWMM"));
+    EXPECT_FALSE(settings.contains("adXR"));
+    EXPECT_TRUE(settings.contains("adPreamble.0 = Short and Long\n"));
+}
+
 TEST_F(FleetCommands, FailedDeviceKeepsItsLastGoodFilesAndIsNamed)
 {
     SimDevice sim, flaky;
