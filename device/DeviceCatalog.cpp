@@ -1,11 +1,15 @@
 #include "device/DeviceCatalog.h"
 
 #include "device/AdminLogin.h"
+#include "device/AdminTables.h"
 #include "device/DevInfoTables.h"
 #include "device/DhcpTables.h"
+#include "device/FilterMacTables.h"
+#include "device/GroupTables.h"
 #include "device/InformationTables.h"
 #include "device/LanTables.h"
 #include "device/LogTables.h"
+#include "device/MiscTables.h"
 #include "device/PerformanceTables.h"
 #include "device/SystemTables.h"
 #include "device/TftpCommands.h"
@@ -141,6 +145,14 @@ const std::vector<Table>& Tables()
         {"Log", LogTables::kFetch, kInstances, 0},
         {"Log", LogTables::kClear, kScalars, 0},
         {"Administrator", AdminLogin::kTable, kScalars, 0},
+        {"Administrator", AdminTables::kConsoleTable, kScalars, 0},
+        {"Administrator", AdminTables::kSshTable, kScalars, 0},
+        {"Administrator", AdminTables::kManagerStateTable, kScalars, 0},
+        {"Administrator", AdminTables::kManagerTable, kInstances, 0},
+        {"Administrator", AdminTables::kTrapTable, kScalars, 0},
+        {"Misc", MiscTables::kConsole, kScalars, 0},
+        {"Grouping", GroupTables::kGrouping, kScalars, 0},
+        {"MAC filter", FilterMacTables::kMacList, kTable, 1},
         {"Information", InformationTables::kInformation, kScalars, 0},
         {"System", SystemTables::kSystem, kScalars, 0},
         {"Device Info", DevInfoTables::kDevice, kScalars, 0},
