@@ -1,10 +1,14 @@
 #include "device/AdminLogin.h"
 
+#include "snmp/ValueText.h"
+
 namespace AdminLogin {
 
 const SnmpVarDesc kTable[] = {
-    {"1.3.6.1.4.1.32473.11.37.4.3.1.1", "UserName", 76, SnmpAccess::ReadWrite},
-    {"1.3.6.1.4.1.32473.11.37.4.3.1.2", "Password", 76, SnmpAccess::ReadWrite},
+    {"1.3.6.1.4.1.32473.11.37.4.3.1.1", "UserName", ValueText::DisplayString,
+     SnmpAccess::ReadWrite},
+    {"1.3.6.1.4.1.32473.11.37.4.3.1.2", "Password", ValueText::DisplayString,
+     SnmpAccess::ReadWrite},
     {nullptr},
 };
 

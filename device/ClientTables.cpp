@@ -1,5 +1,7 @@
 #include "device/ClientTables.h"
 
+#include "snmp/ValueText.h"
+
 namespace ClientTables {
 
 const CvOptionDesc kTriggerValues[] = {{0, "Nothing"}, {1, "acquire"}, {0, nullptr}};
@@ -20,32 +22,36 @@ CvOptionList& authenticationOptions()
 }
 
 const SnmpVarDesc kTrigger[] = {
-    {"1.3.6.1.4.1.32473.11.37.4.4.5.1.1.1.1", "adGetClient", 2, SnmpAccess::ReadWrite,
-     &triggerOptions()},
+    {"1.3.6.1.4.1.32473.11.37.4.4.5.1.1.1.1", "adGetClient", ValueText::Integer,
+     SnmpAccess::ReadWrite, &triggerOptions()},
     {nullptr},
 };
 
 const SnmpVarDesc kClientTable[] = {
-    {"1.3.6.1.4.1.32473.11.37.4.4.5.2.1.1", "Index", 2, SnmpAccess::IndexColumn},
-    {"1.3.6.1.4.1.32473.11.37.4.4.5.2.1.2", "Client MAC Address", 73, SnmpAccess::Read},
-    {"1.3.6.1.4.1.32473.11.37.4.4.5.2.1.3", "Band", 2, SnmpAccess::Read},
-    {"1.3.6.1.4.1.32473.11.37.4.4.5.2.1.4", "Authentication", 2, SnmpAccess::Read},
-    {"1.3.6.1.4.1.32473.11.37.4.4.5.2.1.5", "Signal", 2, SnmpAccess::Read},
-    {"1.3.6.1.4.1.32473.11.37.4.4.5.2.1.6", "Power Saving Mode", 2, SnmpAccess::Read},
+    {"1.3.6.1.4.1.32473.11.37.4.4.5.2.1.1", "Index", ValueText::Integer, SnmpAccess::IndexColumn},
+    {"1.3.6.1.4.1.32473.11.37.4.4.5.2.1.2", "Client MAC Address", ValueText::MacAddress,
+     SnmpAccess::Read},
+    {"1.3.6.1.4.1.32473.11.37.4.4.5.2.1.3", "Band", ValueText::Integer, SnmpAccess::Read},
+    {"1.3.6.1.4.1.32473.11.37.4.4.5.2.1.4", "Authentication", ValueText::Integer, SnmpAccess::Read},
+    {"1.3.6.1.4.1.32473.11.37.4.4.5.2.1.5", "Signal", ValueText::Integer, SnmpAccess::Read},
+    {"1.3.6.1.4.1.32473.11.37.4.4.5.2.1.6", "Power Saving Mode", ValueText::Integer,
+     SnmpAccess::Read},
     {nullptr},
 };
 
 // The same table on devices that say which SSID each station uses: authentication comes
 // as words.
 const SnmpVarDesc kClientTableWithSsid[] = {
-    {"1.3.6.1.4.1.32473.11.37.4.4.5.2.1.1", "Index", 2, SnmpAccess::IndexColumn},
-    {"1.3.6.1.4.1.32473.11.37.4.4.5.2.1.2", "Client MAC Address", 73, SnmpAccess::Read},
-    {"1.3.6.1.4.1.32473.11.37.4.4.5.2.1.3", "Band", 2, SnmpAccess::Read},
-    {"1.3.6.1.4.1.32473.11.37.4.4.5.2.1.4", "Authentication", 2, SnmpAccess::Read,
+    {"1.3.6.1.4.1.32473.11.37.4.4.5.2.1.1", "Index", ValueText::Integer, SnmpAccess::IndexColumn},
+    {"1.3.6.1.4.1.32473.11.37.4.4.5.2.1.2", "Client MAC Address", ValueText::MacAddress,
+     SnmpAccess::Read},
+    {"1.3.6.1.4.1.32473.11.37.4.4.5.2.1.3", "Band", ValueText::Integer, SnmpAccess::Read},
+    {"1.3.6.1.4.1.32473.11.37.4.4.5.2.1.4", "Authentication", ValueText::Integer, SnmpAccess::Read,
      &authenticationOptions()},
-    {"1.3.6.1.4.1.32473.11.37.4.4.5.2.1.5", "Signal", 2, SnmpAccess::Read},
-    {"1.3.6.1.4.1.32473.11.37.4.4.5.2.1.6", "Power Saving Mode", 2, SnmpAccess::Read},
-    {"1.3.6.1.4.1.32473.11.37.4.4.5.2.1.7", "SSID", 76, SnmpAccess::Read},
+    {"1.3.6.1.4.1.32473.11.37.4.4.5.2.1.5", "Signal", ValueText::Integer, SnmpAccess::Read},
+    {"1.3.6.1.4.1.32473.11.37.4.4.5.2.1.6", "Power Saving Mode", ValueText::Integer,
+     SnmpAccess::Read},
+    {"1.3.6.1.4.1.32473.11.37.4.4.5.2.1.7", "SSID", ValueText::DisplayString, SnmpAccess::Read},
     {nullptr},
 };
 

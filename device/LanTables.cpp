@@ -1,6 +1,7 @@
 #include "device/LanTables.h"
 
 #include "device/DhcpTables.h"
+#include "snmp/ValueText.h"
 
 namespace LanTables {
 
@@ -12,11 +13,13 @@ CvOptionList IpFromOptions(kIpFrom);
 CvOptionList RestartOptions(kRestart);
 
 const SnmpVarDesc kLan[] = {
-    {"1.3.6.1.4.1.32473.11.37.4.1.2.1", "hGetIPFrom", 2, ReadWrite, &IpFromOptions},
-    {"1.3.6.1.4.1.32473.11.37.4.1.2.2", "hIPAddress", 64, ReadWrite},
-    {"1.3.6.1.4.1.32473.11.37.4.1.2.3", "hSubnetMask", 64, ReadWrite},
-    {"1.3.6.1.4.1.32473.11.37.4.1.2.4", "hDefaultGateway", 64, ReadWrite},
-    {"1.3.6.1.4.1.32473.11.37.4.3.2.1", "sysRestart", 2, ReadWrite, &RestartOptions},
+    {"1.3.6.1.4.1.32473.11.37.4.1.2.1", "hGetIPFrom", ValueText::Integer, ReadWrite,
+     &IpFromOptions},
+    {"1.3.6.1.4.1.32473.11.37.4.1.2.2", "hIPAddress", ValueText::IpAddress, ReadWrite},
+    {"1.3.6.1.4.1.32473.11.37.4.1.2.3", "hSubnetMask", ValueText::IpAddress, ReadWrite},
+    {"1.3.6.1.4.1.32473.11.37.4.1.2.4", "hDefaultGateway", ValueText::IpAddress, ReadWrite},
+    {"1.3.6.1.4.1.32473.11.37.4.3.2.1", "sysRestart", ValueText::Integer, ReadWrite,
+     &RestartOptions},
     {nullptr},
 };
 

@@ -2,6 +2,7 @@
 
 #include "snmp/CvOptionList.h"
 #include "snmp/SnmpVarDesc.h"
+#include "snmp/ValueText.h"
 
 // The log objects: where the device writes its log and under which name, what it logs and
 // the remote log server, and the command that empties its log.
@@ -13,9 +14,9 @@ extern const CvOptionDesc kNothingClearDesc[];
 extern CvOptionList kNothingGet;
 extern CvOptionList kDisableEnable;
 extern CvOptionList kNothingClear;
-inline constexpr quint32 kInteger = 2;
-inline constexpr quint32 kIpAddress = 64;
-inline constexpr quint32 kDisplayString = 76;
+inline constexpr quint32 kInteger = ValueText::Integer;
+inline constexpr quint32 kIpAddress = ValueText::IpAddress;
+inline constexpr quint32 kDisplayString = ValueText::DisplayString;
 inline constexpr quint32 kRW = SnmpAccess::ReadWrite;
 extern const SnmpVarDesc kFetch[];
 enum FetchRow

@@ -2,6 +2,7 @@
 
 #include "device/OptionTables.h"
 #include "device/PageChecks.h"
+#include "snmp/ValueText.h"
 
 namespace PerformanceTables {
 
@@ -46,77 +47,77 @@ CvOptionList RateStateOptions(kRateStates);
 #define AD "1.3.6.1.4.1.32473.11.37.4"
 
 const SnmpVarDesc kMode[] = {
-    {AD ".2.1.1.1.1", "adAPMode", 2, 0x06, &ApModeOptions},
+    {AD ".2.1.1.1.1", "adAPMode", ValueText::Integer, 0x06, &ApModeOptions},
     {nullptr},
 };
 const SnmpVarDesc kGonly[] = {
-    {AD ".2.3.1.13.1", "ad80211gonly", 2, 0x06, &OnOffOptions},
+    {AD ".2.3.1.13.1", "ad80211gonly", ValueText::Integer, 0x06, &OnOffOptions},
     {nullptr},
 };
 const SnmpVarDesc kXr[] = {
-    {AD ".2.3.1.99.1", "adXR", 2, 0x06, &OnOffOptions},
+    {AD ".2.3.1.99.1", "adXR", ValueText::Integer, 0x06, &OnOffOptions},
     {nullptr},
 };
 const SnmpVarDesc kChannelScan[] = {
-    {AD ".2.3.1.14.1", "adAutoChannelScan", 2, 0x06, &OnOffOptions},
+    {AD ".2.3.1.14.1", "adAutoChannelScan", ValueText::Integer, 0x06, &OnOffOptions},
     {nullptr},
 };
 const SnmpVarDesc kWmm[] = {
     // scalar
-    {AD ".2.3.1.17", "adWMM", 2, 0x06, &OnOffOptions},
+    {AD ".2.3.1.17", "adWMM", ValueText::Integer, 0x06, &OnOffOptions},
     {nullptr},
 };
 const SnmpVarDesc kPreamble[] = {
     // scalar
-    {AD ".2.3.1.19", "adPreamble", 2, 0x06, &PreambleOptions},
+    {AD ".2.3.1.19", "adPreamble", ValueText::Integer, 0x06, &PreambleOptions},
     {nullptr},
 };
 const SnmpVarDesc kRadioWave[] = {
-    {AD ".2.3.1.12.1", "adRadioWave", 2, 0x06, &RadioOptions},
+    {AD ".2.3.1.12.1", "adRadioWave", ValueText::Integer, 0x06, &RadioOptions},
     {nullptr},
 };
 const SnmpVarDesc kSecondMode[] = {
-    {AD ".2.1.1.1.1", "adAPMode", 2, 0x06, &ApModeOptions},
-    {AD ".2.3.1.11.1", "adSuperMode", 2, 0x06, &SuperModeOptions},
+    {AD ".2.1.1.1.1", "adAPMode", ValueText::Integer, 0x06, &ApModeOptions},
+    {AD ".2.3.1.11.1", "adSuperMode", ValueText::Integer, 0x06, &SuperModeOptions},
     {nullptr},
 };
 // The super mode (scalar) with the options the device's turbo capability allows.
 const SnmpVarDesc kSuperModeOnOff[] = {
-    {AD ".2.3.1.11", "adSuperMode", 2, 0x06, &OnOffOptions},
+    {AD ".2.3.1.11", "adSuperMode", ValueText::Integer, 0x06, &OnOffOptions},
     {nullptr},
 };
 const SnmpVarDesc kSuperModeNoStatic[] = {
-    {AD ".2.3.1.11", "adSuperMode", 2, 0x06, &SuperModeNoStaticOptions},
+    {AD ".2.3.1.11", "adSuperMode", ValueText::Integer, 0x06, &SuperModeNoStaticOptions},
     {nullptr},
 };
 const SnmpVarDesc kSuperModeAll[] = {
-    {AD ".2.3.1.11", "adSuperMode", 2, 0x06, &SuperModeOptions},
+    {AD ".2.3.1.11", "adSuperMode", ValueText::Integer, 0x06, &SuperModeOptions},
     {nullptr},
 };
 const SnmpVarDesc kSupport[] = {
     // scalar
-    {AD ".99.1.1.40", "dataratecontrolsupport", 2, 0x02},
+    {AD ".99.1.1.40", "dataratecontrolsupport", ValueText::Integer, 0x02},
     {nullptr},
 };
 const SnmpVarDesc kMain[] = {
-    {AD ".2.3.1.1.1", "adFrequency", 76, 0x02},
-    {AD ".2.3.1.4.1", "adDataRate", 76, 0x06},
-    {AD ".2.3.1.5.1", "adDataRateList", 76, 0x02},
-    {AD ".2.3.1.6.1", "adBeaconInterval", 2, 0x06},
-    {AD ".2.3.1.7.1", "adDTIM", 2, 0x06},
-    {AD ".2.3.1.8.1", "adFragmentLength", 2, 0x06},
-    {AD ".2.3.1.9.1", "adRTSLength", 2, 0x06},
-    {AD ".2.3.1.10.1", "adTransmitPower", 2, 0x06, &TransmitPowerOptions},
+    {AD ".2.3.1.1.1", "adFrequency", ValueText::DisplayString, 0x02},
+    {AD ".2.3.1.4.1", "adDataRate", ValueText::DisplayString, 0x06},
+    {AD ".2.3.1.5.1", "adDataRateList", ValueText::DisplayString, 0x02},
+    {AD ".2.3.1.6.1", "adBeaconInterval", ValueText::Integer, 0x06},
+    {AD ".2.3.1.7.1", "adDTIM", ValueText::Integer, 0x06},
+    {AD ".2.3.1.8.1", "adFragmentLength", ValueText::Integer, 0x06},
+    {AD ".2.3.1.9.1", "adRTSLength", ValueText::Integer, 0x06},
+    {AD ".2.3.1.10.1", "adTransmitPower", ValueText::Integer, 0x06, &TransmitPowerOptions},
     {nullptr},
 };
 const SnmpVarDesc kRateControl[] = {
-    {AD ".2.14.1.2.1", "adDatarateControlstatus", 2, 0x06, &OnOffOptions},
+    {AD ".2.14.1.2.1", "adDatarateControlstatus", ValueText::Integer, 0x06, &OnOffOptions},
     {nullptr},
 };
 // One row per data rate, keyed by its index.
 const SnmpVarDesc kDataRates[] = {
-    {AD ".2.13.1.1.1", "adDataRateControlIndex", 2, 0x01},
-    {AD ".2.13.1.2.1", "adDataRateStatus", 2, 0x06, &RateStateOptions},
+    {AD ".2.13.1.1.1", "adDataRateControlIndex", ValueText::Integer, 0x01},
+    {AD ".2.13.1.2.1", "adDataRateStatus", ValueText::Integer, 0x06, &RateStateOptions},
     {nullptr},
 };
 

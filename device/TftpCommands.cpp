@@ -1,12 +1,13 @@
 #include "device/TftpCommands.h"
 
 #include "snmp/CvOptionList.h"
+#include "snmp/ValueText.h"
 
 namespace {
 
-constexpr quint32 kInteger = 2;
-constexpr quint32 kText = 76;
-constexpr quint32 kIpAddress = 64;
+constexpr quint32 kInteger = ValueText::Integer;
+constexpr quint32 kText = ValueText::DisplayString;
+constexpr quint32 kIpAddress = ValueText::IpAddress;
 
 const CvOptionDesc kTftpCommands[] = {
     {1, "Connect"}, {2, "Get"}, {3, "Put"}, {4, "Nothing"}, {0, nullptr}};

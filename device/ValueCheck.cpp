@@ -8,7 +8,6 @@
 #include "snmp/CvOptionList.h"
 #include "snmp/ValueText.h"
 
-
 namespace ValueCheck {
 
 namespace {
@@ -26,7 +25,8 @@ const NamedRange kRanges[] = {
     {"adFragmentLength", {256, 2346, "Please input a number between 256 and 2346."}},
     {"adRTSLength", {256, 2346, "Please input a number between 256 and 2346."}},
     {"Sec_RADIUS_Port", {1, 65535, "Please enter a number between 1 and 65535!"}},
-    {"adSecGroupKeyUpdateInterval", {300, 9999999, "Please enter a number between 300 and 9999999!"}},
+    {"adSecGroupKeyUpdateInterval",
+     {300, 9999999, "Please enter a number between 300 and 9999999!"}},
     {"adVlanTagID", {1, 4095, "Please enter a number between 1 and 4095!"}},
     {"Dynamic_Range", {1, 255, "Please enter a number between 1 and 255!"}},
     {"Dynamic_Lease", {60, 31536000, "Please enter a number between 60 and 31536000!"}},
@@ -40,9 +40,9 @@ struct NamedLength
     int high;
 };
 const NamedLength kLengths[] = {
-    {"adSecPassPhrase", 8, 63},  {"adMSSIDPassPhrase", 8, 63}, {"Password", 0, 12},
-    {"UserName", 1, 64},         {"Sec_RADIUS_Secret", 0, 64}, {"Sec_RADIUS_Server", 0, 15},
-    {"Dynamic_Domain", 0, 63},   {"System_Name", 0, 255},      {"System_Location", 0, 255},
+    {"adSecPassPhrase", 8, 63}, {"adMSSIDPassPhrase", 8, 63}, {"Password", 0, 12},
+    {"UserName", 1, 64},        {"Sec_RADIUS_Secret", 0, 64}, {"Sec_RADIUS_Server", 0, 15},
+    {"Dynamic_Domain", 0, 63},  {"System_Name", 0, 255},      {"System_Location", 0, 255},
     {"System_Contact", 0, 255},
 };
 

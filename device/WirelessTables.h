@@ -2,14 +2,15 @@
 
 #include "snmp/CvOptionList.h"
 #include "snmp/SnmpVarDesc.h"
+#include "snmp/ValueText.h"
 
 // The Wireless page's objects: SSID and channel, super mode, AP mode and WDS addresses, site
 // survey, security and keys, RADIUS, pass phrase and the multi-SSID rows it shows.
 namespace WirelessTables {
 
-inline constexpr quint32 kInteger = 2;
-inline constexpr quint32 kMac = 73;
-inline constexpr quint32 kText = 76;
+inline constexpr quint32 kInteger = ValueText::Integer;
+inline constexpr quint32 kMac = ValueText::MacAddress;
+inline constexpr quint32 kText = ValueText::DisplayString;
 extern const CvOptionDesc kSuperTurbo2Desc[];
 extern const CvOptionDesc kRefreshDesc[];
 extern CvOptionList& DisableEnable;
