@@ -18,12 +18,4 @@ const SnmpVarDesc kGrouping[] = {
     {nullptr},
 };
 
-const SnmpVarDesc kMode[] = {
-    {"1.3.6.1.4.1.32473.11.37.4.2.1.1.1.1", "adAPMode", ValueText::Integer, SnmpAccess::ReadWrite,
-     &OptionTables::ApModes()},
-    {"1.3.6.1.4.1.32473.11.37.4.2.3.1.11.1", "adSuperMode", ValueText::Integer,
-     SnmpAccess::ReadWrite},
-    {nullptr},
-};
-
 } // namespace GroupTables

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/DevInfoTables.h"
 #include "snmp/CvOptionList.h"
 #include "snmp/SnmpVarDesc.h"
 
@@ -15,7 +16,8 @@ enum GroupingRow
     kLinkIntegrateRow = 2,
     kLinkStatusRow = 3
 };
-extern const SnmpVarDesc kMode[];
+// The mode the page reads is the Device Info page's.
+using DevInfoTables::kMode;
 enum ModeRow
 {
     kApModeRow = 0
