@@ -1,12 +1,12 @@
 // The Tarvo-600 device-management module.
 #include "app/PageList.h"
+#include "device/ModuleConstants.h"
 #include "pages/PageForm.h"
-#include "shell/ModuleConstants.h"
 #include "shell/PageRegistry.h"
 #include "shell/ProgramOptions.h"
 #include "shell/TMainForm.h"
+#include "tftp/TransferServer.h"
 #include "transfer/TransferPage.h"
-#include "transfer/TransferServer.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,6 +1,7 @@
 #include "generic/InformationPage.h"
 
 #include "binding/DeRAVARequest2Edits.h"
+#include "device/InformationTables.h"
 #include "generic/TConfigForm.h"
 #include "generic/TSNMPEditorPanel.h"
 #include "snmp/DeRAVAException.h"
@@ -9,16 +10,7 @@
 
 namespace {
 
-// MIB-II system group (scalars: ".0" is appended).
-const SnmpVarDesc kInformation[] = {
-    {"1.3.6.1.2.1.1.1", "System Description", 76, SnmpAccess::Read},
-    {"1.3.6.1.2.1.1.2", "System Object ID", 6, SnmpAccess::Read},
-    {"1.3.6.1.2.1.1.3", "System Uptime", 67, SnmpAccess::Read},
-    {"1.3.6.1.2.1.1.4", "System Contact", 76, SnmpAccess::ReadWrite},
-    {"1.3.6.1.2.1.1.5", "System Name", 76, SnmpAccess::ReadWrite},
-    {"1.3.6.1.2.1.1.6", "System Location", 76, SnmpAccess::ReadWrite},
-    {nullptr},
-};
+using namespace InformationTables;
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "pages/TClientInformation.h"
 
 #include "binding/DeRAVARequest2Edits.h"
+#include "device/ClientTables.h"
 #include "snmp/CvOptionList.h"
 #include "snmp/DeRAVAError.h"
 
@@ -14,72 +15,11 @@
 
 namespace {
 
-const CvOptionDesc kTriggerValues[] = {{0, "Nothing"}, {1, "acquire"}, {0, nullptr}};
-const CvOptionDesc kAuthentications[] = {
-    {0, "Open System"}, {1, "Shared Key"}, {2, "WPA-EAP"},      {3, "WPA-PSK"},      {4, "Auto"},
-    {5, "WPA2-EAP"},    {6, "WPA2-PSK"},   {7, "WPA-Auto-EAP"}, {8, "WPA-Auto-PSK"}, {0, nullptr}};
-
-CvOptionList& triggerOptions()
-{
-    static CvOptionList options(kTriggerValues);
-    return options;
-}
-
-CvOptionList& authenticationOptions()
-{
-    static CvOptionList options(kAuthentications);
-    return options;
-}
-
-const SnmpVarDesc kTrigger[] = {
-    {"1.3.6.1.4.1.32473.11.37.4.4.5.1.1.1.1", "adGetClient", 2, SnmpAccess::ReadWrite,
-     &triggerOptions()},
-    {nullptr},
-};
-
-enum TriggerItem
-{
-    kAcquire = 1
-};
+using namespace ClientTables;
 
 // The trigger waits long: the device answers once it has looked for its stations
 // (hundredths of a second).
 constexpr int kTriggerTimeout = 1000;
-
-const SnmpVarDesc kClientTable[] = {
-    {"1.3.6.1.4.1.32473.11.37.4.4.5.2.1.1", "Index", 2, SnmpAccess::IndexColumn},
-    {"1.3.6.1.4.1.32473.11.37.4.4.5.2.1.2", "Client MAC Address", 73, SnmpAccess::Read},
-    {"1.3.6.1.4.1.32473.11.37.4.4.5.2.1.3", "Band", 2, SnmpAccess::Read},
-    {"1.3.6.1.4.1.32473.11.37.4.4.5.2.1.4", "Authentication", 2, SnmpAccess::Read},
-    {"1.3.6.1.4.1.32473.11.37.4.4.5.2.1.5", "Signal", 2, SnmpAccess::Read},
-    {"1.3.6.1.4.1.32473.11.37.4.4.5.2.1.6", "Power Saving Mode", 2, SnmpAccess::Read},
-    {nullptr},
-};
-
-// The same table on devices that say which SSID each station uses: authentication comes
-// as words.
-const SnmpVarDesc kClientTableWithSsid[] = {
-    {"1.3.6.1.4.1.32473.11.37.4.4.5.2.1.1", "Index", 2, SnmpAccess::IndexColumn},
-    {"1.3.6.1.4.1.32473.11.37.4.4.5.2.1.2", "Client MAC Address", 73, SnmpAccess::Read},
-    {"1.3.6.1.4.1.32473.11.37.4.4.5.2.1.3", "Band", 2, SnmpAccess::Read},
-    {"1.3.6.1.4.1.32473.11.37.4.4.5.2.1.4", "Authentication", 2, SnmpAccess::Read,
-     &authenticationOptions()},
-    {"1.3.6.1.4.1.32473.11.37.4.4.5.2.1.5", "Signal", 2, SnmpAccess::Read},
-    {"1.3.6.1.4.1.32473.11.37.4.4.5.2.1.6", "Power Saving Mode", 2, SnmpAccess::Read},
-    {"1.3.6.1.4.1.32473.11.37.4.4.5.2.1.7", "SSID", 76, SnmpAccess::Read},
-    {nullptr},
-};
-
-enum ClientColumn
-{
-    kIndexVar = 0,
-    kMacVar = 1,
-    kBandVar = 2,
-    kAuthenticationVar = 3,
-    kSignalVar = 4,
-    kPowerSavingVar = 5,
-    kSsidVar = 6
-};
 
 const QStringList kUserColumns{QStringLiteral("Index"),  QStringLiteral("Client MAC Address"),
                                QStringLiteral("Band"),   QStringLiteral("Authentication"),

@@ -1,8 +1,8 @@
 #include "pages/TFM_Admin.h"
 
 #include "binding/DeRAVARequest2Edits.h"
+#include "device/AdminLogin.h"
 #include "generic/RequestFailureCapture.h"
-#include "pages/AdminLogin.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -3,9 +3,9 @@
 #include "binding/DeRAVARequest2Edits.h"
 #include "binding/MessageSeam.h"
 #include "binding/New_req2Edit.h"
+#include "device/DhcpTables.h"
+#include "device/PageChecks.h"
 #include "pages/AddressProbe.h"
-#include "pages/DhcpTables.h"
-#include "pages/PageChecks.h"
 #include "pages/TFM_StaticIP.h"
 #include "shell/TMainForm.h"
 

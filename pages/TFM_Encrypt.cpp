@@ -2,8 +2,8 @@
 
 #include "binding/DeRAVARequest2Edits.h"
 #include "binding/MessageSeam.h"
-#include "pages/KeyText.h"
-#include "pages/PageChecks.h"
+#include "device/KeyText.h"
+#include "device/PageChecks.h"
 #include "pages/ReadSequence.h"
 #include "shell/TFM_Waiting.h"
 #include "shell/TMainForm.h"

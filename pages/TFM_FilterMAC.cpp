@@ -3,7 +3,8 @@
 #include "binding/DeRAVARequest2Edits.h"
 #include "binding/MessageSeam.h"
 #include "binding/New_req2Edit.h"
-#include "pages/PageChecks.h"
+#include "device/FilterMacTables.h"
+#include "device/PageChecks.h"
 #include "pages/TFM_MACAddr.h"
 #include "snmp/SnmpVarDesc.h"
 
@@ -15,18 +16,7 @@
 
 namespace {
 
-// The MAC list of radio 1: the entry number (from the row index) and the entry's MAC.
-const SnmpVarDesc kMacList[] = {
-    {" ", "No.", 2, SnmpAccess::IndexColumn},
-    {"1.3.6.1.4.1.32473.11.37.4.2.4.2.1.2.1", "MAC Address", 73, SnmpAccess::ReadWrite},
-    {nullptr},
-};
-
-enum MacListColumn
-{
-    kEntryColumn = 0,
-    kMacColumn = 1,
-};
+using namespace FilterMacTables;
 
 const QString kListing = QStringLiteral("Listing data ... ");
 

@@ -2,8 +2,9 @@
 
 #include "binding/DeRAVARequest2Edits.h"
 #include "binding/MessageSeam.h"
-#include "pages/OptionTables.h"
-#include "pages/PageChecks.h"
+#include "device/GroupTables.h"
+#include "device/OptionTables.h"
+#include "device/PageChecks.h"
 #include "shell/TFM_Waiting.h"
 #include "snmp/CvOptionList.h"
 
@@ -17,46 +18,7 @@
 
 namespace {
 
-const SnmpVarDesc kGrouping[] = {
-    {"1.3.6.1.4.1.32473.11.37.4.2.6.1", "LoadBalance", 2, SnmpAccess::ReadWrite,
-     &OptionTables::DisableEnable()},
-    {"1.3.6.1.4.1.32473.11.37.4.2.6.2", "UserLimit(0-64)", 2, SnmpAccess::ReadWrite},
-    {"1.3.6.1.4.1.32473.11.37.4.2.6.4", "LinkIntegrate", 2, SnmpAccess::ReadWrite,
-     &OptionTables::DisableEnable()},
-    {"1.3.6.1.4.1.32473.11.37.4.2.6.5", "EthernetLinkStatus", 76, SnmpAccess::Read},
-    {nullptr},
-};
-
-enum GroupingRow
-{
-    kLoadBalanceRow = 0,
-    kUserLimitRow = 1,
-    kLinkIntegrateRow = 2,
-    kLinkStatusRow = 3
-};
-
-const SnmpVarDesc kMode[] = {
-    {"1.3.6.1.4.1.32473.11.37.4.2.1.1.1.1", "adAPMode", 2, SnmpAccess::ReadWrite,
-     &OptionTables::ApModes()},
-    {"1.3.6.1.4.1.32473.11.37.4.2.3.1.11.1", "adSuperMode", 2, SnmpAccess::ReadWrite},
-    {nullptr},
-};
-
-enum ModeRow
-{
-    kApModeRow = 0
-};
-
-enum DisableEnableItem
-{
-    kDisable = 0,
-    kEnable = 1
-};
-
-enum ApModeItem
-{
-    kAccessPoint = 0
-};
+using namespace GroupTables;
 
 constexpr int kMaxUserLimit = 64;
 // Ticks of the wait window before it sends the restart: the device needs longer to store

@@ -2,8 +2,9 @@
 
 #include "binding/DeRAVARequest2Edits.h"
 #include "binding/MessageSeam.h"
+#include "device/DhcpTables.h"
+#include "device/LanTables.h"
 #include "pages/AddressProbe.h"
-#include "pages/DhcpTables.h"
 #include "shell/TMainForm.h"
 #include "snmp/CvOptionList.h"
 
@@ -20,29 +21,7 @@
 namespace {
 
 using namespace SnmpAccess;
-
-const CvOptionDesc kIpFrom[] = {{1, "Static (Manual)"}, {2, "Dynamic (DHCP)"}, {0, nullptr}};
-const CvOptionDesc kRestart[] = {{0, "nothing"}, {1, "reboot"}, {0, nullptr}};
-CvOptionList IpFromOptions(kIpFrom);
-CvOptionList RestartOptions(kRestart);
-
-enum LanRow
-{
-    GetIpFrom,
-    IpAddress,
-    SubnetMask,
-    DefaultGateway,
-    Restart,
-};
-
-const SnmpVarDesc kLan[] = {
-    {"1.3.6.1.4.1.32473.11.37.4.1.2.1", "hGetIPFrom", 2, ReadWrite, &IpFromOptions},
-    {"1.3.6.1.4.1.32473.11.37.4.1.2.2", "hIPAddress", 64, ReadWrite},
-    {"1.3.6.1.4.1.32473.11.37.4.1.2.3", "hSubnetMask", 64, ReadWrite},
-    {"1.3.6.1.4.1.32473.11.37.4.1.2.4", "hDefaultGateway", 64, ReadWrite},
-    {"1.3.6.1.4.1.32473.11.37.4.3.2.1", "sysRestart", 2, ReadWrite, &RestartOptions},
-    {nullptr},
-};
+using namespace LanTables;
 
 constexpr int kAddressLength = 15;
 constexpr int kStaticPoolTimeout = 10000; // hundredths of a second: a long table walk

@@ -1,7 +1,7 @@
 #include "pages/TFM_MACAddr.h"
 
 #include "binding/DeRAVARequest2Edits.h"
-#include "pages/PageChecks.h"
+#include "device/PageChecks.h"
 #include "pages/PageForm.h"
 
 #include <QHBoxLayout>

@@ -1,7 +1,8 @@
 #include "pages/TFM_Misc.h"
 
 #include "binding/DeRAVARequest2Edits.h"
-#include "pages/OptionTables.h"
+#include "device/MiscTables.h"
+#include "device/OptionTables.h"
 #include "snmp/CvOptionList.h"
 
 #include <QComboBox>
@@ -12,19 +13,7 @@
 
 namespace {
 
-const SnmpVarDesc kConsole[] = {
-    {"1.3.6.1.4.1.32473.11.37.4.3.4.1", "telnet", 2, SnmpAccess::ReadWrite,
-     &OptionTables::DisableEnable()},
-    {"1.3.6.1.4.1.32473.11.37.4.3.4.2", "timeout", 2, SnmpAccess::ReadWrite,
-     &OptionTables::IdleTimeouts()},
-    {nullptr},
-};
-
-enum ConsoleRow
-{
-    kTelnetRow = 0,
-    kTimeoutRow = 1
-};
+using namespace MiscTables;
 
 } // namespace
 

@@ -1,7 +1,7 @@
 #include "pages/TFM_ModeCFG.h"
 
 #include "binding/DeRAVARequest2Edits.h"
-#include "pages/PageChecks.h"
+#include "device/PageChecks.h"
 #include "pages/ReadSequence.h"
 #include "snmp/CvOptionList.h"
 #include "snmp/SnmpVarDesc.h"

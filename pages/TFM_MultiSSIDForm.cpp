@@ -1,9 +1,9 @@
 #include "pages/TFM_MultiSSIDForm.h"
 
 #include "binding/DeRAVARequest2Edits.h"
-#include "pages/KeyText.h"
-#include "pages/OptionTables.h"
-#include "pages/PageChecks.h"
+#include "device/KeyText.h"
+#include "device/OptionTables.h"
+#include "device/PageChecks.h"
 #include "snmp/CvOptionList.h"
 #include "snmp/SnmpVarDesc.h"
 

@@ -1,8 +1,8 @@
 #include "pages/TFM_MultiSSIDNewForm.h"
 
 #include "binding/DeRAVARequest2Edits.h"
-#include "pages/KeyText.h"
-#include "pages/OptionTables.h"
+#include "device/KeyText.h"
+#include "device/OptionTables.h"
 #include "shell/TMainForm.h"
 #include "snmp/CvOptionList.h"
 #include "snmp/DeRAVAError.h"

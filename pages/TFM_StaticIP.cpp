@@ -1,9 +1,9 @@
 #include "pages/TFM_StaticIP.h"
 
 #include "binding/MessageSeam.h"
+#include "device/DhcpTables.h"
+#include "device/PageChecks.h"
 #include "pages/AddressProbe.h"
-#include "pages/DhcpTables.h"
-#include "pages/PageChecks.h"
 #include "pages/PageForm.h"
 #include "pages/TFM_DHCP.h"
 #include "shell/TMainForm.h"

@@ -2,6 +2,7 @@
 
 #include "binding/DeRAVARequest2Edits.h"
 #include "binding/MessageSeam.h"
+#include "device/SystemTables.h"
 #include "shell/TFM_Waiting.h"
 #include "snmp/CvOptionList.h"
 
@@ -12,33 +13,7 @@
 
 namespace {
 
-const CvOptionDesc kTrueFalse[] = {{1, "True"}, {2, "False"}, {0, nullptr}};
-
-CvOptionList& trueFalseOptions()
-{
-    static CvOptionList options(kTrueFalse);
-    return options;
-}
-
-const SnmpVarDesc kSystem[] = {
-    {"1.3.6.1.4.1.32473.11.37.4.3.2.1", "Restart", 2, SnmpAccess::ReadWrite, &trueFalseOptions()},
-    {"1.3.6.1.4.1.32473.11.37.4.3.2.2", "FactoryDefault", 2, SnmpAccess::ReadWrite,
-     &trueFalseOptions()},
-    {nullptr},
-};
-
-enum SystemRow
-{
-    kRestartRow = 0,
-    kFactoryDefaultRow = 1
-};
-
-// Items of the True/False combo boxes, in option order.
-enum TrueFalseItem
-{
-    kTrue = 0,
-    kFalse = 1
-};
+using namespace SystemTables;
 
 const QString kQuestion = QStringLiteral("Device will reboot, continue?");
 const QString kRebootCaption = QStringLiteral("System is rebooting, please waiting.....");

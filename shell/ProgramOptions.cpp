@@ -1,6 +1,6 @@
 #include "shell/ProgramOptions.h"
 
-#include "shell/ModuleConstants.h"
+#include "device/ModuleConstants.h"
 
 ProgramOptions::Request ProgramOptions::Find(const QStringList& parameters)
 {

@@ -1,7 +1,7 @@
 #include "shell/TAboutForm.h"
 
+#include "device/ModuleConstants.h"
 #include "shell/FrontPanelArt.h"
-#include "shell/ModuleConstants.h"
 
 #include <QKeyEvent>
 #include <QLabel>

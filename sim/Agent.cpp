@@ -7,6 +7,7 @@
 #include <net-snmp/agent/net-snmp-agent-includes.h>
 // clang-format on
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
 #include <cerrno>
@@ -31,8 +32,11 @@ namespace {
 std::atomic<bool> g_stop{false};
 std::atomic<int> g_silenceToggles{0};
 std::atomic<int> g_countReports{0};
-// net-snmp's transport callbacks carry no user pointer: the one agent of the process.
-Agent* g_agent = nullptr;
+// net-snmp's transport callbacks carry no user pointer: the agents of the process, each
+// found by its transport.
+std::vector<Agent*> g_agents;
+bool g_libraryStarted = false;
+std::string g_scratchDir;
 
 constexpr const char* kOldValue = "tarvo-apsim-old";
 constexpr int kTransferFailedStatus = 19; // the device's "cannot download" error-status
@@ -171,22 +175,36 @@ std::string quoteConfig(const std::string& s)
 
 Agent::Agent(DeviceModel& model, Options options) : m_model(model), m_options(std::move(options))
 {
-    g_agent = this;
+    g_agents.push_back(this);
 }
 
 Agent::~Agent()
 {
     saveState();
+    g_agents.erase(std::remove(g_agents.begin(), g_agents.end(), this), g_agents.end());
+    if (!g_agents.empty() || !g_libraryStarted)
+        return;
     snmp_shutdown("tarvo-apsim");
-    g_agent = nullptr;
-    if (!m_scratchDir.empty()) {
+    g_libraryStarted = false;
+    if (!g_scratchDir.empty()) {
         std::error_code ignored;
-        std::filesystem::remove_all(m_scratchDir, ignored);
+        std::filesystem::remove_all(g_scratchDir, ignored);
+        g_scratchDir.clear();
     }
 }
 
-bool Agent::start(std::string* error)
+Agent* Agent::agentFor(const netsnmp_transport_s* transport)
 {
+    for (Agent* agent : g_agents)
+        if (agent->m_transport == transport)
+            return agent;
+    return nullptr;
+}
+
+bool Agent::startLibrary(const Options& options, std::string* error)
+{
+    if (g_libraryStarted)
+        return true;
     // No configuration, persistent or MIB files of net-snmp: everything this agent knows
     // is set up here. net-snmp still insists on a folder of its own (it creates
     // sub-folders there), so all its paths point to a private, empty temporary folder
@@ -196,7 +214,7 @@ bool Agent::start(std::string* error)
         *error = "cannot create a temporary folder";
         return false;
     }
-    m_scratchDir = scratch;
+    g_scratchDir = scratch;
     setenv("MIBS", "", 1);
     setenv("MIBDIRS", scratch, 1);
     setenv("SNMPCONFPATH", scratch, 1);
@@ -226,9 +244,9 @@ bool Agent::start(std::string* error)
 
     // Access: communities and users as configuration lines processed during init_snmp.
     std::vector<std::string> lines;
-    lines.push_back("rocommunity " + quoteConfig(m_options.readCommunity) + " default");
-    lines.push_back("rwcommunity " + quoteConfig(m_options.writeCommunity) + " default");
-    for (const auto& user : m_options.users) {
+    lines.push_back("rocommunity " + quoteConfig(options.readCommunity) + " default");
+    lines.push_back("rwcommunity " + quoteConfig(options.writeCommunity) + " default");
+    for (const auto& user : options.users) {
         std::string line = "createUser " + quoteConfig(user.name) + " " + user.authProtocol + " " +
                            quoteConfig(user.authPass);
         if (!user.privProtocol.empty())
@@ -251,12 +269,19 @@ bool Agent::start(std::string* error)
             *error = "cannot register the MIB handler";
             return false;
         }
-        reg->handler->myvoid = this; // before helpers are stacked in front of it
         if (netsnmp_register_handler(reg) != MIB_REGISTERED_OK) {
             *error = "cannot register the MIB handler";
             return false;
         }
     }
+    g_libraryStarted = true;
+    return true;
+}
+
+bool Agent::start(std::string* error)
+{
+    if (!startLibrary(m_options, error))
+        return false;
 
     // Listen on 127.0.0.1 only; port 0 lets the system choose.
     const std::string address = "udp:127.0.0.1:" + std::to_string(m_options.port);
@@ -286,7 +311,16 @@ bool Agent::start(std::string* error)
 int Agent::handlerEntry(netsnmp_mib_handler_s* handler, netsnmp_handler_registration_s* reg,
                         netsnmp_agent_request_info_s* reqinfo, netsnmp_request_info_s* requests)
 {
-    return static_cast<Agent*>(handler->myvoid)->handle(reg, reqinfo, requests, handler);
+    // Each device's socket has its own session; its transport names the device.
+    const netsnmp_transport* transport = nullptr;
+    if (reqinfo && reqinfo->asp && reqinfo->asp->session)
+        transport = snmp_sess_transport(snmp_sess_pointer(reqinfo->asp->session));
+    Agent* agent = agentFor(transport);
+    if (!agent && !g_agents.empty())
+        agent = g_agents.front();
+    if (!agent)
+        return SNMP_ERR_GENERR;
+    return agent->handle(reg, reqinfo, requests, handler);
 }
 
 int Agent::handle(netsnmp_handler_registration* reg, netsnmp_agent_request_info* reqinfo,
@@ -344,6 +378,11 @@ int Agent::handle(netsnmp_handler_registration* reg, netsnmp_agent_request_info*
                     const auto& fetched = m_model.fetchedFile();
                     if (value->number == 1 && fetched.size < 0)
                         result = SetError::Inconsistent;
+                    if (value->number == 1 && result == SetError::None && m_options.refuseFlash) {
+                        m_model.addLog("SYSACT", "Firmware flash refused");
+                        netsnmp_set_request_error(reqinfo, r, SNMP_ERR_GENERR);
+                        break;
+                    }
                     if (value->number == 3 &&
                         (fetched.size < 0 || m_model.countConfigurationEntries(fetched.data) == 0))
                         result = SetError::Inconsistent;
@@ -432,7 +471,9 @@ void Agent::commitCommand(const Cell& cell, long value, netsnmp_handler_registra
         auto& fetched = m_model.fetchedFile();
         switch (value) {
         case 1:
-            m_model.firmware() = StoredFile{fetched.name, {}, fetched.size, fetched.md5};
+            m_model.firmware() =
+                StoredFile{fetched.name, {}, fetched.size, fetched.md5, fetched.version};
+            m_flashed = true;
             m_model.addLog("SYSACT", "Firmware " + fetched.name + " written to flash");
             break;
         case 3:
@@ -515,6 +556,7 @@ void Agent::finishTransfers()
             fetched.name = pending.file;
             fetched.size = static_cast<long>(result.data.size());
             fetched.md5 = DeviceModel::md5Hex(result.data);
+            fetched.version = firmwareVersionLine(result.data);
             fetched.data =
                 result.data.size() <= DeviceModel::kKeptFileBytes ? result.data : std::string{};
             m_model.addLog("SYSACT", "File " + pending.file + " fetched (" +
@@ -554,7 +596,7 @@ void Agent::discardDatagram()
 
 int Agent::sendEntry(netsnmp_transport_s* t, const void* buf, int size, void** opaque, int* olength)
 {
-    Agent* self = g_agent;
+    Agent* self = agentFor(t);
     if (!self || !self->m_originalSend)
         return -1;
     if (self->m_options.delayMs <= 0)
@@ -592,22 +634,39 @@ void Agent::saveState()
         std::cerr << "tarvo-apsim: " << error << std::endl;
 }
 
-void Agent::releaseWaitingSet()
+bool Agent::releaseWaitingSet()
 {
     // A set that waits for a transfer is finished as far as the device's values go; let
     // the agent answer other requests (the front-panel poll) meanwhile instead of
     // queueing them until the transfer ends.
     if (!netsnmp_processing_set)
-        return;
+        return false;
     for (auto& [id, pending] : m_transfers) {
         for (netsnmp_delegated_cache* waiting : pending.waiting) {
             netsnmp_delegated_cache* cache = netsnmp_handler_check_cache(waiting);
             if (cache && cache->reqinfo && cache->reqinfo->asp == netsnmp_processing_set) {
                 netsnmp_processing_set = nullptr;
                 netsnmp_check_outstanding_agent_requests();
-                return;
+                return true;
             }
         }
+    }
+    return false;
+}
+
+void Agent::releaseWaitingSets(const std::vector<Agent*>& agents)
+{
+    // The queue a released set leaves may hold another device's transfer command, which
+    // then waits in its turn: release that one too, at once, instead of at the next pass.
+    size_t transfers = 0;
+    for (Agent* agent : agents)
+        transfers += agent->m_transfers.size();
+    for (size_t round = 0; round <= transfers; ++round) {
+        bool released = false;
+        for (Agent* agent : agents)
+            released = agent->releaseWaitingSet() || released;
+        if (!released)
+            break;
     }
 }
 
@@ -628,6 +687,10 @@ void Agent::afterRequests()
     }
     if (m_restarting && Clock::now() >= m_silentUntil) {
         m_restarting = false;
+        // The flashed image runs from now on, and says which version it is.
+        if (m_flashed && !m_options.keepOldVersion && !m_model.firmware().version.empty())
+            m_model.setRunningVersion(m_model.firmware().version);
+        m_flashed = false;
         m_model.restartUptime();
         m_model.addLog("SYSACT", "System started");
         m_dirty = true;
@@ -649,14 +712,31 @@ void Agent::installSignalHandlers()
 
 void Agent::run()
 {
+    runAll({this});
+}
+
+void Agent::afterPass()
+{
+    flushDelayed(false);
+    afterRequests();
+}
+
+void Agent::runAll(const std::vector<Agent*>& agents)
+{
     while (!g_stop) {
         for (int toggles = g_silenceToggles.exchange(0); toggles > 0; --toggles) {
-            m_options.silent = !m_options.silent;
-            std::cerr << "tarvo-apsim: " << (m_options.silent ? "silent" : "answering")
-                      << std::endl;
+            for (Agent* agent : agents) {
+                agent->m_options.silent = !agent->m_options.silent;
+                std::cerr << "tarvo-apsim: " << (agent->m_options.silent ? "silent" : "answering")
+                          << std::endl;
+            }
         }
-        if (g_countReports.exchange(0) > 0)
-            std::cerr << "tarvo-apsim: received " << m_datagrams << " requests" << std::endl;
+        if (g_countReports.exchange(0) > 0) {
+            unsigned long datagrams = 0;
+            for (const Agent* agent : agents)
+                datagrams += agent->m_datagrams;
+            std::cerr << "tarvo-apsim: received " << datagrams << " requests" << std::endl;
+        }
 
         int numfds = 0;
         fd_set fds;
@@ -665,17 +745,21 @@ void Agent::run()
         int block = 0;
         snmp_select_info(&numfds, &fds, &timeout, &block);
         timeval cap{0, 50000};
-        if (!m_delayed.empty()) {
+        for (Agent* agent : agents) {
+            if (agent->m_delayed.empty())
+                continue;
             // Wake in time for the next delayed answer (they are due in the order queued).
             const auto wait = std::chrono::duration_cast<std::chrono::microseconds>(
-                m_delayed.front().due - Clock::now());
-            const long micros = std::max<long>(0, std::min<long>(wait.count(), 50000));
+                agent->m_delayed.front().due - Clock::now());
+            const long micros = std::max<long>(0, std::min<long>(wait.count(), cap.tv_usec));
             cap = timeval{0, static_cast<suseconds_t>(micros)};
         }
         if (block || timercmp(&timeout, &cap, >))
             timeout = cap;
-        FD_SET(m_tftp.wakeFd(), &fds);
-        numfds = std::max(numfds, m_tftp.wakeFd() + 1);
+        for (Agent* agent : agents) {
+            FD_SET(agent->m_tftp.wakeFd(), &fds);
+            numfds = std::max(numfds, agent->m_tftp.wakeFd() + 1);
+        }
 
         const int count = select(numfds, &fds, nullptr, nullptr, &timeout);
         if (count < 0) {
@@ -684,18 +768,22 @@ void Agent::run()
             std::cerr << "tarvo-apsim: select failed: " << std::strerror(errno) << std::endl;
             break;
         }
-        if (count > 0 && FD_ISSET(m_tftp.wakeFd(), &fds)) {
-            FD_CLR(m_tftp.wakeFd(), &fds);
-            finishTransfers();
-        }
-        if (count > 0 && FD_ISSET(m_socket, &fds)) {
-            ++m_datagrams;
-            bool drop = isSilent();
-            if (!drop && m_options.dropEvery > 0)
-                drop = ++m_received % static_cast<unsigned long>(m_options.dropEvery) == 0;
-            if (drop) {
-                discardDatagram();
-                FD_CLR(m_socket, &fds);
+        for (Agent* agent : agents) {
+            if (count > 0 && FD_ISSET(agent->m_tftp.wakeFd(), &fds)) {
+                FD_CLR(agent->m_tftp.wakeFd(), &fds);
+                agent->finishTransfers();
+            }
+            if (count > 0 && FD_ISSET(agent->m_socket, &fds)) {
+                ++agent->m_datagrams;
+                bool drop = agent->isSilent();
+                if (!drop && agent->m_options.dropEvery > 0)
+                    drop = ++agent->m_received %
+                               static_cast<unsigned long>(agent->m_options.dropEvery) ==
+                           0;
+                if (drop) {
+                    agent->discardDatagram();
+                    FD_CLR(agent->m_socket, &fds);
+                }
             }
         }
         if (count > 0)
@@ -704,9 +792,10 @@ void Agent::run()
             snmp_timeout();
         run_alarms();
         netsnmp_check_outstanding_agent_requests();
-        releaseWaitingSet();
-        flushDelayed(false);
-        afterRequests();
+        releaseWaitingSets(agents);
+        for (Agent* agent : agents)
+            agent->afterPass();
     }
-    flushDelayed(true);
+    for (Agent* agent : agents)
+        agent->flushDelayed(true);
 }

@@ -27,8 +27,10 @@ struct V3User
     std::string privPass;
 };
 
-// The SNMP agent of the simulated device, on net-snmp's agent library, and the loop
-// that runs it together with the device's TFTP transfers and fault modes.
+// The SNMP agent of one simulated device, on net-snmp's agent library, and the loop that
+// runs it together with the device's TFTP transfers and fault modes. Several agents may
+// share one process (one net-snmp agent with one socket per device): requests go to the
+// agent whose socket they arrived on.
 class Agent
 {
 public:
@@ -48,6 +50,8 @@ public:
         bool absentError = false;
         // Objects (by name) whose writes the device refuses, with the refusal it gives.
         std::map<std::string, SetError, std::less<>> refusedSets;
+        bool refuseFlash = false;    // upgradesettingcommand = 1 is answered with genErr
+        bool keepOldVersion = false; // a flashed image's version never takes over
     };
 
     Agent(DeviceModel& model, Options options);
@@ -55,7 +59,8 @@ public:
     Agent(const Agent&) = delete;
     Agent& operator=(const Agent&) = delete;
 
-    // Sets up net-snmp and binds 127.0.0.1:port. Returns false with an error text.
+    // Sets up net-snmp (the first agent of the process: communities and users come from its
+    // options) and binds 127.0.0.1:port. Returns false with an error text.
     bool start(std::string* error);
     int boundPort() const { return m_boundPort; }
 
@@ -65,6 +70,8 @@ public:
 
     // Runs until SIGTERM/SIGINT.
     void run();
+    // Runs every agent of the process until SIGTERM/SIGINT.
+    static void runAll(const std::vector<Agent*>& agents);
 
     static int handlerEntry(netsnmp_mib_handler_s* handler, netsnmp_handler_registration_s* reg,
                             netsnmp_agent_request_info_s* reqinfo,
@@ -91,13 +98,19 @@ private:
         int opaqueLength = 0;
     };
 
+    static bool startLibrary(const Options& options, std::string* error);
+    static Agent* agentFor(const netsnmp_transport_s* transport);
+    // The work of one pass of the loop after the sockets were read.
+    void afterPass();
     int handle(netsnmp_handler_registration_s* reg, netsnmp_agent_request_info_s* reqinfo,
                netsnmp_request_info_s* requests, netsnmp_mib_handler_s* handler);
     void commitCommand(const Cell& cell, long value, netsnmp_handler_registration_s* reg,
                        netsnmp_agent_request_info_s* reqinfo, netsnmp_request_info_s* request,
                        netsnmp_mib_handler_s* handler);
     void finishTransfers();
-    void releaseWaitingSet();
+    // Lets the agent go on while this device's transfer command waits; true when it did.
+    bool releaseWaitingSet();
+    static void releaseWaitingSets(const std::vector<Agent*>& agents);
     void afterRequests();
     bool isSilent() const;
     void discardDatagram();
@@ -122,5 +135,5 @@ private:
     unsigned long m_received = 0;
     unsigned long m_datagrams = 0; // SNMP datagrams received, answered or not
     std::deque<DelayedPacket> m_delayed;
-    std::string m_scratchDir;
+    bool m_flashed = false; // an image was written to flash since the last restart
 };

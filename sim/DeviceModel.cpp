@@ -167,6 +167,25 @@ std::optional<std::string> fromHex(std::string_view hex)
 
 } // namespace
 
+std::string firmwareVersionLine(const std::string& data)
+{
+    static const std::string kPrefix = "Tarvo-600 firmware ";
+    if (data.compare(0, kPrefix.size(), kPrefix) != 0)
+        return {};
+    const auto end = data.find('\n', kPrefix.size());
+    if (end == std::string::npos)
+        return {};
+    std::string version = data.substr(kPrefix.size(), end - kPrefix.size());
+    if (!version.empty() && version.back() == '\r')
+        version.pop_back();
+    if (version.empty() || version.size() > 32)
+        return {};
+    for (unsigned char c : version)
+        if (c <= 0x20 || c >= 0x7f)
+            return {};
+    return version;
+}
+
 DeviceModel::DeviceModel(Options options) : m_options(std::move(options))
 {
     m_bootTime = std::chrono::steady_clock::now();
@@ -330,6 +349,8 @@ Value DeviceModel::read(const Cell& cell) const
     const ObjectDef& def = *cell.def;
     if (rule(def, "uptime"))
         return Value{Syntax::TimeTicks, uptimeTicks(), {}, {}};
+    if (def.name == "stFirmwareVersion" && !m_runningVersion.empty())
+        return Value::text(m_runningVersion);
     if (rule(def, "key"))
         return Value::integer(static_cast<long>(cell.instance.back()));
     if (auto mirror = rule(def, "mirror")) {
@@ -565,6 +586,11 @@ std::string DeviceModel::logFileText() const
     return out;
 }
 
+void DeviceModel::setRunningVersion(const std::string& version)
+{
+    m_runningVersion = version;
+}
+
 void DeviceModel::restartUptime()
 {
     m_bootTime = std::chrono::steady_clock::now();
@@ -652,6 +678,8 @@ std::string DeviceModel::stateText() const
     for (const auto& [table, rows] : m_rows)
         out << "rows." << table << " = " << rows << "\n";
     out << "survey.count = " << m_surveyCount << "\n";
+    if (!m_runningVersion.empty())
+        out << "running.version = " << quoteText(m_runningVersion) << "\n";
     for (const auto& [oid, cell] : m_cells)
         if (!cell.alias && persists(*cell.def))
             out << cell.key << " = " << valueToText(stored(cell.key)) << "\n";
@@ -661,6 +689,8 @@ std::string DeviceModel::stateText() const
         out << prefix << ".name = " << quoteText(f.name) << "\n";
         out << prefix << ".size = " << f.size << "\n";
         out << prefix << ".md5 = " << f.md5 << "\n";
+        if (!f.version.empty())
+            out << prefix << ".version = " << quoteText(f.version) << "\n";
         if (!f.data.empty() || f.size == 0)
             out << prefix << ".data = " << toHex(f.data) << "\n";
     };
@@ -740,6 +770,12 @@ bool DeviceModel::load(const std::string& path, std::string* error)
                 f.md5 = text;
             else if (field == "data")
                 f.data = fromHex(text).value_or("");
+            else if (field == "version")
+                f.version = unquoteText(text).value_or("");
+            continue;
+        }
+        if (key == "running.version") {
+            m_runningVersion = unquoteText(text).value_or("");
             continue;
         }
         if (head == "log") {

@@ -46,7 +46,14 @@ struct StoredFile
     std::string data; // kept only up to kKeptFileBytes
     long size = -1;   // -1: none
     std::string md5;
+    std::string version; // from the image's version line; empty without one
 };
+
+// The first line of a firmware image that names the version it installs:
+// "Tarvo-600 firmware VERSION" ended by a line feed (a carriage return before it is
+// dropped); VERSION is 1 to 32 printable characters without blanks. Empty when the data
+// does not start with such a line.
+std::string firmwareVersionLine(const std::string& data);
 
 // The simulated device's data: every object's value, the tables the device fills, the
 // log and the files it fetched. Knows nothing of SNMP or TFTP.
@@ -98,6 +105,10 @@ public:
     int countConfigurationEntries(const std::string& text) const;
     void restartUptime();
     long uptimeTicks() const;
+    // The firmware version the device reports: the profile's until an image that names its
+    // version was flashed and the device restarted.
+    void setRunningVersion(const std::string& version);
+    const std::string& runningVersion() const { return m_runningVersion; }
 
     StoredFile& fetchedFile() { return m_fetched; }
     StoredFile& firmware() { return m_firmware; }
@@ -130,5 +141,6 @@ private:
     StoredFile m_fetched;
     StoredFile m_firmware;
     long m_surveyCount = 0;
+    std::string m_runningVersion;
     std::chrono::steady_clock::time_point m_bootTime;
 };

@@ -7,6 +7,9 @@
 
 namespace {
 
+// Each device holds a socket and a wake-up pipe, and the loop waits with select().
+constexpr long kMaxCount = 300;
+
 std::optional<long> toNumber(const std::string& text)
 {
     long n = 0;
@@ -215,6 +218,17 @@ std::string SimOptions::parse(int argc, char** argv)
             agent.dropEvery = static_cast<int>(n);
         } else if (arg == "--silent") {
             agent.silent = true;
+        } else if (arg == "--refuse-flash") {
+            agent.refuseFlash = true;
+        } else if (arg == "--keep-version") {
+            agent.keepOldVersion = true;
+        } else if (arg == "--count") {
+            if (!(error = number(1, kMaxCount, &n)).empty())
+                return error;
+            count = static_cast<int>(n);
+        } else if (arg == "--state-dir") {
+            if (!next(&stateDir))
+                return "--state-dir needs a folder";
         } else if (arg == "--absent-error") {
             agent.absentError = true;
         } else if (arg == "--strict-supermode") {
@@ -231,6 +245,10 @@ std::string SimOptions::parse(int argc, char** argv)
             return "unknown option: " + arg + " (see --help)";
         }
     }
+    if (count > 1 && !agent.statePath.empty())
+        return "--state names one device's file; with --count use --state-dir";
+    if (!stateDir.empty() && agent.port == 0)
+        return "--state-dir names the files by port: give --port";
     return {};
 }
 
@@ -241,10 +259,14 @@ A simulated Tarvo-600 wireless access point: an SNMP v1/v2c/v3 agent on 127.0.0.
 answers the MIB-II system group and the private MIB 1.3.6.1.4.1.32473.11.37.4, and a TFTP
 client for the transfers the device starts itself.
 
-The first line on standard output is "listening on 127.0.0.1:PORT".
+The first line on standard output is "listening on 127.0.0.1:PORT" (one such line per
+device with --count).
 
 Network and access:
   --port N                 UDP port on 127.0.0.1 (default 0: a free port chosen by the system)
+  --count N                run N devices (1 to 300) in this process, on N consecutive ports
+                           from --port on (with --port 0, from a free port the system
+                           chooses); every other option applies to each of them
   --read-community NAME    read community (default "kestra")
   --write-community NAME   read-write community (default "morelle")
   --v3-user NAME,AUTH,AUTHPASS,DES,PRIVPASS
@@ -260,6 +282,7 @@ Device:
   --state FILE             state file: every writable value, the tables the device fills,
                            the fetched and flashed files (size, MD5) and the log. Read at
                            start when it exists, rewritten after every change.
+  --state-dir DIR          with --count: each device keeps its state in DIR/PORT.state
   --profile A|B|C|D        firmware generation (default A):
                              A  "2.40", mssidsupported 1, mssidisolatedsecurity 1,
                                 greenpacketsupported 1 (new multi-SSID page, Grouping)
@@ -297,6 +320,11 @@ Transfers (the device is a TFTP client; octet mode, 512-byte blocks):
   and is answered at once; adClearLocalLog = 1 empties the log.
   upgradesettingcommand: 1 writes the fetched image to flash, 3 applies a fetched
   configuration file, 4 restarts, 5 resets to factory values and restarts.
+  Firmware version line: an image whose first line is
+      Tarvo-600 firmware VERSION
+  (ended by a line feed; VERSION is 1 to 32 printable characters without blanks) makes
+  the device report VERSION as stFirmwareVersion once it was flashed and the device has
+  restarted. An image without that line leaves the version as it was.
   Other actions: adRefresh = 1 runs a site survey (new site-survey table rows),
   adGetClient = 1 collects the associated stations (client table).
 
@@ -314,6 +342,10 @@ Restart and fault modes:
   --silent                 start silent (answer nothing); SIGUSR1 toggles silence
                            (SIGUSR2 prints the number of SNMP requests received so far,
                            answered or not, on standard error)
+  --refuse-flash           answer upgradesettingcommand = 1 (flash) with genErr; nothing
+                           is written
+  --keep-version           come back from the restart after a flash with the old firmware
+                           version (the new image did not take)
 
 Other:
   --dump-state FILE        print a state file as "name.instance = value" lines and exit

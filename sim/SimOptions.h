@@ -15,6 +15,8 @@ struct SimOptions
     bool help = false;
     bool version = false;
     bool listObjects = false;
+    int count = 1;        // devices in this process, on consecutive ports
+    std::string stateDir; // with count > 1: one state file per device, PORT.state
 
     // Parses argv; returns an error text, empty on success.
     std::string parse(int argc, char** argv);

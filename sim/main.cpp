@@ -8,6 +8,12 @@
 #include <curl/curl.h>
 #include <fstream>
 #include <iostream>
+#include <arpa/inet.h>
+#include <memory>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -50,6 +56,92 @@ int listObjects()
     return 0;
 }
 
+// Starts the devices on consecutive ports and runs them until SIGTERM or SIGINT.
+// The first of `count` consecutive free UDP ports of 127.0.0.1 (the system picks where the row
+// starts); 0 when none was found. The row is probed with plain sockets, closed again at once.
+int freePortRow(int count)
+{
+    constexpr int kAttempts = 50;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        std::vector<int> sockets;
+        int first = 0;
+        bool free = true;
+        for (int i = 0; i < count && free; ++i) {
+            const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            address.sin_port = htons(static_cast<uint16_t>(i == 0 ? 0 : first + i));
+            free = fd >= 0 && first + i <= 65535 &&
+                   ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+            if (free && i == 0) {
+                socklen_t length = sizeof address;
+                ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+                first = ntohs(address.sin_port);
+            }
+            if (fd >= 0)
+                sockets.push_back(fd);
+        }
+        for (int fd : sockets)
+            ::close(fd);
+        if (free)
+            return first;
+    }
+    return 0;
+}
+
+// Starts the devices on consecutive ports and runs them until SIGTERM or SIGINT.
+int runDevices(const SimOptions& options)
+{
+    const int count = options.count;
+    int firstPort = options.agent.port;
+    if (count > 1 && firstPort == 0) {
+        firstPort = freePortRow(count);
+        if (firstPort == 0) {
+            std::cerr << "tarvo-apsim: no row of " << count << " free ports" << std::endl;
+            return 1;
+        }
+    }
+    std::vector<std::unique_ptr<DeviceModel>> models;
+    std::vector<std::unique_ptr<Agent>> agents;
+    for (int i = 0; i < count; ++i) {
+        Agent::Options agentOptions = options.agent;
+        agentOptions.port = firstPort == 0 ? 0 : firstPort + i;
+        if (!options.stateDir.empty())
+            agentOptions.statePath =
+                options.stateDir + "/" + std::to_string(agentOptions.port) + ".state";
+        auto model = std::make_unique<DeviceModel>(options.device);
+        std::string error;
+        if (!agentOptions.statePath.empty()) {
+            std::ifstream probe(agentOptions.statePath);
+            if (probe && !model->load(agentOptions.statePath, &error)) {
+                std::cerr << "tarvo-apsim: " << error << std::endl;
+                return 1;
+            }
+        }
+        if (const auto problem = model->applyOverrides(); !problem.empty()) {
+            std::cerr << "tarvo-apsim: " << problem << std::endl;
+            return 2;
+        }
+        auto agent = std::make_unique<Agent>(*model, agentOptions);
+        if (!agent->start(&error)) {
+            std::cerr << "tarvo-apsim: " << error << std::endl;
+            return 1;
+        }
+        models.push_back(std::move(model));
+        agents.push_back(std::move(agent));
+    }
+    std::vector<Agent*> running;
+    for (const auto& agent : agents) {
+        std::printf("listening on 127.0.0.1:%d\n", agent->boundPort());
+        running.push_back(agent.get());
+    }
+    std::fflush(stdout);
+    Agent::runAll(running);
+    agents.clear();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -74,32 +166,7 @@ int main(int argc, char** argv)
 
     Agent::installSignalHandlers();
     curl_global_init(CURL_GLOBAL_DEFAULT);
-    DeviceModel model(options.device);
-    if (!options.agent.statePath.empty()) {
-        std::ifstream probe(options.agent.statePath);
-        std::string error;
-        if (probe && !model.load(options.agent.statePath, &error)) {
-            std::cerr << "tarvo-apsim: " << error << std::endl;
-            return 1;
-        }
-    }
-    if (const auto error = model.applyOverrides(); !error.empty()) {
-        std::cerr << "tarvo-apsim: " << error << std::endl;
-        return 2;
-    }
-
-    int status = 0;
-    {
-        Agent agent(model, options.agent);
-        std::string error;
-        if (!agent.start(&error)) {
-            std::cerr << "tarvo-apsim: " << error << std::endl;
-            return 1;
-        }
-        std::printf("listening on 127.0.0.1:%d\n", agent.boundPort());
-        std::fflush(stdout);
-        agent.run();
-    }
+    int status = runDevices(options);
     curl_global_cleanup();
     return status;
 }

@@ -579,14 +579,21 @@ SnmpEngine::Worker::Session* SnmpEngine::Worker::sessionFor(const SnmpTarget& ta
         if (purge)
             purgeUser(userName);
     }
-    // Keep a handful of sessions; drop the least recently used one.
+    // Keep a handful of sessions; drop the least recently used one that has nothing on its
+    // way (closing a session fails its outstanding operations: with many agents asked at once
+    // the sessions grow instead).
     if (m_sessions.size() >= 8) {
-        size_t oldest = 0;
-        for (size_t i = 1; i < m_sessions.size(); ++i) {
-            if (m_sessions[i].lastUse < m_sessions[oldest].lastUse)
+        size_t oldest = SIZE_MAX;
+        for (size_t i = 0; i < m_sessions.size(); ++i) {
+            const netsnmp_session* handle = m_sessions[i].handle;
+            const bool busy =
+                std::any_of(m_pending.begin(), m_pending.end(),
+                            [handle](const Pending* p) { return p->session == handle; });
+            if (!busy && (oldest == SIZE_MAX || m_sessions[i].lastUse < m_sessions[oldest].lastUse))
                 oldest = i;
         }
-        closeSession(oldest);
+        if (oldest != SIZE_MAX)
+            closeSession(oldest);
     }
 
     netsnmp_session settings;

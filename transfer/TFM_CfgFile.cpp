@@ -2,11 +2,11 @@
 
 #include "binding/DeRAVARequest2Edits.h"
 #include "binding/MessageSeam.h"
+#include "device/TftpCommands.h"
 #include "shell/TFM_Waiting.h"
-#include "transfer/TftpCommands.h"
+#include "tftp/TransferServer.h"
 #include "transfer/TransferPath.h"
 #include "transfer/TransferProgress.h"
-#include "transfer/TransferServer.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -2,10 +2,10 @@
 
 #include "binding/DeRAVARequest2Edits.h"
 #include "binding/MessageSeam.h"
-#include "transfer/TftpCommands.h"
+#include "device/TftpCommands.h"
+#include "tftp/TransferServer.h"
 #include "transfer/TransferPath.h"
 #include "transfer/TransferProgress.h"
-#include "transfer/TransferServer.h"
 
 #include <QComboBox>
 #include <QFileInfo>

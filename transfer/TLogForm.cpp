@@ -3,14 +3,15 @@
 #include "binding/DeRAVARequest2Edits.h"
 #include "binding/GridLineDelegate.h"
 #include "binding/MessageSeam.h"
-#include "shell/PathUtil.h"
+#include "device/LogTables.h"
+#include "device/PathUtil.h"
 #include "shell/TMainForm.h"
 #include "snmp/CvOptionList.h"
 #include "snmp/DeRAVAError.h"
 #include "snmp/DeRAVAException.h"
+#include "tftp/TransferServer.h"
 #include "transfer/TLogSetForm.h"
 #include "transfer/TransferProgress.h"
-#include "transfer/TransferServer.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,59 +31,7 @@
 
 namespace {
 
-const CvOptionDesc kNothingGetDesc[] = {{0, "nothing"}, {1, "get"}, {0, nullptr}};
-const CvOptionDesc kDisableEnableDesc[] = {{0, "disable"}, {1, "enable"}, {0, nullptr}};
-const CvOptionDesc kNothingClearDesc[] = {{0, "nothing"}, {1, "clear"}, {0, nullptr}};
-CvOptionList kNothingGet(kNothingGetDesc);
-CvOptionList kDisableEnable(kDisableEnableDesc);
-CvOptionList kNothingClear(kNothingClearDesc);
-
-constexpr quint32 kInteger = 2;
-constexpr quint32 kIpAddress = 64;
-constexpr quint32 kDisplayString = 76;
-constexpr quint32 kRW = SnmpAccess::ReadWrite;
-
-// Where to send the log, under which name, and the command (instances: OIDs end in ".0").
-const SnmpVarDesc kFetch[] = {
-    {"1.3.6.1.4.1.32473.11.37.4.2.11.4.0", "adTFTPServerIP", kIpAddress, kRW},
-    {"1.3.6.1.4.1.32473.11.37.4.2.11.5.0", "adLogFileName", kDisplayString, kRW},
-    {"1.3.6.1.4.1.32473.11.37.4.2.11.6.0", "adGetLog", kInteger, kRW, &kNothingGet},
-    {nullptr},
-};
-enum FetchRow
-{
-    kServerRow = 0,
-    kFileNameRow = 1,
-    kGetLogRow = 2
-};
-
-// What is logged, and the remote log server (instances).
-const SnmpVarDesc kSettings[] = {
-    {"1.3.6.1.4.1.32473.11.37.4.2.11.1.0", "adSystemLevel", kInteger, kRW, &kDisableEnable},
-    {"1.3.6.1.4.1.32473.11.37.4.2.11.2.0", "adWirelessLevel", kInteger, kRW, &kDisableEnable},
-    {"1.3.6.1.4.1.32473.11.37.4.2.11.3.0", "adNoticeLevel", kInteger, kRW, &kDisableEnable},
-    {"1.3.6.1.4.1.32473.11.37.4.2.11.8.0", "adRemoteLogState", kInteger, kRW, &kDisableEnable},
-    {"1.3.6.1.4.1.32473.11.37.4.2.11.9.0", "adLogServerIP", kIpAddress, kRW},
-    {nullptr},
-};
-enum SettingsRow
-{
-    kSystemRow = 0,
-    kWirelessRow = 1,
-    kNoticeRow = 2,
-    kRemoteStateRow = 3,
-    kLogServerRow = 4
-};
-
-// Empties the device's own log (scalar: ".0" is appended).
-const SnmpVarDesc kClear[] = {
-    {"1.3.6.1.4.1.32473.11.37.4.2.11.10", "adClearLocalLog", kInteger, kRW, &kNothingClear},
-    {nullptr},
-};
-
-// Items of the command combo boxes, in option order.
-constexpr int kGetItem = 1;
-constexpr int kClearItem = 1;
+using namespace LogTables;
 
 // Per-block wait of the log transfers (10-ms units) and DATA sends per block.
 constexpr int kTftpTimeout = 5000;

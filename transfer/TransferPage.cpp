@@ -1,11 +1,11 @@
 #include "transfer/TransferPage.h"
 
 #include "binding/DeRAVARequest2Edits.h"
+#include "device/TftpCommands.h"
 #include "shell/TMainForm.h"
+#include "tftp/TransferServer.h"
 #include "transfer/PickStationAddress.h"
-#include "transfer/TftpCommands.h"
 #include "transfer/TransferProgress.h"
-#include "transfer/TransferServer.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #include "transfer/TransferProgress.h"
 
-#include "transfer/TransferServer.h"
+#include "tftp/TransferServer.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

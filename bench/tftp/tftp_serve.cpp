@@ -2,7 +2,7 @@
 //   tftp_serve --root DIR --port N [--read NAME] [--write NAME] [--timeout T] [--tries K]
 // Prints "listening on PORT" first, then one line per finished transfer.
 #include "snmp/DeRAVAException.h"
-#include "transfer/CvTFTPServer.h"
+#include "tftp/CvTFTPServer.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

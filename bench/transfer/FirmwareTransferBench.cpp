@@ -11,7 +11,7 @@
 #include "common/SimDevice.h"
 #include "snmp/DeRAVARequest.h"
 #include "snmp/SnmpSession.h"
-#include "transfer/TransferServer.h"
+#include "tftp/TransferServer.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

@@ -1,6 +1,6 @@
 #include "common/FilePageFixture.h"
 
-#include "transfer/TransferServer.h"
+#include "tftp/TransferServer.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,10 +27,7 @@ void FilePageFixture::startFileModule(const QStringList& simArgs, const QString&
 
 quint16 FilePageFixture::freeUdpPort()
 {
-    QUdpSocket probe;
-    if (!probe.bind(QHostAddress::AnyIPv4, 0, QUdpSocket::DontShareAddress))
-        return 0;
-    return probe.localPort();
+    return SimDevice::freeUdpPort();
 }
 
 QString FilePageFixture::filesDir() const

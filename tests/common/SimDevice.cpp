@@ -2,6 +2,8 @@
 
 #include <QDeadlineTimer>
 #include <QRegularExpression>
+#include <QUdpSocket>
+#include <algorithm>
 #include <csignal>
 
 namespace {
@@ -49,8 +51,12 @@ bool SimDevice::start(const QStringList& extraArgs)
     stop();
     m_process = std::make_unique<QProcess>();
     m_process->setProcessChannelMode(QProcess::SeparateChannels);
-    QStringList args{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--state"),
-                     statePath()};
+    // Several devices in one process keep no state file.
+    const qsizetype countAt = extraArgs.indexOf(QStringLiteral("--count"));
+    const int count = countAt >= 0 ? extraArgs.value(countAt + 1).toInt() : 1;
+    QStringList args{QStringLiteral("--port"), QStringLiteral("0")};
+    if (countAt < 0)
+        args += QStringList{QStringLiteral("--state"), statePath()};
     args += extraArgs;
     const QStringList command = m_command.isEmpty() ? QStringList{program()} : m_command;
     m_process->start(command.first(), command.mid(1) + args);
@@ -59,27 +65,42 @@ bool SimDevice::start(const QStringList& extraArgs)
             QStringLiteral("cannot start %1: %2").arg(command.first(), m_process->errorString());
         return false;
     }
-    // The first line of standard output is "listening on 127.0.0.1:PORT".
+    // The first lines of standard output are "listening on 127.0.0.1:PORT", one per device.
+    m_ports.clear();
+    static const QRegularExpression re(QStringLiteral("^listening on 127\\.0\\.0\\.1:(\\d+)$"));
     const QDeadlineTimer deadline(10000);
-    while (!m_process->canReadLine() && !deadline.hasExpired()) {
-        if (m_process->state() != QProcess::Running)
-            break;
-        m_process->waitForReadyRead(200);
+    while (m_ports.size() < std::max(1, count) && !deadline.hasExpired()) {
+        if (!m_process->canReadLine()) {
+            if (m_process->state() != QProcess::Running)
+                break;
+            m_process->waitForReadyRead(200);
+            continue;
+        }
+        const QString line = QString::fromLocal8Bit(m_process->readLine()).trimmed();
+        if (m_firstLine.isEmpty() || m_ports.isEmpty())
+            m_firstLine = line;
+        const auto match = re.match(line);
+        if (!match.hasMatch()) {
+            m_error = QStringLiteral("unexpected line: %1").arg(line);
+            return false;
+        }
+        m_ports << static_cast<quint16>(match.captured(1).toUInt());
     }
-    if (!m_process->canReadLine()) {
-        m_error = QStringLiteral("simulator did not report its port: %1")
+    if (m_ports.size() < std::max(1, count)) {
+        m_error = QStringLiteral("simulator did not report its ports: %1")
                       .arg(QString::fromLocal8Bit(m_process->readAllStandardError()));
         return false;
     }
-    m_firstLine = QString::fromLocal8Bit(m_process->readLine()).trimmed();
-    static const QRegularExpression re(QStringLiteral("^listening on 127\\.0\\.0\\.1:(\\d+)$"));
-    const auto match = re.match(m_firstLine);
-    if (!match.hasMatch()) {
-        m_error = QStringLiteral("unexpected first line: %1").arg(m_firstLine);
-        return false;
-    }
-    m_port = static_cast<quint16>(match.captured(1).toUInt());
+    m_port = m_ports.first();
     return m_port != 0;
+}
+
+quint16 SimDevice::freeUdpPort()
+{
+    QUdpSocket probe;
+    if (!probe.bind(QHostAddress::AnyIPv4, 0, QUdpSocket::DontShareAddress))
+        return 0;
+    return probe.localPort();
 }
 
 void SimDevice::stop()
@@ -102,6 +123,7 @@ void SimDevice::stop()
     }
     m_process.reset();
     m_port = 0;
+    m_ports.clear();
 }
 
 QString SimDevice::output() const

@@ -19,11 +19,16 @@ public:
     // under a tracer) instead of the TARVO_APSIM program; the options follow it.
     void setCommand(const QStringList& command) { m_command = command; }
     // Starts the simulator with extra command-line arguments (profile, users, faults).
-    // Returns false (and fills error()) when it did not report its port in time.
+    // Returns false (and fills error()) when it did not report its port in time. With
+    // "--count N" among them one process runs N devices (without a state file), on ports().
     bool start(const QStringList& extraArgs = {});
     void stop();
 
     quint16 port() const { return m_port; }
+    const QList<quint16>& ports() const { return m_ports; }
+
+    // A UDP port of 127.0.0.1 that is free now (for a station's TFTP server); 0 when none.
+    static quint16 freeUdpPort();
     QString address() const { return QStringLiteral("127.0.0.1"); }
     QString statePath() const;
     QString workDir() const { return m_dir.path(); }
@@ -54,6 +59,7 @@ private:
     QStringList m_command;
     std::unique_ptr<QProcess> m_process;
     quint16 m_port = 0;
+    QList<quint16> m_ports;
     QString m_error;
     QString m_firstLine;
 };

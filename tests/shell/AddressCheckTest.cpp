@@ -1,4 +1,4 @@
-#include "shell/AddressCheck.h"
+#include "device/AddressCheck.h"
 
 #include "shell/TMainForm.h"
 

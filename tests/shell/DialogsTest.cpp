@@ -1,4 +1,4 @@
-#include "shell/ModuleConstants.h"
+#include "device/ModuleConstants.h"
 #include "shell/TAboutForm.h"
 #include "shell/TFM_Waiting.h"
 

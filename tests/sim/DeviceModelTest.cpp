@@ -57,7 +57,7 @@ TEST(SimDeviceModel, StateFileRoundTrip)
     model.write(cellAt(model, "1.1.1.1.1"), Value::text("Lab \"A\"\n2"));
     model.write(cellAt(model, "2.7.3.1.1.3"), *valueFromText(Syntax::IpAddress, "10.1.2.3"));
     model.runSiteSurvey();
-    model.fetchedFile() = StoredFile{"x.tfp", {}, 1234, "abc"};
+    model.fetchedFile() = StoredFile{"x.tfp", {}, 1234, "abc", "2.41"};
     model.addLog("NOTICE", "tab\tinside");
     ASSERT_TRUE(model.save(path, nullptr));
 
@@ -66,6 +66,7 @@ TEST(SimDeviceModel, StateFileRoundTrip)
     EXPECT_EQ(again.text("hSSID.1"), "Lab \"A\"\n2");
     EXPECT_EQ(valueToText(again.stored("adStaticIP.3")), "10.1.2.3");
     EXPECT_EQ(again.fetchedFile().size, 1234);
+    EXPECT_EQ(again.fetchedFile().version, "2.41");
     EXPECT_EQ(again.stateText(), model.stateText());
 }
 

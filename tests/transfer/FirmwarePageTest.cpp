@@ -1,8 +1,8 @@
 #include "common/FilePageFixture.h"
 #include "shell/TFM_Waiting.h"
+#include "tftp/TransferServer.h"
 #include "transfer/TFM_Firmware.h"
 #include "transfer/TransferProgress.h"
-#include "transfer/TransferServer.h"
 
 #include <QCryptographicHash>
 #include <QDir>

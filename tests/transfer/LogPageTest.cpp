@@ -1,6 +1,6 @@
-#include "TftpTestPeer.h"
 #include "common/FilePageFixture.h"
 #include "shell/TFM_Waiting.h"
+#include "tftp/TftpTestPeer.h"
 #include "transfer/TLogForm.h"
 #include "transfer/TLogSetForm.h"
 

@@ -1,6 +1,6 @@
 // Choice of the station address that the device can reach.
+#include "tftp/SystemStationNetwork.h"
 #include "transfer/PickStationAddress.h"
-#include "transfer/SystemStationNetwork.h"
 
 #include <QLineEdit>
 #include <gtest/gtest.h>

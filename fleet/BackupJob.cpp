@@ -1,0 +1,71 @@
+#include "fleet/BackupJob.h"
+
+#include "device/TftpCommands.h"
+#include "fleet/DeviceQuery.h"
+#include "fleet/FleetTftp.h"
+#include "fleet/SettingsSnapshot.h"
+#include "tftp/CvTFTPMsg.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QMessageAuthenticationCode>
+#include <QSaveFile>
+
+BackupJob::BackupJob(const FleetDevice& device, FleetTftp& tftp, const QString& station,
+                     int timeout, int retries, const QString& scratch, bool withSecrets,
+                     const QByteArray& nameKey, QObject* parent)
+    : TransferJob(device, tftp, station, timeout, retries, parent), m_scratch(scratch),
+      m_withSecrets(withSecrets), m_nameKey(nameKey)
+{
+}
+
+BackupJob::~BackupJob() = default;
+
+QString BackupJob::configurationPath() const
+{
+    return QDir(m_scratch).filePath(device().fileName() + QStringLiteral(".dcf"));
+}
+
+QString BackupJob::settingsPath() const
+{
+    return QDir(m_scratch).filePath(device().fileName() + QStringLiteral(".settings"));
+}
+
+void BackupJob::start()
+{
+    setState(QStringLiteral("reading settings"));
+    m_snapshot = std::make_unique<SettingsSnapshot>(query(), m_withSecrets);
+    m_snapshot->read([this](const DeviceQuery::Outcome& outcome, const QString& text) {
+        if (!outcome.ok())
+            return end(false, QStringLiteral("reading its settings failed: ") + outcome.message);
+        QSaveFile file(settingsPath());
+        const QByteArray bytes = text.toUtf8();
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+            return end(false, QStringLiteral("cannot write %1").arg(settingsPath()));
+        saveConfiguration();
+    });
+}
+
+void BackupJob::saveConfiguration()
+{
+    setState(QStringLiteral("saving configuration"));
+    const QByteArray tag = QMessageAuthenticationCode::hash(device().label.toUtf8(), m_nameKey,
+                                                            QCryptographicHash::Sha256)
+                               .toHex()
+                               .left(16);
+    const QString name =
+        QStringLiteral("tarvoctl-%1-%2.dcf").arg(device().fileName(), QString::fromLatin1(tag));
+    moveFile(CvTFTPMsg::WriteRequest, name, configurationPath(), TftpCommands::PutItem,
+             kCommandTimeout, QStringLiteral("the device could not write its configuration"),
+             [this](bool, const QString&) {
+                 // Saved means the file arrived here whole, not only that the device says so.
+                 awaitTransfer(kTransferIdleMs, [this](bool ok, const QString& text) {
+                     if (!ok || !QFile::exists(configurationPath()))
+                         return end(false, QStringLiteral(
+                                               "the configuration file did not arrive whole: ") +
+                                               text + reachHint());
+                     end(true);
+                 });
+             });
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "fleet/TransferJob.h"
+
+class SettingsSnapshot;
+
+// One device of `tarvoctl backup`: its settings snapshot, then its configuration file written
+// through the run's TFTP server as the configuration page's Save has the device do it. Both
+// land in a scratch folder; the run commits them.
+class BackupJob : public TransferJob
+{
+    Q_OBJECT
+
+public:
+    // Per-try wait of the "Put" command: the device answers once it has written the file.
+    static constexpr int kCommandTimeout = 10000;
+    // A transfer that neither begins nor progresses this long after the device answered.
+    static constexpr int kTransferIdleMs = 5000;
+
+    // nameKey: the store's secret from which each device's file name is made (the device
+    // keeps the name in its configuration, so it must stay the same from run to run, and
+    // nobody without the key can guess it).
+    BackupJob(const FleetDevice& device, FleetTftp& tftp, const QString& station, int timeout,
+              int retries, const QString& scratch, bool withSecrets, const QByteArray& nameKey,
+              QObject* parent = nullptr);
+    ~BackupJob() override;
+
+    void start() override;
+    // The files of a successful backup, complete in the scratch folder.
+    QString configurationPath() const;
+    QString settingsPath() const;
+
+private:
+    void saveConfiguration();
+
+    QString m_scratch;
+    bool m_withSecrets;
+    QByteArray m_nameKey;
+    std::unique_ptr<SettingsSnapshot> m_snapshot;
+};

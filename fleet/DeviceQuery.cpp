@@ -1,0 +1,125 @@
+#include "fleet/DeviceQuery.h"
+
+#include "snmp/DeRAVAException.h"
+#include "snmp/DeRAVARequest.h"
+#include "snmp/ErrorCatalog.h"
+
+#include <QPointer>
+
+DeviceQuery::DeviceQuery(const FleetDevice& device, int timeout, int retries, QObject* parent)
+    : QObject(parent), m_device(device), m_timeout(timeout), m_retries(retries)
+{
+}
+
+DeviceQuery::~DeviceQuery()
+{
+    // Answers still on their way are dropped: nobody reads them any more.
+    for (auto& request : m_requests)
+        request->AbandonPending();
+}
+
+DeRAVARequest& DeviceQuery::newRequest(int timeout)
+{
+    auto request = std::make_unique<DeRAVARequest>();
+    request->Device.Address = m_device.address;
+    request->Device.Port = m_device.port;
+    request->Security = m_device.security;
+    request->Scope = m_device.scope;
+    request->Timeout = timeout > 0 ? timeout : m_timeout;
+    request->Retries = m_retries;
+    m_requests.push_back(std::move(request));
+    return *m_requests.back();
+}
+
+DeRAVAVarList
+DeviceQuery::InstanceList(const std::vector<std::pair<const SnmpVarDesc*, QString>>& items)
+{
+    DeRAVAVarList list;
+    list.ListKind = SnmpListKind::Instances;
+    for (const auto& [desc, oid] : items) {
+        SnmpVar var(*desc);
+        var.Oid = oid;
+        var.Access &= ~SnmpAccess::Off;
+        list.Append(var);
+    }
+    return list;
+}
+
+void DeviceQuery::get(const DeRAVAVarList& list, ListDone done)
+{
+    DeRAVARequest& request = newRequest(0);
+    request.VarList = list;
+    QPointer<DeviceQuery> self(this);
+    try {
+        request.GetAsync([self, done](void*, DeRAVAError* error, DeRAVAVarList* answer) {
+            if (!self)
+                return;
+            done(Outcome{error->Code, error->Message, error->ErrorIndex}, *answer);
+        });
+    } catch (const DeRAVAException& e) {
+        done(Outcome{e.code(), e.message()}, request.VarList);
+    }
+}
+
+void DeviceQuery::set(const DeRAVAVarList& list, ListDone done, int timeout)
+{
+    DeRAVARequest& request = newRequest(timeout);
+    request.VarList = list;
+    // A failure found before anything is sent comes through OnStatus, and no completion.
+    request.OnStatus = [self = QPointer<DeviceQuery>(this), done, &request](DeRAVAError* error) {
+        if (self)
+            done(Outcome{error->Code, error->Message}, request.VarList);
+    };
+    QPointer<DeviceQuery> self(this);
+    try {
+        request.SetAsync([self, done](void*, DeRAVAError* error, DeRAVAVarList* answer) {
+            if (!self)
+                return;
+            done(Outcome{error->Code, error->Message}, *answer);
+        });
+    } catch (const DeRAVAException& e) {
+        done(Outcome{e.code(), e.message()}, request.VarList);
+    }
+}
+
+void DeviceQuery::walk(const SnmpVarDesc* table, int keyCount, RowsDone done)
+{
+    DeRAVARequest& request = newRequest(0);
+    request.VarList = DeRAVAVarList(table, SnmpListKind::Table, keyCount);
+    auto rows = std::make_shared<QList<QStringList>>();
+    QPointer<DeviceQuery> self(this);
+    auto step = std::make_shared<DeRAVACompletion>();
+    DeRAVARequest* r = &request;
+    *step = [self, done, rows, r, step](void*, DeRAVAError* error, DeRAVAVarList* answer) {
+        if (!self)
+            return;
+        if (error->Code != 0) {
+            *step = nullptr; // the closure no longer keeps itself
+            done(Outcome{error->Code, error->Message}, *rows);
+            return;
+        }
+        if (!error->Done) {
+            QStringList row;
+            for (int i = 0; i < answer->Count(); ++i)
+                row << answer->Item(i).Value;
+            rows->append(row);
+            try {
+                r->GetAsync(*step, nullptr, false);
+            } catch (const DeRAVAException& e) {
+                auto keep = *step;
+                *step = nullptr;
+                done(Outcome{e.code(), e.message()}, *rows);
+            }
+            return;
+        }
+        auto keep = *step;
+        *step = nullptr;
+        done(Outcome{}, *rows);
+    };
+    try {
+        request.GetAsync(*step, nullptr, true);
+    } catch (const DeRAVAException& e) {
+        *step = nullptr;
+        done(Outcome{e.code(), e.message()}, *rows);
+    }
+}

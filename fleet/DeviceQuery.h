@@ -1,0 +1,57 @@
+#pragma once
+
+#include "fleet/FleetDevice.h"
+#include "snmp/DeRAVAVarList.h"
+
+#include <QObject>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class DeRAVARequest;
+
+// Asynchronous gets, walks and sets to one device through the SNMP layer's requests. Each
+// operation reports once, on this object's thread; nothing waits.
+class DeviceQuery : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Outcome of one operation: code 0 or the layer's failure code and message.
+    struct Outcome
+    {
+        int code = 0;
+        QString message;
+        int errorIndex = 0; // the agent's error-index (1 for the first variable), 0 when none
+        bool ok() const { return code == 0; }
+    };
+    using ListDone = std::function<void(const Outcome&, const DeRAVAVarList& list)>;
+    using RowsDone = std::function<void(const Outcome&, const QList<QStringList>& rows)>;
+
+    // timeout: hundredths of a second per try; retries: retransmissions.
+    DeviceQuery(const FleetDevice& device, int timeout, int retries, QObject* parent = nullptr);
+    ~DeviceQuery() override;
+
+    const FleetDevice& device() const { return m_device; }
+
+    // Gets every variable of the list (kind 1: OIDs with their instance) in one PDU.
+    void get(const DeRAVAVarList& list, ListDone done);
+    // Walks a table (kind 2 or 3): each row's value texts, in the table's variable order.
+    void walk(const SnmpVarDesc* table, int keyCount, RowsDone done);
+    // Sets every variable of the list (kind 1, values in Value) in one PDU: all or nothing.
+    // timeout overrides the per-try time when not 0.
+    void set(const DeRAVAVarList& list, ListDone done, int timeout = 0);
+
+    // A variable list of kind 1 (instances) with one item per OID (full, with instance).
+    static DeRAVAVarList
+    InstanceList(const std::vector<std::pair<const SnmpVarDesc*, QString>>& items);
+
+private:
+    DeRAVARequest& newRequest(int timeout);
+
+    FleetDevice m_device;
+    int m_timeout;
+    int m_retries;
+    std::vector<std::unique_ptr<DeRAVARequest>> m_requests;
+};

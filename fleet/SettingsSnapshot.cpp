@@ -1,0 +1,130 @@
+#include "fleet/SettingsSnapshot.h"
+
+#include "device/DeviceCatalog.h"
+#include "snmp/ErrorCode.h"
+
+#include <QCryptographicHash>
+#include <set>
+
+using DeviceCatalog::Variable;
+
+SettingsSnapshot::SettingsSnapshot(DeviceQuery& query, bool withSecrets, QObject* parent)
+    : QObject(parent), m_query(query), m_withSecrets(withSecrets)
+{
+    std::vector<const void*> chunk;
+    std::set<const DeviceCatalog::Table*> tables;
+    for (const Variable& v : DeviceCatalog::Variables()) {
+        if (!v.setting)
+            continue;
+        if (v.column) {
+            if (tables.insert(v.table).second)
+                m_tables.push_back(v.table);
+            continue;
+        }
+        chunk.push_back(&v);
+        if (int(chunk.size()) == kChunk) {
+            m_chunks.push_back(chunk);
+            chunk.clear();
+        }
+    }
+    if (!chunk.empty())
+        m_chunks.push_back(chunk);
+}
+
+QString SettingsSnapshot::Digest(const QString& key, const QString& value)
+{
+    // Keyed by the setting's name, so that equal secrets of two settings do not look alike.
+    const QByteArray digest = QCryptographicHash::hash(
+        (QStringLiteral("tarvoctl:") + key + QLatin1Char(':') + value).toUtf8(),
+        QCryptographicHash::Sha256);
+    return QStringLiteral("sha256:") + QString::fromLatin1(digest.toHex());
+}
+
+void SettingsSnapshot::read(Done done)
+{
+    m_done = std::move(done);
+    m_chunk = 0;
+    m_table = 0;
+    m_lines.clear();
+    nextChunk();
+}
+
+void SettingsSnapshot::add(const QString& key, const QString& value, bool secret)
+{
+    QString text = value;
+    text.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    text.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    text.replace(QLatin1Char('\r'), QLatin1String("\\r"));
+    if (secret && !m_withSecrets && !value.isEmpty())
+        text = Digest(key, value);
+    m_lines.insert(key, key + QStringLiteral(" = ") + text);
+}
+
+void SettingsSnapshot::nextChunk()
+{
+    if (m_chunk >= m_chunks.size())
+        return nextTable();
+    const auto& chunk = m_chunks[m_chunk];
+    std::vector<std::pair<const SnmpVarDesc*, QString>> items;
+    for (const void* p : chunk) {
+        const auto* v = static_cast<const Variable*>(p);
+        items.emplace_back(v->desc, v->oid);
+    }
+    m_query.get(DeviceQuery::InstanceList(items),
+                [this](const DeviceQuery::Outcome& outcome, const DeRAVAVarList& answer) {
+                    auto& chunk = m_chunks[m_chunk];
+                    // An SNMPv1 device without one of the objects refuses the whole request
+                    // and names the object: that one is left out, the rest asked again.
+                    if (outcome.code == ErrorCode::NoSuchName && outcome.errorIndex >= 1 &&
+                        outcome.errorIndex <= int(chunk.size())) {
+                        chunk.erase(chunk.begin() + (outcome.errorIndex - 1));
+                        if (chunk.empty())
+                            ++m_chunk;
+                        return nextChunk();
+                    }
+                    if (!outcome.ok())
+                        return m_done(outcome, QString());
+                    for (size_t i = 0; i < chunk.size() && int(i) < answer.Count(); ++i) {
+                        const auto* v = static_cast<const Variable*>(chunk[i]);
+                        add(v->key(), answer.Item(int(i)).Value, v->secret);
+                    }
+                    ++m_chunk;
+                    nextChunk();
+                });
+}
+
+void SettingsSnapshot::nextTable()
+{
+    if (m_table >= m_tables.size()) {
+        QString text;
+        for (const QString& line : std::as_const(m_lines))
+            text += line + QLatin1Char('\n');
+        return m_done(DeviceQuery::Outcome{}, text);
+    }
+    const auto* table = static_cast<const DeviceCatalog::Table*>(m_tables[m_table]);
+    m_query.walk(
+        table->table, table->keyCount,
+        [this, table](const DeviceQuery::Outcome& outcome, const QList<QStringList>& rows) {
+            if (!outcome.ok())
+                return m_done(outcome, QString());
+            for (const QStringList& row : rows) {
+                QStringList keys;
+                for (int k = 0; k < table->keyCount && k < row.size(); ++k)
+                    keys << row[k];
+                const QString index = keys.join(QLatin1Char('.'));
+                int i = 0;
+                for (const SnmpVarDesc* d = table->table; d->Oid; ++d, ++i) {
+                    if (i >= row.size())
+                        break;
+                    // Only the columns the catalog counts as settings.
+                    const QString oid = QString::fromLatin1(d->Oid);
+                    for (const Variable& v : DeviceCatalog::Variables()) {
+                        if (v.column && v.setting && v.table == table && v.oid == oid)
+                            add(v.name + QLatin1Char('.') + index, row[i], v.secret);
+                    }
+                }
+            }
+            ++m_table;
+            nextTable();
+        });
+}

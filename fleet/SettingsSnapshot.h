@@ -1,0 +1,43 @@
+#pragma once
+
+#include "fleet/DeviceQuery.h"
+
+#include <QMap>
+#include <QObject>
+#include <functional>
+
+// Every readable setting of a device's private MIB that the pages bind, read by the pages'
+// names: "name.instance = value" lines, sorted, so that a change reads as a one-line
+// difference even where the device's own file format is opaque. Keys, pass phrases and
+// passwords are written as a digest unless secrets are wanted.
+class SettingsSnapshot : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Done = std::function<void(const DeviceQuery::Outcome& outcome, const QString& text)>;
+
+    // Variables per request.
+    static constexpr int kChunk = 48;
+
+    SettingsSnapshot(DeviceQuery& query, bool withSecrets, QObject* parent = nullptr);
+
+    void read(Done done);
+
+    // The digest that stands for a secret value in the snapshot.
+    static QString Digest(const QString& key, const QString& value);
+
+private:
+    void nextChunk();
+    void nextTable();
+    void add(const QString& key, const QString& value, bool secret);
+
+    DeviceQuery& m_query;
+    bool m_withSecrets;
+    Done m_done;
+    std::vector<std::vector<const void*>> m_chunks; // catalog variables per request
+    size_t m_chunk = 0;
+    std::vector<const void*> m_tables; // catalog tables with setting columns
+    size_t m_table = 0;
+    QMap<QString, QString> m_lines;
+};
