@@ -69,6 +69,16 @@ public:
     // at the next housekeeping tick or datagram, a write without replacing the file.
     void CancelTransfers(int request, const QString& fileName);
 
+    // Without the network (tests, fuzzing): the sessions send through sender instead of
+    // their sockets, ReceiveRequest hands the server a datagram of the listening socket, and
+    // Housekeeping(nowMs) runs the housekeeping at a given time of _TFTPSession::nowMs().
+    void SetSender(_TFTPSession::Sender sender) { m_sender = std::move(sender); }
+    void ReceiveRequest(const char* data, qint64 size, const QHostAddress& from, quint16 fromPort)
+    {
+        handleRequest(data, size, from, fromPort);
+    }
+    void Housekeeping(qint64 nowMs);
+
     bool isListening() const;
     // Why the last Start could not bind (UnknownSocketError after a successful one):
     // AddressInUseError when another socket holds the port, SocketAccessError when the
@@ -100,6 +110,7 @@ private:
     std::vector<_TFTPSession*> m_sessions; // children of the server
     QTimer m_housekeeping;
     Observer m_observer;
+    _TFTPSession::Sender m_sender;
     QEventLoop* m_stopLoop = nullptr;
     bool m_inHousekeeping = false;
     char m_recv[2048];
