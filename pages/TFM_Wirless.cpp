@@ -1,6 +1,7 @@
 #include "pages/TFM_Wirless.h"
 
 #include "binding/DeRAVARequest2Edits.h"
+#include "pages/ChannelList.h"
 #include "pages/KeyText.h"
 #include "pages/OptionTables.h"
 #include "pages/PageChecks.h"
@@ -18,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -859,9 +859,7 @@ void TFM_Wirless::createBasicRequests()
 
 bool TFM_Wirless::buildChannelCombo(QComboBox* combo, const QString& list, const QString& current)
 {
-    // Channels are separated by blanks; a run of blanks separates just as one does.
-    const QStringList channels =
-        list.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    const QStringList channels = ChannelList::Parse(list);
     m_filling = true;
     combo->clear();
     combo->addItems(channels);
