@@ -20,20 +20,6 @@ const char* const kValues[] = {"161",        "3",           "0",           "1", 
 const char* const kSwitches[] = {"/I", "/R", "/W", "/v", "/t", "/c", "/d", "/m",
                                  "/l", "/n", "/A", "/P", "/a", "/p", "x/I"};
 
-bool isPlainInteger(const QString& text)
-{
-    QStringView digits(text);
-    if (digits.startsWith(QLatin1Char('+')) || digits.startsWith(QLatin1Char('-')))
-        digits = digits.mid(1);
-    if (digits.isEmpty())
-        return false;
-    for (QChar c : digits) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    }
-    return true;
-}
-
 // Texts of one line: no line ends.
 QString lineText(Fuzz::Input& in, size_t maxLength)
 {
@@ -47,7 +33,7 @@ void integers(const QString& text)
 {
     try {
         const int value = StartupParameters::ToInteger(text, QStringLiteral("fuzz"));
-        Fuzz::check(isPlainInteger(text), "a text that is no integer is taken as one", text);
+        Fuzz::check(Fuzz::isPlainInteger(text), "a text that is no integer is taken as one", text);
         Fuzz::check(QString::number(value) == QString::number(text.toLongLong()),
                     "an integer is taken as another", text);
     } catch (const StartupParameters::InvalidInteger&) {

@@ -11,6 +11,7 @@
 #include "snmp/Substitute.h"
 #include "snmp/ValueText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -100,23 +101,13 @@ void condition(const QString& text)
 constexpr quint32 kVariableSyntaxes[] = {1,  2,  3,  4,  5,  6,  64,  65,  66,  67,  68,  69, 70,
                                          71, 72, 73, 74, 75, 76, 193, 194, 195, 196, 197, 198};
 
+// The syntaxes whose values are put into a text as they are.
+constexpr quint32 kNumberSyntaxes[] = {2, 65, 66, 70, 71, 72, 194, 195, 197, 198};
+
 bool isNumberSyntax(quint32 syntax)
 {
-    switch (syntax) {
-    case 2:
-    case 65:
-    case 66:
-    case 70:
-    case 71:
-    case 72:
-    case 194:
-    case 195:
-    case 197:
-    case 198:
-        return true;
-    default:
-        return false;
-    }
+    return std::find(std::begin(kNumberSyntaxes), std::end(kNumberSyntaxes), syntax) !=
+           std::end(kNumberSyntaxes);
 }
 
 // The number a value text of a number syntax stands for, when it is one of its syntax.

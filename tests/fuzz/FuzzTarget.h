@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -44,6 +45,21 @@ inline void check(bool ok, const char* what, const QString& seen)
 {
     if (!ok)
         fail(std::string(what) + ": " + seen.toStdString());
+}
+
+// An optional sign and decimal digits, nothing else: what the checks expect of a text that
+// a parser takes as an integer.
+inline bool isPlainInteger(QStringView text)
+{
+    if (text.startsWith(QLatin1Char('+')) || text.startsWith(QLatin1Char('-')))
+        text = text.mid(1);
+    if (text.isEmpty())
+        return false;
+    for (QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    return true;
 }
 
 // Reads the input as a sequence of small choices and pieces. Past the end every read

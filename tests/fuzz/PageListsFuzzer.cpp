@@ -12,17 +12,6 @@
 
 namespace {
 
-bool isAsciiDigits(QStringView text)
-{
-    if (text.isEmpty())
-        return false;
-    for (QChar c : text) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    }
-    return true;
-}
-
 void channels(const QString& list)
 {
     const QStringList parsed = ChannelList::Parse(list);
@@ -75,10 +64,8 @@ void checks(const QString& text)
     if (PageChecks::IsValidMac(text))
         Fuzz::check(text.size() == 12 && KeyText::IsHex(text), "a MAC passes that is no MAC", text);
     if (const auto number = PageChecks::NumberOf(text)) {
-        QStringView digits = QStringView(text).trimmed();
-        if (digits.startsWith(QLatin1Char('+')) || digits.startsWith(QLatin1Char('-')))
-            digits = digits.mid(1);
-        Fuzz::check(isAsciiDigits(digits), "a text that is no number counts as one", text);
+        Fuzz::check(Fuzz::isPlainInteger(QStringView(text).trimmed()),
+                    "a text that is no number counts as one", text);
         Fuzz::check(PageChecks::InRange(text, *number, *number), "a number is not in its range",
                     text);
     }
@@ -94,7 +81,8 @@ void addresses(const QString& text)
     Fuzz::check(parts.size() == 4, "an address passes without four fields", text);
     quint32 value = 0;
     for (const QString& part : parts) {
-        Fuzz::check(isAsciiDigits(part), "an address field that is no number passes", text);
+        Fuzz::check(Fuzz::isPlainInteger(part) && part.front().isDigit(),
+                    "an address field that is no number passes", text);
         const uint field = part.toUInt();
         Fuzz::check(field <= 255, "an address field above 255 passes", text);
         value = value << 8 | field;

@@ -476,11 +476,24 @@ void Harness::finish()
     fixture().checkUntouched(written);
 }
 
+// One server for the whole run, destroyed with the application that its sockets need.
+Harness& harness()
+{
+    static Harness* instance = nullptr;
+    if (!instance) {
+        instance = new Harness;
+        qAddPostRoutine([] {
+            delete instance;
+            instance = nullptr;
+        });
+    }
+    return *instance;
+}
+
 } // namespace
 
 TARVO_FUZZ_TARGET(tftp_session)
 {
-    static Harness harness;
     Fuzz::Input in(data, size);
-    harness.run(in);
+    harness().run(in);
 }
