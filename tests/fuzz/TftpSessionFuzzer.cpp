@@ -224,6 +224,9 @@ private:
     void observe(const CvTFTPMsg& msg);
     void request(Fuzz::Input& in);
     void toSession(Fuzz::Input& in);
+    // Whether a request for the name must be served: the name announced for the direction,
+    // and a file of the fixture that the root reaches.
+    bool isServed(int opcode, const QString& fileName) const;
     // Block number of the last DATA (3) or ACK (4) sent to a session's device.
     int lastBlockTo(const CvTFTPMsg& msg, int opcode) const;
     void announce(Fuzz::Input& in);
@@ -234,6 +237,8 @@ private:
     std::vector<Sent> m_sent;
     QSet<QString> m_announcedRead;
     QSet<QString> m_announcedWrite;
+    QString m_currentRead;
+    QString m_currentWrite;
     // Files uploaded in this run, which a device may read back.
     QList<QByteArray> m_uploaded;
     QString m_root;
@@ -292,6 +297,15 @@ void Harness::observe(const CvTFTPMsg& msg)
         if (msg.request == 2)
             fixture().markDirty();
     }
+    if (msg.status == CvTFTPStatus::Success) {
+        // The last block is the short one, and a read has sent a whole file.
+        Fuzz::check(msg.lastBlockSize >= 0 && msg.lastBlockSize < 512,
+                    "a transfer ends with a full block", msg.fileName);
+        bool wholeFile = msg.request == 2;
+        for (const QByteArray& file : fixture().contents + m_uploaded)
+            wholeFile = wholeFile || file.size() == msg.bytes;
+        Fuzz::check(wholeFile, "a read ends before the end of its file", msg.fileName);
+    }
     if (msg.status == CvTFTPStatus::Success && msg.request == 2) {
         const QString path = m_root.isEmpty()
                                  ? msg.fileName
@@ -304,29 +318,68 @@ void Harness::observe(const CvTFTPMsg& msg)
     }
 }
 
+bool Harness::isServed(int opcode, const QString& fileName) const
+{
+    const Fixture& f = fixture();
+    const QString& announced = opcode == 1 ? m_currentRead : m_currentWrite;
+    if (fileName.isEmpty() || fileName != announced)
+        return false;
+    const QStringList names =
+        opcode == 1 ? QStringList{QStringLiteral("f0.bin"), QStringLiteral("f1.bin"),
+                                  QStringLiteral("f2.bin"), QStringLiteral("sub/f3.bin")}
+                    : QStringList{QStringLiteral("up.dcf"), QStringLiteral("sub/up2.dcf")};
+    if (m_root == f.root)
+        return names.contains(fileName);
+    if (m_root.isEmpty())
+        return fileName.startsWith(f.root + QLatin1Char('/')) &&
+               names.contains(fileName.mid(f.root.size() + 1));
+    return false;
+}
+
 void Harness::request(Fuzz::Input& in)
 {
     QByteArray datagram;
+    int opcode = 0;
+    QString fileName;
+    bool wellFormed = false;
     if (in.choose(4) == 0) {
         datagram = in.bytes(600);
     } else {
-        const int opcode = in.choose(8) == 0 ? int(in.choose(7)) : 1 + int(in.choose(2));
+        opcode = in.choose(8) == 0 ? int(in.choose(7)) : 1 + int(in.choose(2));
         datagram.append(char(opcode >> 8)).append(char(opcode & 0xff));
-        datagram.append(name(in).toUtf8());
-        if (in.choose(16) != 0)
+        fileName = name(in);
+        datagram.append(fileName.toUtf8());
+        const bool nameEnds = in.choose(16) != 0;
+        if (nameEnds)
             datagram.append('\0');
         static const char* const modes[] = {"octet", "netascii", "OCTET", "mail", ""};
         datagram.append(modes[in.choose(std::size(modes))]);
-        if (in.choose(16) != 0)
+        const bool modeEnds = in.choose(16) != 0;
+        if (modeEnds)
             datagram.append('\0');
         if (in.choose(8) == 0)
             datagram.append("blksize\0"
                             "1432\0",
                             13);
+        wellFormed = nameEnds && modeEnds;
     }
-    m_server.ReceiveRequest(datagram.constData(), datagram.size(), address(in), port(in));
+    const QHostAddress from = address(in);
+    const quint16 fromPort = port(in);
+    const int sessionsBefore = m_server.sessionCount();
+    const size_t sentBefore = m_sent.size();
+    m_server.ReceiveRequest(datagram.constData(), datagram.size(), from, fromPort);
     Fuzz::check(size_t(m_server.sessionCount()) <= CvTFTPServer::MaxSessions,
                 "more sessions than the server allows");
+    // A new request for the file the page announced starts its transfer at once.
+    if (wellFormed && m_server.sessionCount() > sessionsBefore && isServed(opcode, fileName)) {
+        const QByteArray first =
+            opcode == 1 ? QByteArrayLiteral("\0\3\0\1") : QByteArrayLiteral("\0\4\0\0");
+        bool started = false;
+        for (size_t k = sentBefore; k < m_sent.size() && !started; ++k)
+            started = m_sent[k].to == from && m_sent[k].port == fromPort &&
+                      m_sent[k].packet.startsWith(first);
+        Fuzz::check(started, "an announced file is not served", fileName);
+    }
 }
 
 int Harness::lastBlockTo(const CvTFTPMsg& msg, int opcode) const
@@ -394,24 +447,29 @@ void Harness::announce(Fuzz::Input& in)
 {
     const QString readName = announcedName(in);
     const QString writeName = announcedName(in);
+    // Each announcement replaces the one before, in both directions.
+    m_currentRead.clear();
+    m_currentWrite.clear();
     switch (in.choose(4)) {
     case 0:
         m_server.WithdrawAnnouncements();
         break;
     case 1:
         m_server.AnnounceRead(readName);
-        m_announcedRead.insert(readName);
+        m_currentRead = readName;
         break;
     case 2:
         m_server.AnnounceWrite(writeName);
-        m_announcedWrite.insert(writeName);
+        m_currentWrite = writeName;
         break;
     default:
         m_server.Announce(readName, writeName);
-        m_announcedRead.insert(readName);
-        m_announcedWrite.insert(writeName);
+        m_currentRead = readName;
+        m_currentWrite = writeName;
         break;
     }
+    m_announcedRead.insert(m_currentRead);
+    m_announcedWrite.insert(m_currentWrite);
 }
 
 void Harness::run(Fuzz::Input& in)
