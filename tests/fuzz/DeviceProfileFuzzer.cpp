@@ -53,10 +53,16 @@ void profileRoundTrip(Fuzz::Input& in)
             content += "[Program Information]\n";
             inSection = true;
             break;
-        case 1:
-            content += "[" + lineText(in, 20).toUtf8() + "]\n";
-            inSection = false;
+        case 1: {
+            // A section is named by the text up to its first "]".
+            const QString header = lineText(in, 30);
+            content += "[" + header.toUtf8() + "]\n";
+            inSection =
+                header.left(header.indexOf(QLatin1Char(']')))
+                    .trimmed()
+                    .compare(QLatin1String("Program Information"), Qt::CaseInsensitive) == 0;
             break;
+        }
         default: {
             const QString key = QString::fromLatin1(kKeys[in.choose(std::size(kKeys))]);
             const QString value = in.flag()
