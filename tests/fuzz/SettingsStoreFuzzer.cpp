@@ -7,6 +7,7 @@
 #include "shell/ModuleFolders.h"
 #include "shell/SettingsStore.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QMap>
 
@@ -23,16 +24,17 @@ const char* const kKeyPaths[] = {"\\SOFTWARE\\Corvane\\Modules\\HelpPath",
 const char* const kValueNames[] = {
     "1.3.6.1.4.1.32473.11.37.15", "Path", "path", "TftpPort", "a/b", "a\\b", "100%", "x y", "%key"};
 
-// A file of its own for every store: the toolkit keeps what it read of a file by its name
-// and, within the same second and size, would not read it again.
+// The store's file, with a modification time of its own each time: the toolkit keeps what it
+// read of a file and reads it again only when its time or size changed.
 QString storeFile(const QByteArray& content)
 {
-    static quint64 number = 0;
-    static QString last;
-    if (!last.isEmpty())
-        QFile::remove(last);
-    last = FuzzFiles::write(QStringLiteral("settings-%1.ini").arg(++number), content);
-    return last;
+    static qint64 seconds = 0;
+    const QString path = FuzzFiles::write(QStringLiteral("settings.ini"), content);
+    QFile file(path);
+    if (file.open(QIODevice::ReadWrite))
+        file.setFileTime(QDateTime::fromSecsSinceEpoch(++seconds, Qt::UTC),
+                         QFileDevice::FileModificationTime);
+    return path;
 }
 
 // A text of printable characters without the ones that would end or split an INI line.

@@ -4,6 +4,7 @@
 // without sockets. Besides crashes, the target checks every packet the server sends, that
 // a DATA block carries the file's bytes at its place, that only announced files move, that
 // nothing outside the root folder is read or written, and that every session ends.
+#include "fuzz/FuzzFiles.h"
 #include "fuzz/FuzzTarget.h"
 #include "transfer/CvTFTPServer.h"
 
@@ -13,8 +14,6 @@
 #include <QHostAddress>
 #include <QNetworkProxy>
 #include <QSet>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <memory>
 
 namespace {
@@ -50,11 +49,9 @@ class Fixture
 {
 public:
     Fixture()
-        : m_dir(QDir(QFile::exists(QStringLiteral("/dev/shm")) ? QStringLiteral("/dev/shm")
-                                                               : QDir::tempPath())
-                    .filePath(QStringLiteral("tarvo-fuzz-tftp-XXXXXX")))
     {
-        base = m_dir.path();
+        base = FuzzFiles::folder() + QStringLiteral("/tftp");
+        QDir(base).removeRecursively();
         root = base + QStringLiteral("/root");
         QDir().mkpath(root + QStringLiteral("/sub"));
         QDir().mkpath(base + QStringLiteral("/outside"));
@@ -134,7 +131,6 @@ public:
 
 private:
     static inline const QByteArray kSecret = QByteArrayLiteral("SECRET");
-    QTemporaryDir m_dir;
     bool m_dirty = true;
 };
 
