@@ -117,7 +117,9 @@ void bindingRoundTrip(quint32 syntax, const QString& text)
     if (!first)
         return;
     const QString shown = fromVarBind(*first, syntax);
-    if (isNull(shown))
+    // No value shows as "(NULL)", or as the empty text of the text syntaxes, which is sent as
+    // an empty string.
+    if (isNull(shown) || first->hasNoValue())
         return;
     const auto again = attempt([&] { return toVarBind(QStringLiteral("1.3.6"), shown, syntax); });
     Fuzz::check(again.has_value(), "a shown value cannot be sent back",
