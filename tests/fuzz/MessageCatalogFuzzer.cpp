@@ -48,6 +48,9 @@ void roundTrip(ErrorCatalog::Table table, Fuzz::Input& in)
             return;
         // A text ends at a zero character, as in the line buffer.
         const QString text = line.left(line.indexOf(QChar(0)));
+        // The toolkit's decoder drops a byte-order mark at the start of a text.
+        if (text.startsWith(QChar(0xFEFF)))
+            return;
         if (!isBlankLine(text))
             texts.append(text);
     }
