@@ -101,10 +101,22 @@ double doubleOf(const QByteArray& bytes)
     return v;
 }
 
+// A date and time without offset from UTC: its direction does not count (the text form
+// writes no offset then).
+QByteArray withoutZeroOffsetDirection(QByteArray bytes)
+{
+    if (bytes.size() >= 11 && bytes[9] == 0 && bytes[10] == 0)
+        bytes[8] = '+';
+    return bytes;
+}
+
 bool sameBinding(const SnmpVarBind& a, const SnmpVarBind& b, quint32 syntax)
 {
     if (syntax == Float)
         return a.type == b.type && sameDouble(doubleOf(a.octets), doubleOf(b.octets));
+    if (syntax == DateAndTime)
+        return a.type == b.type &&
+               withoutZeroOffsetDirection(a.octets) == withoutZeroOffsetDirection(b.octets);
     return a.type == b.type && a.integer == b.integer && a.counter64 == b.counter64 &&
            a.octets == b.octets && a.objectId == b.objectId;
 }
