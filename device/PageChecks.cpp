@@ -1,6 +1,7 @@
 #include "device/PageChecks.h"
 
 #include "device/KeyText.h"
+#include "snmp/ValueText.h"
 
 namespace PageChecks {
 
@@ -64,8 +65,11 @@ bool SameMac(const QString& a, const QString& b)
 
 std::optional<qint64> NumberOf(const QString& text)
 {
+    const QString trimmed = text.trimmed();
+    if (!ValueText::isDecimalInteger(trimmed))
+        return std::nullopt;
     bool ok = false;
-    const qint64 value = text.trimmed().toLongLong(&ok, 10);
+    const qint64 value = trimmed.toLongLong(&ok, 10);
     if (!ok)
         return std::nullopt;
     return value;

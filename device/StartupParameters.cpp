@@ -2,8 +2,10 @@
 
 #include "device/CvIni.h"
 #include "device/PathUtil.h"
+#include "snmp/ValueText.h"
 
 #include <QFileInfo>
+#include <limits>
 
 namespace {
 const QString ProfileSection = QStringLiteral("Program Information");
@@ -43,11 +45,20 @@ int StartupParameters::ToInteger(const QString& text, const QString& origin)
 {
     bool ok = false;
     const int value = text.toInt(&ok, 10);
-    const bool plain = !text.isEmpty() && !text.front().isSpace() && !text.back().isSpace();
+    const bool plain = ValueText::isDecimalInteger(text);
     if (!ok || !plain)
         throw InvalidInteger(
             QStringLiteral("'%1' is not a valid integer value (%2).").arg(text, origin));
     return value;
+}
+
+int StartupParameters::ToNumberFromOne(const QString& text, const QString& origin)
+{
+    const int value = ToInteger(text, origin);
+    if (value == std::numeric_limits<int>::max())
+        throw InvalidInteger(
+            QStringLiteral("'%1' is not a valid integer value (%2).").arg(text, origin));
+    return value + 1;
 }
 
 bool StartupParameters::snmpV3ConditionHolds() const
@@ -79,12 +90,12 @@ void StartupParameters::ApplyProfile(const QString& path)
     m_scope.ContextEngineID = read("ContextEngineID");
     m_security.SecurityModel = ToInteger(read("SecurityModel"), origin("SecurityModel"));
     if (const QString value = read("SecurityLevel"); isGiven(value))
-        m_security.SecurityLevel = ToInteger(value, origin("SecurityLevel")) + 1;
+        m_security.SecurityLevel = ToNumberFromOne(value, origin("SecurityLevel"));
     m_security.SecurityName = read("SecurityName");
     if (const QString value = read("AuthProtocol"); isGiven(value))
-        m_security.AuthProtocol = ToInteger(value, origin("AuthProtocol")) + 1;
+        m_security.AuthProtocol = ToNumberFromOne(value, origin("AuthProtocol"));
     if (const QString value = read("PrivProtocol"); isGiven(value))
-        m_security.PrivProtocol = ToInteger(value, origin("PrivProtocol")) + 1;
+        m_security.PrivProtocol = ToNumberFromOne(value, origin("PrivProtocol"));
     if (const QString value = read("AuthPassword"); !value.isEmpty())
         m_security.AuthPassword = value;
     if (const QString value = read("PrivPassword"); !value.isEmpty())
@@ -126,19 +137,19 @@ void StartupParameters::ApplySwitch(const QString& parameter)
          }},
         {"/l",
          [](StartupParameters& s, const QString& v) {
-             if (const int level = ToInteger(v, QStringLiteral("switch /l")); level != 0)
-                 s.m_security.SecurityLevel = level + 1;
+             if (ToInteger(v, QStringLiteral("switch /l")) != 0)
+                 s.m_security.SecurityLevel = ToNumberFromOne(v, QStringLiteral("switch /l"));
          }},
         {"/n", [](StartupParameters& s, const QString& v) { s.m_security.SecurityName = v; }},
         {"/A", [](StartupParameters& s, const QString& v) { s.m_security.AuthPassword = v; }},
         {"/P", [](StartupParameters& s, const QString& v) { s.m_security.PrivPassword = v; }},
         {"/a",
          [](StartupParameters& s, const QString& v) {
-             s.m_security.AuthProtocol = ToInteger(v, QStringLiteral("switch /a")) + 1;
+             s.m_security.AuthProtocol = ToNumberFromOne(v, QStringLiteral("switch /a"));
          }},
         {"/p",
          [](StartupParameters& s, const QString& v) {
-             s.m_security.PrivProtocol = ToInteger(v, QStringLiteral("switch /p")) + 1;
+             s.m_security.PrivProtocol = ToNumberFromOne(v, QStringLiteral("switch /p"));
          }},
     };
     for (const Switch& s : switches) {

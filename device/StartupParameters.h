@@ -41,6 +41,9 @@ public:
 
     // "as an integer": an optional sign and decimal digits; throws InvalidInteger.
     static int ToInteger(const QString& text, const QString& origin);
+    // A level or protocol numbered from 0 as the session numbers it, from 1: the integer plus
+    // one; throws InvalidInteger, also for the one integer that has no successor.
+    static int ToNumberFromOne(const QString& text, const QString& origin);
 
 private:
     bool snmpV3ConditionHolds() const;

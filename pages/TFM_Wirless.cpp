@@ -5,6 +5,7 @@
 #include "device/OptionTables.h"
 #include "device/PageChecks.h"
 #include "device/WirelessTables.h"
+#include "pages/ChannelList.h"
 #include "shell/TMainForm.h"
 #include "snmp/CvOptionList.h"
 #include "snmp/DeRAVAError.h"
@@ -19,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -669,9 +669,7 @@ void TFM_Wirless::createBasicRequests()
 
 bool TFM_Wirless::buildChannelCombo(QComboBox* combo, const QString& list, const QString& current)
 {
-    // Channels are separated by blanks; a run of blanks separates just as one does.
-    const QStringList channels =
-        list.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    const QStringList channels = ChannelList::Parse(list);
     m_filling = true;
     combo->clear();
     combo->addItems(channels);

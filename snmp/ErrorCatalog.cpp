@@ -181,6 +181,7 @@ const std::array<TableInfo, ErrorCatalog::TableCount> kTables = {{
 constexpr qsizetype kLineBufferBytes = 1024;
 // A catalog is a few dozen short lines; anything far larger is not a catalog.
 constexpr qint64 kMaxCatalogBytes = 4 * 1024 * 1024;
+constexpr qint64 kReadPieceBytes = 4096;
 
 struct State
 {
@@ -306,7 +307,15 @@ bool load(Table table, const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    QByteArray data = file.read(kMaxCatalogBytes + 1);
+    // Read in pieces: a read of the whole limit at once would take its size in memory for
+    // every catalog, however small.
+    QByteArray data;
+    while (data.size() <= kMaxCatalogBytes) {
+        const QByteArray piece = file.read(kReadPieceBytes);
+        if (piece.isEmpty())
+            break;
+        data += piece;
+    }
     if (data.size() > kMaxCatalogBytes || file.error() != QFileDevice::NoError)
         return false;
     if (data.startsWith("\xEF\xBB\xBF"))

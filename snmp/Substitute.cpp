@@ -38,6 +38,13 @@ QString ExpressionValueText(const QString& value, quint32 syntax, bool quoteText
     case 195:
     case 197:
     case 198:
+        // Inserted as it is, so it must be a number of its syntax: any other text would
+        // become part of the expression or condition itself.
+        try {
+            ValueText::TextToBytes(value, syntax);
+        } catch (const DeRAVAException&) {
+            fail(ErrorCode::BadSyntaxInExpression);
+        }
         return value;
     case 67: {
         quint32 hundredths = 0;

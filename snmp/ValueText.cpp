@@ -34,7 +34,7 @@ bool isTrue(const QString& text)
 bool parseSigned(const QString& text, qint64 min, qint64 max, qint64* out)
 {
     const QString t = text.trimmed();
-    if (t.isEmpty())
+    if (!isDecimalInteger(t))
         return false;
     bool ok = false;
     const qlonglong v = t.toLongLong(&ok, 10);
@@ -47,7 +47,7 @@ bool parseSigned(const QString& text, qint64 min, qint64 max, qint64* out)
 bool parseUnsigned(const QString& text, quint64 max, quint64* out)
 {
     const QString t = text.trimmed();
-    if (t.isEmpty() || t.startsWith(QLatin1Char('-')))
+    if (!isDecimalInteger(t) || t.startsWith(QLatin1Char('-')))
         return false;
     bool ok = false;
     const qulonglong v = t.toULongLong(&ok, 10);
@@ -299,6 +299,16 @@ qsizetype minimumBytes(quint32 syntax)
 }
 
 } // namespace
+
+bool isDecimalInteger(QStringView text)
+{
+    // The toolkit's own conversion stops at a zero character and takes what came before.
+    if (text.startsWith(QLatin1Char('+')) || text.startsWith(QLatin1Char('-')))
+        text = text.mid(1);
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
+        return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    });
+}
 
 QString nullText()
 {

@@ -44,6 +44,9 @@ enum Syntax : quint32
     PieceNumber2b = 198,
 };
 
+// An optional sign followed by decimal digits, and nothing else.
+bool isDecimalInteger(QStringView text);
+
 // "(NULL)", the text of no value.
 QString nullText();
 bool isNull(const QString& text);

@@ -214,6 +214,8 @@ void CvTFTPServer::handleRequest(const char* data, qint64 size, const QHostAddre
     auto* session = new _TFTPSession(
         m_template, from, fromPort, m_maxTries,
         [this](const CvTFTPMsg& msg, bool& cancel) { notify(msg, cancel); }, this);
+    if (m_sender)
+        session->setSender(m_sender);
     m_sessions.push_back(session);
     session->start(path.value_or(QString()));
 }
@@ -233,10 +235,14 @@ void CvTFTPServer::removeAt(size_t index)
 
 void CvTFTPServer::onHousekeeping()
 {
+    Housekeeping(_TFTPSession::nowMs());
+}
+
+void CvTFTPServer::Housekeeping(qint64 now)
+{
     if (m_inHousekeeping)
         return;
     m_inHousekeeping = true;
-    const qint64 now = _TFTPSession::nowMs();
     for (size_t i = 0; i < m_sessions.size();) {
         _TFTPSession* session = m_sessions[i];
         if (session->state() == _TFTPSession::Active)

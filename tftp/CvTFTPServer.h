@@ -91,6 +91,15 @@ public:
     void Withdraw(int announcement);
     // Whether any request (for any file, accepted or not) came from this address since Start.
     bool HasRequestFrom(const QHostAddress& client) const;
+    // Without the network (tests, fuzzing): the sessions send through sender instead of
+    // their sockets, ReceiveRequest hands the server a datagram of the listening socket, and
+    // Housekeeping(nowMs) runs the housekeeping at a given time of _TFTPSession::nowMs().
+    void SetSender(_TFTPSession::Sender sender) { m_sender = std::move(sender); }
+    void ReceiveRequest(const char* data, qint64 size, const QHostAddress& from, quint16 fromPort)
+    {
+        handleRequest(data, size, from, fromPort);
+    }
+    void Housekeeping(qint64 nowMs);
 
     bool isListening() const;
     // Why the last Start could not bind (UnknownSocketError after a successful one):
@@ -123,6 +132,7 @@ private:
     std::vector<_TFTPSession*> m_sessions; // children of the server
     QTimer m_housekeeping;
     Observer m_observer;
+    _TFTPSession::Sender m_sender;
     QEventLoop* m_stopLoop = nullptr;
     bool m_inHousekeeping = false;
     bool m_stopped = false; // Stop ran since the last Start

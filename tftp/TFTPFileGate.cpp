@@ -20,7 +20,12 @@ void TFTPFileGate::setRoot(const QString& root)
         m_root.clear();
         return;
     }
-    m_root = QDir::cleanPath(QDir(root).absolutePath());
+    // A path of this system: absolute when it begins with "/" (QDir would take a drive
+    // letter as absolute, and cleaning "C:/../x" then leaves the relative "x").
+    const QString absolute = root.startsWith(QLatin1Char('/'))
+                                 ? root
+                                 : QDir::currentPath() + QLatin1Char('/') + root;
+    m_root = QDir::cleanPath(absolute);
 }
 
 bool TFTPFileGate::isUnsafeName(const QByteArray& rawName)

@@ -205,6 +205,13 @@ void _TFTPSession::onReadyRead()
     // Anything arriving later is reported by the event loop.
 }
 
+void _TFTPSession::receiveDatagram(const char* data, qint64 size, const QHostAddress& from,
+                                   quint16 fromPort)
+{
+    if (m_state == Active)
+        handleDatagram(data, size, from, fromPort);
+}
+
 void _TFTPSession::handleDatagram(const char* data, qint64 size, const QHostAddress& from,
                                   quint16 fromPort)
 {
@@ -359,6 +366,8 @@ bool _TFTPSession::sendAck(quint16 block)
 bool _TFTPSession::sendToPeer(const char* packet, qint64 size)
 {
     m_lastSendUs = nowUs();
+    if (m_sender)
+        return m_sender(packet, size, m_peer, m_peerPort);
     // Straight to the socket with the peer's address prepared once: this is the path
     // of every block, and the socket is non-blocking.
     const qintptr fd = m_socket.socketDescriptor();
@@ -377,7 +386,10 @@ void _TFTPSession::sendError(quint16 tftpCode, const QHostAddress& to, quint16 t
     write16(packet, OpError);
     write16(packet + 2, tftpCode);
     packet[4] = 0;
-    m_socket.writeDatagram(packet, 5, to, toPort);
+    if (m_sender)
+        m_sender(packet, 5, to, toPort);
+    else
+        m_socket.writeDatagram(packet, 5, to, toPort);
 }
 
 void _TFTPSession::failWith(int status, int tftpCode)

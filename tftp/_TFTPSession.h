@@ -29,6 +29,9 @@ public:
         Finished = 2
     };
     using Observer = std::function<void(const CvTFTPMsg& msg, bool& cancel)>;
+    // Sends one packet to an address and port; true when it went out whole.
+    using Sender =
+        std::function<bool(const char* packet, qint64 size, const QHostAddress& to, quint16 port)>;
 
     static constexpr int BlockSize = 512;
     // A device answering within FastAnswerUs of our last packet is served without a
@@ -61,6 +64,11 @@ public:
     // Ends the session with -1114 at its next step (the next datagram or housekeeping tick),
     // before anything more is written or answered.
     void cancel() { m_cancel = true; }
+
+    // Without the network (tests, fuzzing): packets go to sender instead of the socket,
+    // and receiveDatagram hands the session what its socket would have received.
+    void setSender(Sender sender) { m_sender = std::move(sender); }
+    void receiveDatagram(const char* data, qint64 size, const QHostAddress& from, quint16 fromPort);
 
     State state() const { return m_state; }
     const CvTFTPMsg& msg() const { return m_msg; }
@@ -99,6 +107,7 @@ private:
     quint16 m_fromPort = 0;
     int m_maxTries;
     Observer m_observer;
+    Sender m_sender;
     std::unique_ptr<QFile> m_readFile;
     std::unique_ptr<QSaveFile> m_writeFile;
     int m_lastBlock = -1;  // last block number handled (16 bits on the wire)

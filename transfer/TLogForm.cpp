@@ -182,28 +182,6 @@ QString TLogForm::LogFilePath()
     return logFilePath();
 }
 
-TLogForm::LogRow TLogForm::ParseLogLine(const QString& line)
-{
-    LogRow row;
-    QString rest = line;
-    const qsizetype tab = rest.indexOf(QLatin1Char('\t'));
-    if (tab >= 0) {
-        row.time = rest.left(tab).trimmed();
-        rest.remove(0, tab + 1);
-    }
-    const qsizetype open = rest.indexOf(QLatin1Char('['));
-    if (open >= 0)
-        rest.remove(0, open + 1);
-    const qsizetype close = rest.indexOf(QLatin1Char(']'));
-    if (close >= 0) {
-        row.type = rest.left(close);
-        row.message = rest.mid(close + 1);
-    } else {
-        row.message = rest;
-    }
-    return row;
-}
-
 bool TLogForm::buildRequests()
 {
     return Guard([this] {
@@ -339,12 +317,7 @@ bool TLogForm::loadFile(const QString& path)
     const QByteArray content = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return false;
-    LBLog.clear();
-    for (QByteArray line : content.split('\n')) {
-        if (line.endsWith('\r'))
-            line.chop(1);
-        LBLog.append(QString::fromLocal8Bit(line));
-    }
+    LBLog = LogLine::SplitLines(content);
     return true;
 }
 

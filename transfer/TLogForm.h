@@ -1,5 +1,6 @@
 #pragma once
 
+#include "transfer/LogLine.h"
 #include "transfer/TransferPage.h"
 
 #include <QStringList>
@@ -27,21 +28,13 @@ class TLogForm : public TransferPage
     Q_OBJECT
 
 public:
-    // One line of the log file as the table shows it.
-    struct LogRow
-    {
-        QString time;
-        QString type;
-        QString message;
-    };
+    using LogRow = LogLine::Row;
 
     explicit TLogForm(TMainForm& mainForm);
     ~TLogForm() override;
 
-    // "time<TAB>[type]message": time is the text before the first TAB (trimmed, empty without
-    // a TAB); then everything up to the first "[" goes; type is the text before the first "]"
-    // (empty without one, the whole rest being the message).
-    static LogRow ParseLogLine(const QString& line);
+    // "time<TAB>[type]message" (see LogLine::Parse).
+    static LogRow ParseLogLine(const QString& line) { return LogLine::Parse(line); }
     // The log file the device writes (LogFolder() and "LogFile.RD"), module-wide.
     static QString LogFilePath();
     // The folder of the log file: the program's folder, unless the module may not write there

@@ -285,6 +285,13 @@ TEST(StartupParameters, ValuesThatMustBeIntegers)
         {"profile without SecurityModel",
          {"/I10.1.1.1", "/Rx"},
          profile("AgentPort=161\nVersion=1\n")},
+        // The toolkit's conversion alone would take the digits before a zero byte.
+        {"profile with a zero byte after the port",
+         {"/I10.1.1.1", "/Rx"},
+         profile(QByteArray("AgentPort=161") + '\0' + "x\nVersion=1\nSecurityModel=1\n")},
+        {"profile with a security level that cannot be numbered from 1",
+         {"/I10.1.1.1", "/Rx"},
+         profile("AgentPort=161\nVersion=3\nSecurityModel=3\nSecurityLevel=2147483647\n")},
     };
     for (const auto& c : cases) {
         QTemporaryDir dir;

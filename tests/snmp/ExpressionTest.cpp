@@ -131,6 +131,9 @@ protected:
         {7, {"2026/12/12 12:00:00 pm", 75}},
         {8, {"false", 196}},
         {12, {"-3", 2}},
+        {13, {"1)|(true", 2}},
+        {14, {"&$==", 197}},
+        {15, {"4294967296", 65}},
     };
 };
 
@@ -157,6 +160,10 @@ TEST_F(SubstituteTest, Failures)
     EXPECT_TRUE(RaisesCode(-512, [&] { sub("$3+1", false); }));
     EXPECT_TRUE(RaisesCode(-512, [&] { sub("$3=1", true); }));
     EXPECT_TRUE(RaisesCode(-513, [&] { sub("$2", false); }));
+    // A number variable whose text is no number of its syntax would become part of the text.
+    EXPECT_TRUE(RaisesCode(-513, [&] { sub("$13=1", true); }));
+    EXPECT_TRUE(RaisesCode(-513, [&] { sub("$14=$14", true); }));
+    EXPECT_TRUE(RaisesCode(-513, [&] { sub("$15+1", false); }));
     EXPECT_TRUE(RaisesCode(-12, [&] { sub("$9", false); }));
     EXPECT_TRUE(RaisesCode(-12, [&] { sub("$99999999999999999999", false); }));
     EXPECT_TRUE(RaisesCode(-12, [] { Substitute("$0", false, '$', nullptr); }));

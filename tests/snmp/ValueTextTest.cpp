@@ -206,6 +206,11 @@ TEST(ValueTextLoad, NoValueAndBadValues)
     };
     for (const auto& [text, syntax] : bad)
         EXPECT_TRUE(RaisesCode(-518, [&] { toVarBind("o", text, syntax); })) << text;
+    // A number followed by a zero character and more is not a number.
+    const QString zeroTail = QStringLiteral("2") + QChar(0) + QStringLiteral("&x");
+    for (quint32 s : {Integer, Counter32, Counter64})
+        EXPECT_TRUE(RaisesCode(-518, [&] { toVarBind("o", zeroTail, s); })) << s;
+    EXPECT_TRUE(RaisesCode(-518, [&] { TextToBytes(zeroTail, PieceNumber2); }));
     for (const char* text : {"10.0.0", "10.0.0.256", "a.b.c.d", "host.example", "1.2.3.4.5"})
         EXPECT_TRUE(RaisesCode(-509, [&] { toVarBind("o", text, IpAddress); })) << text;
     for (quint32 s : {0u, 7u, 63u, 77u, 193u, 0xFFFFFFFFu})

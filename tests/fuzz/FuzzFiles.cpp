@@ -1,0 +1,56 @@
+#include "fuzz/FuzzFiles.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <cerrno>
+#include <signal.h>
+
+namespace FuzzFiles {
+
+namespace {
+// The folder of all fuzz runs: in memory where the system offers it.
+QString base()
+{
+    const QString top =
+        QFile::exists(QStringLiteral("/dev/shm")) ? QStringLiteral("/dev/shm") : QDir::tempPath();
+    return top + QStringLiteral("/tarvo-fuzz");
+}
+
+// libFuzzer ends a run without destructors, so each process removes the folders that
+// processes which have ended left behind, and names its own by its process id.
+void removeLeftovers(const QDir& dir)
+{
+    for (const QString& name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool ok = false;
+        const qint64 pid = name.toLongLong(&ok);
+        if (ok && pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+            QDir(dir.filePath(name)).removeRecursively();
+    }
+}
+} // namespace
+
+QString folder()
+{
+    static const QString path = [] {
+        const QDir dir(base());
+        QDir().mkpath(dir.path());
+        removeLeftovers(dir);
+        const QString own = dir.filePath(QString::number(QCoreApplication::applicationPid()));
+        QDir(own).removeRecursively();
+        QDir().mkpath(own);
+        return own;
+    }();
+    return path;
+}
+
+QString write(const QString& name, const QByteArray& bytes)
+{
+    const QString path = folder() + QLatin1Char('/') + name;
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(bytes);
+    return path;
+}
+
+} // namespace FuzzFiles

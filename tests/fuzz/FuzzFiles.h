@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Files the readers under test take their input from: one scratch folder per process, in
+// memory where the system offers it.
+namespace FuzzFiles {
+
+// The scratch folder (created on first use; left behind by the process, removed by the next
+// fuzz process that starts after this one ended).
+QString folder();
+// Writes bytes to a file of the scratch folder and returns its path.
+QString write(const QString& name, const QByteArray& bytes);
+
+} // namespace FuzzFiles

@@ -1,0 +1,62 @@
+// The simulated device's configuration-file reader, as the device restores a configuration
+// file the module sends it. Besides crashes, the target checks that a configuration the
+// device writes is taken whole when restored and gives the same configuration.
+#include "fuzz/FuzzTarget.h"
+#include "sim/DeviceModel.h"
+
+#include <string>
+
+namespace {
+
+const char kProfiles[] = {'A', 'B', 'C', 'D'};
+
+DeviceModel::Options options(char profile)
+{
+    DeviceModel::Options o;
+    o.profile = profile;
+    return o;
+}
+
+// A device as it leaves the factory, copied from one built once: building its objects is
+// what costs.
+DeviceModel freshDevice(char profile)
+{
+    static const DeviceModel devices[] = {DeviceModel(options('A')), DeviceModel(options('B')),
+                                          DeviceModel(options('C')), DeviceModel(options('D'))};
+    return devices[profile - 'A'];
+}
+
+std::string asText(const QByteArray& bytes)
+{
+    return std::string(bytes.constData(), size_t(bytes.size()));
+}
+
+QString shown(const std::string& text)
+{
+    return QString::fromStdString(text.substr(0, 2000));
+}
+
+// Restoring the text; with roundTrip, also what the device then writes (which costs a
+// restore of every setting, so only some inputs ask for it).
+void configuration(char profile, bool roundTrip, const std::string& text)
+{
+    DeviceModel model = freshDevice(profile);
+    model.applyConfiguration(text);
+    if (!roundTrip)
+        return;
+    const std::string written = model.configurationText();
+    const int taken = model.applyConfiguration(written);
+    Fuzz::check(taken > 0, "a written configuration is not taken", shown(written));
+    Fuzz::check(model.configurationText() == written,
+                "a configuration restored on the device that wrote it differs", shown(written));
+}
+
+} // namespace
+
+TARVO_FUZZ_TARGET(sim_config)
+{
+    Fuzz::Input in(data, size);
+    const char profile = kProfiles[in.choose(std::size(kProfiles))];
+    const bool roundTrip = in.choose(8) == 0;
+    configuration(profile, roundTrip, asText(in.rest()));
+}
