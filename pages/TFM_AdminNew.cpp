@@ -1,5 +1,6 @@
 #include "pages/TFM_AdminNew.h"
 
+#include "binding/ControlAdapter.h"
 #include "binding/DeRAVARequest2Edits.h"
 #include "generic/RequestFailureCapture.h"
 #include "pages/AdminLogin.h"
@@ -234,9 +235,10 @@ void TFM_AdminNew::FormCreate()
             if (!loginRead && failure.failed())
                 m_login->ShowStatus(failure.failure().Message);
         }
-        Ed_OPwd->setText(Ed_Pwd->text());
-        Ed_CNP->setText(Ed_Pwd->text());
-        Ed_NPwd->setText(Ed_Pwd->text());
+        // The boxes got their limits when they were made: a longer password is shown
+        // whole, and the length check of Apply judges it.
+        for (QLineEdit* box : {Ed_OPwd, Ed_CNP, Ed_NPwd})
+            ControlAdapter::ShowWhole(box, Ed_Pwd->text());
 
         // Read synchronously, so that its writes are confirmed before the next one starts.
         m_managerState = AddRequest(kManagerStateTable, SnmpListKind::Scalars);
@@ -258,11 +260,6 @@ void TFM_AdminNew::FormCreate()
             CkBx_LBSClick();
         }
     });
-    Ed_Usr->setMaxLength(64);
-    for (QLineEdit* password : {Ed_OPwd, Ed_NPwd, Ed_CNP})
-        password->setMaxLength(12);
-    for (QLineEdit* address : {Ed_IP1, Ed_IP2, Ed_TrapServIP})
-        address->setMaxLength(15);
     consoleRule();
     // Without the device's login the old password cannot be checked, and a write would
     // blank the login.
@@ -394,23 +391,6 @@ bool TFM_AdminNew::writeAll()
     const QString current = Ed_Pwd->text();
     Ed_Pwd->setText(AdminLogin::PasswordToWrite(current, Ed_NPwd->text(), Ed_CNP->text()));
 
-    DeRAVAVarList& console = m_console->Request.VarList;
-    console.Item(kTelnetRow).Access = SnmpAccess::ReadWrite;
-    if (RB_None->isChecked()) {
-        console.Item(kTimeoutRow).Access = SnmpAccess::Off;
-    } else {
-        // The device first turns both protocols off, then the chosen one on.
-        console.Item(kTimeoutRow).Access = SnmpAccess::ReadWrite;
-        CB_Telnet->setCurrentIndex(kOff);
-        CB_SHH->setCurrentIndex(kOff);
-        bool switchedOff = apply(m_console);
-        if (switchedOff && m_sshOffered)
-            switchedOff = apply(m_ssh);
-        RB_NoneClick();
-        if (!switchedOff)
-            return false;
-    }
-
     if (!apply(m_login)) {
         // The device keeps its password: so does the check of the next attempt.
         Ed_Pwd->setText(current);
@@ -422,6 +402,25 @@ bool TFM_AdminNew::writeAll()
         return false;
     if (m_trapOffered && !apply(m_trap))
         return false;
+
+    DeRAVAVarList& console = m_console->Request.VarList;
+    console.Item(kTelnetRow).Access = SnmpAccess::ReadWrite;
+    if (RB_None->isChecked()) {
+        console.Item(kTimeoutRow).Access = SnmpAccess::Off;
+    } else {
+        // The device first turns both protocols off, then the chosen one on. This comes
+        // right before the console write: a failed write before it leaves the console as
+        // the device had it, instead of switched off.
+        console.Item(kTimeoutRow).Access = SnmpAccess::ReadWrite;
+        CB_Telnet->setCurrentIndex(kOff);
+        CB_SHH->setCurrentIndex(kOff);
+        bool switchedOff = apply(m_console);
+        if (switchedOff && m_sshOffered)
+            switchedOff = apply(m_ssh);
+        RB_NoneClick();
+        if (!switchedOff)
+            return false;
+    }
     if (!apply(m_console))
         return false;
     if (m_sshOffered && !apply(m_ssh))

@@ -1,5 +1,6 @@
 #include "pages/TFM_DHCP.h"
 
+#include "binding/ControlAdapter.h"
 #include "binding/DeRAVARequest2Edits.h"
 #include "binding/MessageSeam.h"
 #include "binding/New_req2Edit.h"
@@ -189,6 +190,13 @@ void TFM_DHCP::buildDynamicTab(QWidget* tab)
     }
     grid->setColumnMinimumWidth(1, 200);
     layout->addStretch(1);
+    // Limits before the reads: a longer value from the device is shown whole (the binding
+    // raises the limit for it) and the checks of Apply judge it.
+    Ed_DomNa->setMaxLength(kDomainLength);
+    for (QLineEdit* edit : {Ed_IPAF, Ed_SubMask, Ed_Gateway, Ed_Wins, Ed_DNS})
+        edit->setMaxLength(kAddressLength);
+    Ed_PoolRan->setMaxLength(kRangeLength);
+    Ed_Lease->setMaxLength(kLeaseLength);
 
     Ed_ext = newEdit("Ed_ext", tab);
     Ed_ext->hide();
@@ -362,11 +370,6 @@ void TFM_DHCP::FormCreate()
         m_address->BindFormat(0, QStringLiteral("%s"), Ed_ext);
         m_address->Refresh();
     });
-    Ed_DomNa->setMaxLength(kDomainLength);
-    for (QLineEdit* edit : {Ed_IPAF, Ed_SubMask, Ed_Gateway, Ed_Wins, Ed_DNS})
-        edit->setMaxLength(kAddressLength);
-    Ed_PoolRan->setMaxLength(kRangeLength);
-    Ed_Lease->setMaxLength(kLeaseLength);
     // When the first read of the static pool never got going, nothing will end it: the page
     // must still be closable.
     if (!m_static || !m_static->Busy) {
@@ -522,8 +525,9 @@ void TFM_DHCP::enableRule()
     if (!staticOn)
         for (QPushButton* button : {Bt_Add, Bt_Set, Bt_Del})
             button->setEnabled(false);
-    Ed_PoolRan->setMaxLength(kRangeLength);
-    Ed_Lease->setMaxLength(kLeaseLength);
+    // Values already shown are not cut.
+    ControlAdapter::SetOwnMaxLength(Ed_PoolRan, kRangeLength);
+    ControlAdapter::SetOwnMaxLength(Ed_Lease, kLeaseLength);
 }
 
 void TFM_DHCP::CB_Fuction1Change()

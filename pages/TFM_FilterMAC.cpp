@@ -1,5 +1,6 @@
 #include "pages/TFM_FilterMAC.h"
 
+#include "binding/ControlAdapter.h"
 #include "binding/DeRAVARequest2Edits.h"
 #include "binding/MessageSeam.h"
 #include "binding/New_req2Edit.h"
@@ -208,7 +209,7 @@ bool TFM_FilterMAC::selectEntryOfUserLine()
 bool TFM_FilterMAC::showEntryDialog(const QString& caption)
 {
     m_dialog->setWindowTitle(caption);
-    m_dialog->Ed_MACAddr->setMaxLength(12);
+    ControlAdapter::SetOwnMaxLength(m_dialog->Ed_MACAddr, 12); // the entry's MAC stays whole
     m_dialog->Ed_MACAddr->selectAll();
     m_dialog->Ed_MACAddr->setFocus();
     return MessageSeam::current().execModal(m_dialog.get()) == QDialog::Accepted;

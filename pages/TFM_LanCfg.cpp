@@ -82,6 +82,10 @@ TFM_LanCfg::TFM_LanCfg(TMainForm& mainForm) : PageForm(mainForm, QStringLiteral(
     LA_DefGW = Captioned(ED_DefGw, QStringLiteral("Default Gateway"), "LA_DefGW", this);
     grid->addWidget(LA_DefGW, 3, 0);
     grid->addWidget(ED_DefGw, 3, 1);
+    // Limits before the read: a value from the device is never cut (the binding shows a
+    // longer one whole).
+    for (QLineEdit* edit : {ED_IpAddr, ED_SubMask, ED_DefGw})
+        edit->setMaxLength(kAddressLength);
     grid->setColumnMinimumWidth(1, 180);
     grid->setRowStretch(4, 1);
 
@@ -143,8 +147,6 @@ void TFM_LanCfg::FormCreate()
             applyVisibility();
         }
     });
-    for (QLineEdit* edit : {ED_IpAddr, ED_SubMask, ED_DefGw})
-        edit->setMaxLength(kAddressLength);
 }
 
 void TFM_LanCfg::remember()

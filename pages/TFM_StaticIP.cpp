@@ -1,5 +1,6 @@
 #include "pages/TFM_StaticIP.h"
 
+#include "binding/ControlAdapter.h"
 #include "binding/MessageSeam.h"
 #include "pages/AddressProbe.h"
 #include "pages/DhcpTables.h"
@@ -125,7 +126,7 @@ void TFM_StaticIP::prepare(Purpose purpose)
     m_purpose = purpose;
     setWindowTitle(purpose == Purpose::Adding ? QStringLiteral("Static IP Pool Adding")
                                               : QStringLiteral("Static IP Pool Setting"));
-    Ed_AsgMac->setMaxLength(kMacLength);
+    ControlAdapter::SetOwnMaxLength(Ed_AsgMac, kMacLength); // the entry's MAC stays whole
     m_opened = entry();
     for (QLineEdit* edit : {Ed_AsgIP, Ed_AsgMac})
         PageForm::SetReadOnlyLook(edit, false);
