@@ -7,10 +7,12 @@
 #include "shell/TMainForm.h"
 #include "snmp/DeRAVAException.h"
 #include "snmp/RequestChain.h"
+#include "snmp/SnmpWait.h"
 
 #include <QAccessible>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -169,6 +171,15 @@ void PageForm::ShowPleaseWait(int countdown, bool ownRestart, const QString& lin
     if (!line3.isEmpty())
         waiting.Label3->setText(line3);
     MessageSeam::current().execModal(&waiting);
+}
+
+bool PageForm::WaitUntilDone(DeRAVARequest2Controls* request, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    SnmpWait::GateScope gate;
+    while (request->Busy && !deadline.hasExpired() && !IsClosing())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    return !request->Busy;
 }
 
 void PageForm::RefuseUnread()

@@ -99,6 +99,11 @@ public:
     // restart itself when ownRestart. Texts replace its two message lines when not empty.
     void ShowPleaseWait(int countdown = 25, bool ownRestart = true, const QString& line2 = {},
                         const QString& line3 = {});
+    // Waits until the request's running asynchronous operations have ended, at most
+    // timeoutMs: the windows paint and answers arrive, user input waits except closing the
+    // page. False when they have not ended (the time ran out, or the page closes).
+    bool WaitUntilDone(DeRAVARequest2Controls* request, int timeoutMs = kLongestWaitMs);
+    static constexpr int kLongestWaitMs = 120000;
     // Apply refused because settings it would write were not read from the device.
     void RefuseUnread();
     void Warn(const QString& caption, const QString& text);

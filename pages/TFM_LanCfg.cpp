@@ -8,8 +8,6 @@
 #include "snmp/CvOptionList.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -47,8 +45,6 @@ const SnmpVarDesc kLan[] = {
 constexpr int kAddressLength = 15;
 constexpr int kStaticPoolTimeout = 10000; // hundredths of a second: a long table walk
 constexpr int kJudgeCountdown = 12;
-// Longest wait for a read that is still on its way after the Please-wait window closed.
-constexpr int kReadWaitMs = 120000;
 
 const QString kWarning = QStringLiteral("Warning");
 const QString kSetError = QStringLiteral("Set Error!");
@@ -199,11 +195,11 @@ void TFM_LanCfg::refuseAndReread(const QString& text)
 
 bool TFM_LanCfg::ensureRead(DeRAVARequest2Edits* request, bool& readOk)
 {
-    const QDeadlineTimer deadline(kReadWaitMs);
-    while (request->Busy && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-    if (readOk || request->Busy)
-        return readOk;
+    WaitUntilDone(request);
+    if (IsClosing() || request->Busy)
+        return false;
+    if (readOk)
+        return true;
     const quint8 async = request->Async;
     request->Async = 0;
     readOk = request->Refresh();
@@ -225,6 +221,8 @@ void TFM_LanCfg::applyStatic()
 
     // The pools must be known before an address can be judged against them.
     if (!ensureRead(m_pool, m_poolRead)) {
+        if (IsClosing())
+            return;
         Warn(kWarning, QStringLiteral("The DHCP server's pools could not be read, so the IP "
                                       "cannot be checked. Nothing was written."));
         return ShowStatus(kSetError);
@@ -251,6 +249,8 @@ void TFM_LanCfg::applyStatic()
         ShowPleaseWait(kJudgeCountdown, false, QStringLiteral("Please wait..."),
                        QStringLiteral("Judge the IP whether can be used."));
         if (!ensureRead(m_static, m_staticRead)) {
+            if (IsClosing())
+                return;
             Warn(kWarning, QStringLiteral("The static pool could not be read, so the IP cannot "
                                           "be checked. Nothing was written."));
             return ShowStatus(kSetError);
