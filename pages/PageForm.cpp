@@ -10,6 +10,7 @@
 #include "snmp/SnmpWait.h"
 
 #include <QAccessible>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -212,6 +213,15 @@ void PageForm::SetReadOnlyLook(QLineEdit* edit, bool readOnly)
     palette.setColor(QPalette::Base,
                      readOnly ? standard.color(QPalette::Button) : standard.color(QPalette::Base));
     edit->setPalette(palette);
+}
+
+void PageForm::ShowUnread(QCheckBox* box)
+{
+    box->setCheckState(Qt::PartiallyChecked);
+    // The user's first click chooses a state; from then on it has two.
+    QObject::connect(
+        box, &QCheckBox::clicked, box, [box] { box->setTristate(false); },
+        Qt::SingleShotConnection);
 }
 
 void PageForm::Name(QWidget* control, const QString& caption)

@@ -12,6 +12,7 @@
 class DeRAVARequest2Controls;
 class DeRAVARequest2Edits;
 class QBoxLayout;
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -118,6 +119,9 @@ public:
     // accessible name becomes the caption (without trailing blanks or colon).
     static QLabel* Captioned(QWidget* control, const QString& caption, const char* labelName,
                              QWidget* parent);
+    // A check box whose value could not be read shows neither state (partly checked) until
+    // the user sets one.
+    static void ShowUnread(QCheckBox* box);
     // Names a control for assistive technology when it has no caption label of its own.
     static void Name(QWidget* control, const QString& caption);
 

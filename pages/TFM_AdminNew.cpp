@@ -149,10 +149,10 @@ TFM_AdminNew::TFM_AdminNew(TMainForm& mainForm)
     RB_SHH = new QRadioButton(QStringLiteral("SSH"), console);
     RB_SHH->setObjectName(QStringLiteral("RB_SHH"));
     RB_SHH->hide();
-    auto* protocols = new QButtonGroup(console);
+    m_protocols = new QButtonGroup(console);
     auto* radios = new QHBoxLayout;
     for (QRadioButton* radio : {RB_None, RB_Telnet, RB_SHH}) {
-        protocols->addButton(radio);
+        m_protocols->addButton(radio);
         radios->addWidget(radio);
         connect(radio, &QRadioButton::toggled, this, [this](bool checked) {
             if (checked)
@@ -211,20 +211,20 @@ void TFM_AdminNew::FormCreate()
         m_console = AddRequest(kConsoleTable, SnmpListKind::Scalars);
         m_console->BindOptionControl(kTelnetRow, CB_Telnet);
         m_console->BindOptionControl(kTimeoutRow, CB_Timeout);
-        m_console->Refresh();
+        m_consoleRead = m_console->Refresh();
 
         if (capabilityNumber(QStringLiteral("Ed_DelFunction"), 0) != 1) {
             m_ssh = AddRequest(kSshTable, SnmpListKind::Scalars);
             m_ssh->BindOptionControl(0, CB_SHH);
             m_sshOffered = true;
             RB_SHH->show();
-            m_ssh->Refresh();
+            m_sshRead = m_ssh->Refresh();
         }
 
         m_managers = AddRequest(kManagerTable, SnmpListKind::Instances);
         m_managers->BindFormat(0, QStringLiteral("%s"), Ed_IP1);
         m_managers->BindFormat(1, QStringLiteral("%s"), Ed_IP2);
-        m_managers->Refresh();
+        m_managersRead = m_managers->Refresh();
 
         m_login = AddRequest(AdminLogin::kTable, SnmpListKind::Scalars);
         m_login->BindFormat(AdminLogin::kUserName, QStringLiteral("%s"), Ed_Usr);
@@ -243,7 +243,9 @@ void TFM_AdminNew::FormCreate()
         // Read synchronously, so that its writes are confirmed before the next one starts.
         m_managerState = AddRequest(kManagerStateTable, SnmpListKind::Scalars);
         m_managerState->BindControl(0, CkBx_ManagerState);
-        m_managerState->Refresh();
+        m_managerStateRead = m_managerState->Refresh();
+        if (!m_managerStateRead)
+            ShowUnread(CkBx_ManagerState);
         blankAddressRule();
         CkBx_ManagerStateClick();
 
@@ -256,7 +258,9 @@ void TFM_AdminNew::FormCreate()
             m_trap->BindControl(kNotifyRow, CkBx_LBS);
             m_trapOffered = true;
             Grp_Snmp->show();
-            m_trap->Refresh();
+            m_trapRead = m_trap->Refresh();
+            if (!m_trapRead)
+                ShowUnread(CkBx_LBS);
             CkBx_LBSClick();
         }
     });
@@ -275,6 +279,15 @@ void TFM_AdminNew::blankAddressRule()
 
 void TFM_AdminNew::consoleRule()
 {
+    // A protocol the page could not read is not shown as chosen.
+    if (!m_consoleRead || (m_sshOffered && !m_sshRead)) {
+        m_protocols->setExclusive(false);
+        for (QRadioButton* radio : {RB_None, RB_Telnet, RB_SHH})
+            radio->setChecked(false);
+        m_protocols->setExclusive(true);
+        CB_Timeout->setEnabled(false);
+        return;
+    }
     if (CB_Telnet->currentIndex() != kOff) {
         RB_Telnet->setChecked(true);
         CB_Timeout->setEnabled(true);
@@ -285,6 +298,14 @@ void TFM_AdminNew::consoleRule()
         RB_None->setChecked(true);
         CB_Timeout->setEnabled(false);
     }
+}
+
+bool TFM_AdminNew::allRead() const
+{
+    // What Apply writes: the login (without it Apply is not offered), the restriction, the
+    // addresses when restricted, the trap settings when offered, the console.
+    return m_managerStateRead && (!m_writeManagers || m_managersRead) &&
+           (!m_trapOffered || m_trapRead) && m_consoleRead && (!m_sshOffered || m_sshRead);
 }
 
 void TFM_AdminNew::RB_NoneClick()
@@ -432,6 +453,9 @@ void TFM_AdminNew::OKClick()
 {
     if (!m_login)
         return;
+    // Settings the page could not read are never written back.
+    if (!allRead())
+        return RefuseUnread();
     if (!checkInput()) {
         blankAddressRule();
         return;

@@ -138,7 +138,8 @@ void TFM_LanCfg::FormCreate()
             m_staticRead = error && error->Code == 0;
         };
 
-        if (m_main->Refresh()) {
+        m_mainRead = m_main->Refresh();
+        if (m_mainRead) {
             remember();
             applyVisibility();
         }
@@ -170,6 +171,9 @@ void TFM_LanCfg::BT_LanCfgOkClick()
     // until this one has ended.
     if (!m_main || IsBusy())
         return;
+    // Nothing chosen because the settings could not be read: nothing to write.
+    if (CB_IPFrom->currentIndex() < 0 && !m_mainRead)
+        return RefuseUnread();
     SetBusy(true);
     const auto idle = qScopeGuard([this] { SetBusy(false); });
     Guard([this] {

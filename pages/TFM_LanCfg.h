@@ -65,6 +65,7 @@ private:
 
     QString m_rememberedAddress;
     int m_rememberedSource = Static;
+    bool m_mainRead = false;
     bool m_poolRead = false;
     bool m_staticRead = false;
 };

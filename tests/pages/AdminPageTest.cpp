@@ -204,7 +204,7 @@ TEST_F(AdminPage, NewPageWithoutTrapsOrSsh)
 // A write the device refuses stops the chain: nothing after it is written, no restart.
 TEST_F(AdminPage, NewPageChainStopsAtTheFirstFailure)
 {
-    startModule(args({"--profile", "A", "--absent", "admManagerIPStatus"}));
+    startModule(args({"--profile", "A", "--refuse-set", "admManagerIPStatus"}));
     ASSERT_NE(open<TFM_AdminNew>(QStringLiteral("tAdmin2")), nullptr);
     edit("Ed_Usr")->setText(QStringLiteral("root"));
     control<QRadioButton>("RB_None")->setChecked(true);
