@@ -247,6 +247,12 @@ bool PageForm::IsClosing() const
     return m_chain->isCancelled();
 }
 
+void PageForm::StopForClosing()
+{
+    m_chain->cancel();
+    m_busy = false;
+}
+
 void PageForm::OpenWith(std::function<void()> opening)
 {
     m_opening = std::move(opening);

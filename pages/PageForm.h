@@ -94,6 +94,10 @@ public:
     // The window closes while its handler still runs (closed during a wait): every request
     // of the page fails at once, and nothing more is shown.
     bool IsClosing() const;
+    // For pages that may close while work of their own runs (a list being read, a collection
+    // on the device): the page's requests stop and its busy flag is cleared, so that the
+    // window closes at once.
+    void StopForClosing();
 
     // --- shared windows and messages (through the message seam) ---
     // Shows the Please-wait window with the countdown (1.2-s ticks); the window sends the

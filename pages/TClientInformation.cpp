@@ -4,6 +4,7 @@
 #include "snmp/CvOptionList.h"
 #include "snmp/DeRAVAError.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -280,4 +281,16 @@ void TClientInformation::Bt_RfrshClick()
 void TClientInformation::Bt_CloseClick()
 {
     close();
+}
+
+void TClientInformation::closeEvent(QCloseEvent* event)
+{
+    StopForClosing();
+    PageForm::closeEvent(event);
+}
+
+void TClientInformation::reject()
+{
+    StopForClosing();
+    PageForm::reject();
 }

@@ -32,9 +32,14 @@ public:
     QPushButton* Bt_Rfrsh = nullptr;
     QPushButton* Bt_Close = nullptr;
 
+protected:
+    // The window closes also while a collection runs: what the device still sends is dropped.
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
 private:
     void startCollection();
-    // The end of a collection, successful or not: the count is shown and the window may close.
+    // The end of a collection, successful or not: the count is shown.
     void endCollection();
     void triggerDone(DeRAVAError* error);
     void tableDone(DeRAVAError* error);

@@ -4,6 +4,7 @@
 #include "binding/DeRAVARequest2Edits.h"
 #include "binding/MessageSeam.h"
 #include "binding/New_req2Edit.h"
+#include "binding/WaitGate.h"
 #include "pages/AddressProbe.h"
 #include "pages/DhcpTables.h"
 #include "pages/PageChecks.h"
@@ -108,13 +109,13 @@ TFM_DHCP::TFM_DHCP(TMainForm& mainForm)
     buildMappingTab(TabSheet3);
     PageControl1->setCurrentWidget(TabSheet2);
 
-    // Nothing can be done, and the page cannot be closed, until the static pool is read.
+    // Nothing can be done until the static pool is read; the page can be closed at any time.
     SetBusy(true);
     m_stale = true;
     staticControls(false);
     CB_Fuction2->addItems({QStringLiteral("Disable"), QStringLiteral("Enable")});
     CB_Fuction2->setCurrentIndex(-1); // it shows the switch once the switch has been read
-    for (QPushButton* button : {Bt_Apply, StaticApply, Bt_Refresh, Bt_Cancel})
+    for (QPushButton* button : {Bt_Apply, StaticApply, Bt_Refresh})
         button->setEnabled(false);
 
     connect(CB_Fuction1, &QComboBox::currentIndexChanged, this, [this] { CB_Fuction1Change(); });
@@ -213,6 +214,7 @@ void TFM_DHCP::buildDynamicTab(QWidget* tab)
     buttons->addStretch(1);
     Bt_Apply = newButton("Bt_Apply", "Apply", tab);
     Bt_Cancel = newButton("Bt_Cancel", "Cancel", tab);
+    WaitGate::MarkCloseButton(Bt_Cancel); // it closes the page also while it waits
     buttons->addWidget(Bt_Apply);
     buttons->addWidget(Bt_Cancel);
     layout->addLayout(buttons);
@@ -376,12 +378,10 @@ void TFM_DHCP::FormCreate()
         };
         m_address->Refresh();
     });
-    // When the first read of the static pool never got going, nothing will end it: the page
-    // must still be closable.
+    // When the first read of the static pool never got going, nothing will end it.
     if (!m_static || !m_static->Busy) {
         SetBusy(false);
         m_stale = false;
-        Bt_Cancel->setEnabled(true);
     }
 }
 
@@ -462,7 +462,6 @@ void TFM_DHCP::staticReadDone(DeRAVAError* error)
 {
     showStaticStatus(error);
     Bt_Refresh->setEnabled(true);
-    Bt_Cancel->setEnabled(true);
     SetBusy(false);
     m_stale = false;
     m_staticRead = error && error->Code == 0;
@@ -770,24 +769,15 @@ void TFM_DHCP::Bt_DelClick()
 
 // --- closing ---
 
-bool TFM_DHCP::mayClose() const
-{
-    // A page closed during a wait goes at once.
-    return IsClosing() || (!IsBusy() && !m_stale);
-}
-
 void TFM_DHCP::closeEvent(QCloseEvent* event)
 {
-    if (!mayClose()) {
-        event->ignore();
-        return;
-    }
+    // The page closes also while its lists are read: nothing it still receives is shown.
+    StopForClosing();
     PageForm::closeEvent(event);
 }
 
 void TFM_DHCP::reject()
 {
-    if (!mayClose())
-        return;
+    StopForClosing();
     PageForm::reject();
 }

@@ -19,7 +19,7 @@ class TFM_StaticIP;
 
 // Advanced \ DHCP Server: the server switch and the dynamic pool; the static pool (a fixed
 // MAC-to-address table edited through the entry dialog TFM_StaticIP); the addresses handed
-// out now. The page can be closed only when its static pool list is current.
+// out now.
 class TFM_DHCP : public PageForm
 {
     Q_OBJECT
@@ -73,7 +73,6 @@ private:
     void Bt_DelClick();
     // The static pool entry of the line chosen in the user list; null when none.
     QTreeWidgetItem* chosenEntry() const;
-    bool mayClose() const;
 
     DeRAVARequest2Edits* m_pool = nullptr;
     DeRAVARequest2Edits* m_switch = nullptr;

@@ -8,6 +8,7 @@
 #include "pages/TFM_MACAddr.h"
 #include "snmp/SnmpVarDesc.h"
 
+#include <QCloseEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -255,11 +256,22 @@ void TFM_FilterMAC::Bt_DelClick()
         SetBusy(false);
 }
 
+void TFM_FilterMAC::closeEvent(QCloseEvent* event)
+{
+    StopForClosing();
+    PageForm::closeEvent(event);
+}
+
+void TFM_FilterMAC::reject()
+{
+    StopForClosing();
+    PageForm::reject();
+}
+
 void TFM_FilterMAC::done(int result)
 {
-    if (IsBusy())
-        return;
     // Nothing the requests still receive is acted on.
+    StopForClosing();
     if (m_list)
         m_list->Request.Enabled = 0;
     if (m_userList)

@@ -197,15 +197,24 @@ TEST_F(DhcpPage, ClosesAfterFailuresOnAnAbsentDevice)
     EXPECT_TRUE(closePage());
 }
 
-// While the static pool is being read the page stays open; once read it closes.
-TEST_F(DhcpPage, RefusesToCloseWhileTheStaticPoolIsRead)
+// While the static pool is being read the page closes at once, by its Cancel button too.
+TEST_F(DhcpPage, ClosesAtOnceWhileTheStaticPoolIsRead)
 {
     startModule({QStringLiteral("--profile"), QStringLiteral("B"), QStringLiteral("--delay"),
                  QStringLiteral("20")});
-    ASSERT_NE(open<TFM_DHCP>(QStringLiteral("adDHCPServer2"), 0), nullptr);
-    EXPECT_FALSE(closePage());
-    EXPECT_TRUE(waitIdle());
-    EXPECT_TRUE(closePage());
+    for (bool byCancel : {false, true}) {
+        SCOPED_TRACE(byCancel);
+        auto* page = open<TFM_DHCP>(QStringLiteral("adDHCPServer2"), 0);
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return page->IsBusy(); }, 15000));
+        if (byCancel) {
+            press("Bt_Cancel");
+            EXPECT_FALSE(page->isVisible());
+            m_page.reset();
+        } else {
+            EXPECT_TRUE(closePage());
+        }
+    }
 }
 
 // --- the static pool ---

@@ -177,17 +177,21 @@ TEST_F(StatusPagesTest, ClientInfoListsStationsByProfile)
     }
 }
 
-// A device that does not answer ends the collection with the time-out text; until then the
-// window refuses to close, afterwards it closes.
+// A device that does not answer ends the collection with the time-out text; the window can
+// be closed at any time, also while a collection runs.
 TEST_F(StatusPagesTest, ClientInfoWithSilentDeviceTimesOutAndCloses)
 {
     startModule({QStringLiteral("--restart-time"), QStringLiteral("120")});
     ASSERT_TRUE(setDeviceInteger(kSysRestartOid, 1));
-    m_page = PageRegistry::instance().create(QStringLiteral("TClientInformation"), *m_form);
-    ASSERT_NE(m_page, nullptr);
-    m_page->show();
-    EXPECT_EQ(statusText(), QStringLiteral("Detect Client Info..."));
-    EXPECT_FALSE(closePage());
+    for (bool closeDuringCollection : {true, false}) {
+        m_page = PageRegistry::instance().create(QStringLiteral("TClientInformation"), *m_form);
+        ASSERT_NE(m_page, nullptr);
+        m_page->show();
+        EXPECT_EQ(statusText(), QStringLiteral("Detect Client Info..."));
+        if (closeDuringCollection) {
+            EXPECT_TRUE(closePage());
+        }
+    }
     ASSERT_TRUE(waitIdle(60000));
     EXPECT_TRUE(statusText().startsWith(QStringLiteral("Detect timed out!")))
         << statusText().toStdString();
