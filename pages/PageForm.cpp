@@ -285,6 +285,8 @@ void PageForm::runOpening()
 
 void PageForm::closeEvent(QCloseEvent* event)
 {
+    if (m_closesWhileBusy)
+        StopForClosing();
     // Busy with a chain of its own: closing waits, unless the page closes during a wait.
     if (m_busy && !IsClosing()) {
         event->ignore();
@@ -295,6 +297,8 @@ void PageForm::closeEvent(QCloseEvent* event)
 
 void PageForm::reject()
 {
+    if (m_closesWhileBusy)
+        StopForClosing();
     if (m_busy && !IsClosing())
         return;
     QDialog::reject();

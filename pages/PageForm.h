@@ -98,6 +98,9 @@ public:
     // on the device): the page's requests stop and its busy flag is cleared, so that the
     // window closes at once.
     void StopForClosing();
+    // Closing the page (close button, Escape, reject) stops its work first (StopForClosing)
+    // instead of waiting while it is busy.
+    void SetClosesWhileBusy(bool closes) { m_closesWhileBusy = closes; }
 
     // --- shared windows and messages (through the message seam) ---
     // Shows the Please-wait window with the countdown (1.2-s ticks); the window sends the
@@ -153,4 +156,5 @@ private:
     std::function<void()> m_opening; // until it runs
     bool m_opened = true;            // the opening has run (or there is none)
     bool m_busy = false;
+    bool m_closesWhileBusy = false;
 };

@@ -4,7 +4,6 @@
 #include "snmp/CvOptionList.h"
 #include "snmp/DeRAVAError.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -130,6 +129,8 @@ TClientInformation::TClientInformation(TMainForm& mainForm)
     : PageForm(mainForm, QStringLiteral("Status \\ Client Info"))
 {
     setObjectName(QStringLiteral("ClientInformation"));
+    // The window closes also while a collection runs: what the device still sends is dropped.
+    SetClosesWhileBusy(true);
     setSizeGripEnabled(true);
     m_withSsid = capabilityNumber(QStringLiteral("Ed_ClientAddSSID"), 0) == 1;
 
@@ -281,16 +282,4 @@ void TClientInformation::Bt_RfrshClick()
 void TClientInformation::Bt_CloseClick()
 {
     close();
-}
-
-void TClientInformation::closeEvent(QCloseEvent* event)
-{
-    StopForClosing();
-    PageForm::closeEvent(event);
-}
-
-void TClientInformation::reject()
-{
-    StopForClosing();
-    PageForm::reject();
 }

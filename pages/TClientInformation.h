@@ -32,11 +32,6 @@ public:
     QPushButton* Bt_Rfrsh = nullptr;
     QPushButton* Bt_Close = nullptr;
 
-protected:
-    // The window closes also while a collection runs: what the device still sends is dropped.
-    void closeEvent(QCloseEvent* event) override;
-    void reject() override;
-
 private:
     void startCollection();
     // The end of a collection, successful or not: the count is shown.

@@ -11,7 +11,6 @@
 #include "pages/TFM_StaticIP.h"
 #include "shell/TMainForm.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -92,6 +91,8 @@ TFM_DHCP::TFM_DHCP(TMainForm& mainForm)
     : PageForm(mainForm, QStringLiteral("Advanced \\ DHCP Server"))
 {
     setObjectName(QStringLiteral("TFM_DHCP"));
+    // The page closes also while its lists are read: nothing it still receives is shown.
+    SetClosesWhileBusy(true);
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     TabSheet1 = new QWidget(PageControl1);
@@ -768,16 +769,3 @@ void TFM_DHCP::Bt_DelClick()
 }
 
 // --- closing ---
-
-void TFM_DHCP::closeEvent(QCloseEvent* event)
-{
-    // The page closes also while its lists are read: nothing it still receives is shown.
-    StopForClosing();
-    PageForm::closeEvent(event);
-}
-
-void TFM_DHCP::reject()
-{
-    StopForClosing();
-    PageForm::reject();
-}

@@ -32,10 +32,6 @@ public:
     // The static pool lists are being read again after a write (or were never read).
     bool isStale() const { return m_stale; }
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    void reject() override;
-
 private:
     void buildDynamicTab(QWidget* tab);
     void buildStaticTab(QWidget* tab);

@@ -8,7 +8,6 @@
 #include "pages/TFM_MACAddr.h"
 #include "snmp/SnmpVarDesc.h"
 
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,6 +37,8 @@ TFM_FilterMAC::TFM_FilterMAC(PageForm& opener)
     : PageForm(opener.mainForm(), QStringLiteral("IEEE 802.11g MAC Address Table"))
 {
     setObjectName(QStringLiteral("TFM_FilterMAC"));
+    // The window closes also while the list is read or written.
+    SetClosesWhileBusy(true);
     // A window of the filter page, above it.
     setParent(&opener, windowFlags());
 
@@ -254,18 +255,6 @@ void TFM_FilterMAC::Bt_DelClick()
     Guard([this, &started] { started = m_list->Apply(false, true, QString()); });
     if (!started && !m_list->Busy)
         SetBusy(false);
-}
-
-void TFM_FilterMAC::closeEvent(QCloseEvent* event)
-{
-    StopForClosing();
-    PageForm::closeEvent(event);
-}
-
-void TFM_FilterMAC::reject()
-{
-    StopForClosing();
-    PageForm::reject();
 }
 
 void TFM_FilterMAC::done(int result)

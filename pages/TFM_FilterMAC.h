@@ -36,9 +36,6 @@ public:
     QTreeWidget* fullList() const { return LV_StaticPoolSet; }
 
 protected:
-    // The window closes also while the list is read or written.
-    void closeEvent(QCloseEvent* event) override;
-    void reject() override;
     void done(int result) override;
 
 private:

@@ -5,7 +5,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -50,15 +49,6 @@ public:
         for (const QString& name : kAdminObjects)
             values << name + QLatin1Char('=') + state.value(name);
         return values.join(QLatin1Char(' '));
-    }
-    // Ends the module and the device; the next start begins with factory values.
-    void restartFresh()
-    {
-        m_page.reset();
-        m_form.reset();
-        m_device.stop();
-        QFile::remove(m_device.statePath());
-        seam().messages.clear();
     }
     QLineEdit* edit(const char* name) const { return control<QLineEdit>(name); }
     // Applies and records whether the restart wait was shown.
@@ -183,7 +173,7 @@ TEST_F(AdminPage, NewPageConsoleChoices)
                            state.value(QStringLiteral("timeout.0")),
                            state.value(QStringLiteral("ssh.0"))),
                   QLatin1String(c.expected));
-        restartFresh();
+        endModule();
     }
 }
 
@@ -259,7 +249,7 @@ TEST_F(AdminPage, OldPage)
         EXPECT_EQ(deviceState(QStringLiteral("admUserName.0")) + QLatin1Char(' ') +
                       deviceState(QStringLiteral("admPassword.0")),
                   QLatin1String(c.device));
-        restartFresh();
+        endModule();
     }
 }
 
@@ -320,7 +310,7 @@ TEST_F(AdminPage, LongLoginIsNeitherCutNorWrittenBackCut)
         EXPECT_EQ(deviceState(QStringLiteral("admUserName.0")) + QLatin1Char(' ') +
                       deviceState(QStringLiteral("admPassword.0")),
                   c.deviceAfter);
-        restartFresh();
+        endModule();
     }
 }
 
@@ -397,6 +387,6 @@ TEST_F(AdminPage, FailingWrites)
                       QLatin1String(c.after));
         else
             EXPECT_EQ(adminState(), QLatin1String(c.after));
-        restartFresh();
+        endModule();
     }
 }

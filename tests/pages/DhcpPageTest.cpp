@@ -4,12 +4,12 @@
 #include "pages/TFM_StaticIP.h"
 
 #include <QComboBox>
-#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
+#include <functional>
 
 namespace {
 
@@ -72,6 +72,21 @@ protected:
                 out << it.key() + QLatin1Char('=') + state.value(it.key());
         out.sort();
         return out.join(QLatin1Char(' ')).toStdString();
+    }
+
+    // Answers the entry dialog with an address for a new MAC and applies it; other windows
+    // are accepted.
+    static std::function<int(QDialog*)> addingEntry(const QString& ip)
+    {
+        return [ip](QDialog* dialog) {
+            auto* entry = qobject_cast<TFM_StaticIP*>(dialog);
+            if (!entry)
+                return int(QDialog::Accepted);
+            entry->Ed_AsgIP->setText(ip);
+            entry->Ed_AsgMac->setText(QStringLiteral("00A0C5AABBCC"));
+            entry->Apply->click();
+            return int(QDialog::Accepted);
+        };
     }
 
     ScopedEchoScript m_network;
@@ -367,15 +382,7 @@ TEST_F(DhcpPage, PoolCheckWaitsForTheStaticListAfterAWrite)
                  QStringLiteral("100")});
     TFM_DHCP* page = openDhcp();
     ASSERT_NE(page, nullptr);
-    seam().onModal = [](QDialog* dialog) {
-        auto* entry = qobject_cast<TFM_StaticIP*>(dialog);
-        if (!entry)
-            return int(QDialog::Accepted);
-        entry->Ed_AsgIP->setText(QStringLiteral("192.168.0.30"));
-        entry->Ed_AsgMac->setText(QStringLiteral("00A0C5AABBCC"));
-        entry->Apply->click();
-        return int(QDialog::Accepted);
-    };
+    seam().onModal = addingEntry(QStringLiteral("192.168.0.30"));
     control<QPushButton>("Bt_Add")->click();
     auto* entries = control<QTreeWidget>("LV_StaticPoolSet");
     // The write went out and the list is being read again.
@@ -441,23 +448,11 @@ TEST_F(DhcpPage, UnreadValuesRefuseTheWrite)
         }
         edit("Ed_IPAF")->setText(QStringLiteral("192.168.0.200"));
         edit("Ed_PoolRan")->setText(QStringLiteral("20"));
-        seam().onModal = [](QDialog* dialog) {
-            auto* entry = qobject_cast<TFM_StaticIP*>(dialog);
-            if (!entry)
-                return int(QDialog::Accepted);
-            entry->Ed_AsgIP->setText(QStringLiteral("192.168.0.30"));
-            entry->Ed_AsgMac->setText(QStringLiteral("00A0C5AABBCC"));
-            entry->Apply->click();
-            return int(QDialog::Accepted);
-        };
+        seam().onModal = addingEntry(QStringLiteral("192.168.0.30"));
         click(c.button);
         EXPECT_EQ(messageTexts().join(QLatin1Char('|')), QLatin1String(c.message));
         EXPECT_EQ(deviceState(), before);
-        m_page.reset();
-        m_form.reset();
-        m_device.stop();
-        QFile::remove(m_device.statePath());
-        seam().messages.clear();
+        endModule();
     }
 }
 

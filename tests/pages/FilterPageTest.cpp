@@ -6,7 +6,6 @@
 #include "shell/TFM_Waiting.h"
 
 #include <QComboBox>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -230,11 +229,7 @@ TEST_F(FilterPage, MacListEdits)
             if (mac != zero)
                 expected << QString::number(expected.size() + 1) + QLatin1Char(' ') + mac;
         EXPECT_EQ(shown.join(", "), expected.join(", "));
-        m_page.reset();
-        m_form.reset();
-        m_device.stop();
-        QFile::remove(m_device.statePath()); // the next case starts from factory values
-        seam().messages.clear();
+        endModule(); // the next case starts from factory values
     }
 }
 

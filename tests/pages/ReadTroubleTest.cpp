@@ -8,7 +8,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -83,12 +82,7 @@ TEST_F(ReadTrouble, UnreadSettingsAreNeitherShownNorWritten)
             EXPECT_EQ(deviceState(), before);
             EXPECT_EQ(seam().modalCount, 0);
         }
-        m_page.reset();
-        m_form.reset();
-        m_device.stop();
-        QFile::remove(m_device.statePath());
-        seam().messages.clear();
-        seam().modalCount = 0;
+        endModule();
     }
 }
 
@@ -127,10 +121,7 @@ TEST_F(ReadTrouble, PagesOnASlowDevice)
             shown = box->currentText();
         EXPECT_EQ(shown, QLatin1String(p.expected));
         EXPECT_TRUE(messageTexts().isEmpty()) << messageTexts().join(" | ").toStdString();
-        m_page.reset();
-        m_form.reset();
-        m_device.stop();
-        QFile::remove(m_device.statePath());
+        endModule();
     }
 }
 

@@ -4,7 +4,6 @@
 #include "pages/TFM_Static.h"
 #include "shell/PageRegistry.h"
 
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,13 +18,6 @@ const QString kSuperModeOid = QStringLiteral("1.3.6.1.4.1.32473.11.37.4.2.3.1.11
 class StatusPagesTest : public PageFixture
 {
 protected:
-    void endModule()
-    {
-        m_page.reset();
-        m_form.reset();
-        m_device.stop();
-        QFile::remove(m_device.statePath());
-    }
     // The rows of the client list the user sees, one text per row with " | " between columns.
     QStringList userRows() const
     {
