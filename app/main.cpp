@@ -8,10 +8,12 @@
 #include "tftp/TransferServer.h"
 #include "transfer/TransferPage.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTextStream>
 #include <QTimer>
@@ -66,38 +68,71 @@ bool startUploadScreenshot(QDialog& page, const QString& path)
 
 // TARVO_SCREENSHOT_PAGE=<window class>: once the capability cells are read, opens that page
 // without a modal loop and saves its picture (instead of the main window's) when its values
-// have arrived, or after 20 s.
+// have arrived, or after 20 s. With TARVO_SCREENSHOT_PRESS=<button>[,<button>...] the buttons
+// are pressed in turn, each in the window on top once its values have arrived (the page, then
+// the windows the presses open), and the picture is of the last window opened.
 void arrangePageScreenshot(TMainForm& form, const QString& pageName, const QString& path)
 {
     auto* timer = new QTimer(&form);
     auto waited = std::make_shared<QElapsedTimer>();
     waited->start();
     auto page = std::make_shared<std::unique_ptr<QDialog>>();
-    QObject::connect(timer, &QTimer::timeout, &form, [&form, timer, waited, page, pageName, path] {
-        if (!*page) {
-            if (!form.cell(QStringLiteral("Ed_FwVer")).startsWith(QLatin1Char('v')) &&
-                waited->elapsed() < 10000)
-                return;
-            *page = PageRegistry::instance().create(pageName, form);
+    const QStringList presses =
+        qEnvironmentVariable("TARVO_SCREENSHOT_PRESS").split(QLatin1Char(','), Qt::SkipEmptyParts);
+    auto pressed = std::make_shared<qsizetype>(0);
+    auto shown = std::make_shared<QPointer<QWidget>>();
+    const auto fail = [timer](const QString& text) {
+        timer->stop();
+        QTextStream(stderr) << "tarvo600: " << text << Qt::endl;
+        QCoreApplication::exit(1);
+    };
+    QObject::connect(
+        timer, &QTimer::timeout, &form,
+        [&form, timer, waited, page, pageName, path, presses, pressed, shown, fail] {
             if (!*page) {
-                timer->stop();
-                QTextStream(stderr) << "tarvo600: no page " << pageName << Qt::endl;
-                QCoreApplication::exit(1);
+                if (!form.cell(QStringLiteral("Ed_FwVer")).startsWith(QLatin1Char('v')) &&
+                    waited->elapsed() < 10000)
+                    return;
+                *page = PageRegistry::instance().create(pageName, form);
+                if (!*page)
+                    return fail(QStringLiteral("no page ") + pageName);
+                (*page)->show();
+                *shown = page->get();
+                waited->restart();
+                if (startUploadScreenshot(**page, path))
+                    timer->stop();
                 return;
             }
-            (*page)->show();
-            waited->restart();
-            if (startUploadScreenshot(**page, path))
-                timer->stop();
-            return;
-        }
-        auto* pageForm = qobject_cast<PageForm*>(page->get());
-        if (pageForm && !pageForm->IsIdle() && waited->elapsed() < 20000)
-            return;
-        timer->stop();
-        // One more round of events so that the last values are painted.
-        QTimer::singleShot(300, &form, [page, path] { saveScreenshot(**page, path); });
-    });
+            // The window on top: the page, or the modal window a press opened.
+            QWidget* top = QApplication::activeModalWidget();
+            if (!top)
+                top = page->get();
+            if (top != *shown) {
+                *shown = top;
+                waited->restart();
+                return;
+            }
+            auto* pageForm = qobject_cast<PageForm*>(top);
+            if (pageForm && !pageForm->IsIdle() && waited->elapsed() < 20000)
+                return;
+            if (*pressed < presses.size()) {
+                const QString name = presses.at((*pressed)++);
+                auto* button = top->findChild<QAbstractButton*>(name);
+                if (!button || !button->isEnabled())
+                    return fail(QStringLiteral("no enabled button ") + name +
+                                QStringLiteral(" in ") + top->objectName());
+                waited->restart();
+                // The press may open a modal window: its loop runs this timer on.
+                QTimer::singleShot(0, button, &QAbstractButton::click);
+                return;
+            }
+            timer->stop();
+            // One more round of events so that the last values are painted.
+            QTimer::singleShot(300, &form, [shown, path] {
+                if (*shown)
+                    saveScreenshot(**shown, path);
+            });
+        });
     timer->start(100);
 }
 

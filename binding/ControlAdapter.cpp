@@ -91,28 +91,7 @@ class LineEditAdapter final : public ControlAdapter
 public:
     explicit LineEditAdapter(QLineEdit* edit) : ControlAdapter(edit, Kind::Edit), m_edit(edit) {}
     QString text() const override { return m_edit->text(); }
-    // A value longer than the edit's maximum length is shown whole (QLineEdit would cut it,
-    // and an apply would then write the cut text back): the limit is raised for as long as
-    // such a value is shown, and the edit's own limit comes back with the next value that
-    // fits. The length checks of the edit's rule still refuse a too long text the user leaves.
-    void setText(const QString& text) override
-    {
-        const char* const kOwnLimit = OwnMaxLengthProperty;
-        const QVariant saved = m_edit->property(kOwnLimit);
-        const int limit = saved.isValid() ? saved.toInt() : m_edit->maxLength();
-        if (text.size() > limit) {
-            if (!saved.isValid())
-                m_edit->setProperty(kOwnLimit, limit);
-            m_edit->setMaxLength(int(text.size()));
-            m_edit->setText(text);
-            return;
-        }
-        m_edit->setText(text);
-        if (saved.isValid()) {
-            m_edit->setMaxLength(limit);
-            m_edit->setProperty(kOwnLimit, QVariant());
-        }
-    }
+    void setText(const QString& text) override { ShowWhole(m_edit, text); }
 
 private:
     QLineEdit* m_edit;
@@ -198,6 +177,35 @@ std::unique_ptr<ControlAdapter> ControlAdapter::create(QWidget* widget)
         break;
     }
     return std::make_unique<OtherAdapter>(widget);
+}
+
+void ControlAdapter::ShowWhole(QLineEdit* edit, const QString& text)
+{
+    const QVariant saved = edit->property(OwnMaxLengthProperty);
+    const int limit = saved.isValid() ? saved.toInt() : edit->maxLength();
+    if (text.size() > limit) {
+        if (!saved.isValid())
+            edit->setProperty(OwnMaxLengthProperty, limit);
+        edit->setMaxLength(int(text.size()));
+        edit->setText(text);
+        return;
+    }
+    edit->setText(text);
+    if (saved.isValid()) {
+        edit->setMaxLength(limit);
+        edit->setProperty(OwnMaxLengthProperty, QVariant());
+    }
+}
+
+void ControlAdapter::SetOwnMaxLength(QLineEdit* edit, int length)
+{
+    if (edit->text().size() > length) {
+        edit->setProperty(OwnMaxLengthProperty, length);
+        edit->setMaxLength(int(edit->text().size()));
+        return;
+    }
+    edit->setProperty(OwnMaxLengthProperty, QVariant());
+    edit->setMaxLength(length);
 }
 
 void ControlAdapter::setEnabled(bool enabled)

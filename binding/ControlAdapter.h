@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <memory>
 
+class QLineEdit;
 class QWidget;
 
 // Uniform access to the controls that bound requests fill and read: a caption or text,
@@ -34,6 +35,15 @@ public:
     // Property of an edit whose maximum length is raised to show a longer value: the edit's
     // own limit, restored when a value that fits is shown.
     static constexpr const char* OwnMaxLengthProperty = "tarvoOwnMaxLength";
+
+    // Shows a text in an edit whole: a text longer than the edit's own maximum length raises
+    // the limit for as long as it is shown (QLineEdit would cut it, and an apply would then
+    // write the cut text back); the own limit comes back with the next text that fits.
+    static void ShowWhole(QLineEdit* edit, const QString& text);
+    // Gives an edit its own maximum length without cutting what it shows: a longer text keeps
+    // a raised limit until a text that fits is shown. The page's length check refuses a too
+    // long text the user leaves.
+    static void SetOwnMaxLength(QLineEdit* edit, int length);
 
     // The adapter for a widget; never null (unknown widgets get kind Other).
     static std::unique_ptr<ControlAdapter> create(QWidget* widget);

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <algorithm>
 
 namespace {
@@ -100,16 +101,37 @@ TEditsPanel::TEditsPanel(QWidget* parent, DeRAVARequest2Edits* editCtrl)
 
 void TEditsPanel::showValueBeginnings()
 {
+    int needed = 0;
     for (const Row& row : m_rows) {
         auto* edit = qobject_cast<QLineEdit*>(row.Value);
         if (!edit)
             continue;
         if (!edit->hasFocus())
             edit->setCursorPosition(0);
-        // A locked value wider than its edit can still be read whole.
-        if (row.Locked)
-            edit->setToolTip(edit->text());
+        if (!row.Locked || row.Skipped)
+            continue;
+        // A locked value can always be read whole: as the tool tip and by assistive
+        // technology, and on screen as far as the window may grow.
+        edit->setToolTip(edit->text());
+        edit->setAccessibleDescription(edit->text());
+        needed = std::max(needed, WholeTextWidth(edit));
     }
+    if (needed > m_valueWidth)
+        emit lockedValuesNeedWidth(needed);
+}
+
+int TEditsPanel::WholeTextWidth(const QWidget* value)
+{
+    const auto* edit = qobject_cast<const QLineEdit*>(value);
+    if (!edit)
+        return value->sizeHint().width();
+    // The text, the edit's text margins, its frame and the inner margin QLineEdit keeps on
+    // both sides, and a little room for the cursor.
+    constexpr int kInnerMargins = 2 * 2 + 2;
+    const QMargins margins = edit->textMargins();
+    const int frame = 2 * edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+    return edit->fontMetrics().horizontalAdvance(edit->text()) + margins.left() + margins.right() +
+           frame + kInnerMargins;
 }
 
 void TEditsPanel::buildRows()

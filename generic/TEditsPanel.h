@@ -72,6 +72,14 @@ public:
     // Sends the variables of the checked rows (see the source for the exact steps).
     void SetChecked();
 
+    // The width a value control needs to show its whole text (edits; others their size hint).
+    static int WholeTextWidth(const QWidget* value);
+
+signals:
+    // A refresh showed a locked value wider than the value controls: the width that shows
+    // every locked value whole.
+    void lockedValuesNeedWidth(int width);
+
 private:
     void buildRows();
     void setChecks(bool checked);

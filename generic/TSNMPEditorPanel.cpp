@@ -5,6 +5,7 @@
 #include "generic/TEditsPanel.h"
 
 #include <QPushButton>
+#include <algorithm>
 
 TSNMPEditorPanel::TSNMPEditorPanel(QWidget* owner, std::unique_ptr<DeRAVARequest2Edits> request)
     : TSNMPPanel(owner, std::move(request))
@@ -21,6 +22,14 @@ TSNMPEditorPanel::TSNMPEditorPanel(QWidget* owner, std::unique_ptr<DeRAVARequest
             &TEditsPanel::CheckAll);
     connect(buttons->button(TCtrlBtnPanel::ClearChecks), &QPushButton::clicked, m_edits,
             &TEditsPanel::ClearChecks);
+    // Long read-only values are shown whole: the value column grows as far as the window
+    // may (their tool tip holds the rest).
+    connect(m_edits, &TEditsPanel::lockedValuesNeedWidth, this, [this](int width) {
+        const int room = MaxClientWidth - (PanelSize().width() - m_edits->ValueWidth());
+        const int wanted = std::min(width, room);
+        if (wanted > m_edits->ValueWidth())
+            SetValueWidth(wanted);
+    });
 }
 
 QSize TSNMPEditorPanel::editorSize() const

@@ -7,10 +7,13 @@
 #include "shell/TMainForm.h"
 #include "snmp/DeRAVAException.h"
 #include "snmp/RequestChain.h"
+#include "snmp/SnmpWait.h"
 
 #include <QAccessible>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -171,6 +174,15 @@ void PageForm::ShowPleaseWait(int countdown, bool ownRestart, const QString& lin
     MessageSeam::current().execModal(&waiting);
 }
 
+bool PageForm::WaitUntilDone(DeRAVARequest2Controls* request, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    SnmpWait::GateScope gate;
+    while (request->Busy && !deadline.hasExpired() && !IsClosing())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    return !request->Busy;
+}
+
 void PageForm::RefuseUnread()
 {
     ShowStatus(kUnreadRefusal);
@@ -203,6 +215,15 @@ void PageForm::SetReadOnlyLook(QLineEdit* edit, bool readOnly)
     edit->setPalette(palette);
 }
 
+void PageForm::ShowUnread(QCheckBox* box)
+{
+    box->setCheckState(Qt::PartiallyChecked);
+    // The user's first click chooses a state; from then on it has two.
+    QObject::connect(
+        box, &QCheckBox::clicked, box, [box] { box->setTristate(false); },
+        Qt::SingleShotConnection);
+}
+
 void PageForm::Name(QWidget* control, const QString& caption)
 {
     QString name = caption.trimmed();
@@ -224,6 +245,12 @@ QLabel* PageForm::Captioned(QWidget* control, const QString& caption, const char
 bool PageForm::IsClosing() const
 {
     return m_chain->isCancelled();
+}
+
+void PageForm::StopForClosing()
+{
+    m_chain->cancel();
+    m_busy = false;
 }
 
 void PageForm::OpenWith(std::function<void()> opening)
@@ -258,6 +285,8 @@ void PageForm::runOpening()
 
 void PageForm::closeEvent(QCloseEvent* event)
 {
+    if (m_closesWhileBusy)
+        StopForClosing();
     // Busy with a chain of its own: closing waits, unless the page closes during a wait.
     if (m_busy && !IsClosing()) {
         event->ignore();
@@ -268,6 +297,8 @@ void PageForm::closeEvent(QCloseEvent* event)
 
 void PageForm::reject()
 {
+    if (m_closesWhileBusy)
+        StopForClosing();
     if (m_busy && !IsClosing())
         return;
     QDialog::reject();

@@ -12,6 +12,7 @@
 class DeRAVARequest2Controls;
 class DeRAVARequest2Edits;
 class QBoxLayout;
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -93,12 +94,24 @@ public:
     // The window closes while its handler still runs (closed during a wait): every request
     // of the page fails at once, and nothing more is shown.
     bool IsClosing() const;
+    // For pages that may close while work of their own runs (a list being read, a collection
+    // on the device): the page's requests stop and its busy flag is cleared, so that the
+    // window closes at once.
+    void StopForClosing();
+    // Closing the page (close button, Escape, reject) stops its work first (StopForClosing)
+    // instead of waiting while it is busy.
+    void SetClosesWhileBusy(bool closes) { m_closesWhileBusy = closes; }
 
     // --- shared windows and messages (through the message seam) ---
     // Shows the Please-wait window with the countdown (1.2-s ticks); the window sends the
     // restart itself when ownRestart. Texts replace its two message lines when not empty.
     void ShowPleaseWait(int countdown = 25, bool ownRestart = true, const QString& line2 = {},
                         const QString& line3 = {});
+    // Waits until the request's running asynchronous operations have ended, at most
+    // timeoutMs: the windows paint and answers arrive, user input waits except closing the
+    // page. False when they have not ended (the time ran out, or the page closes).
+    bool WaitUntilDone(DeRAVARequest2Controls* request, int timeoutMs = kLongestWaitMs);
+    static constexpr int kLongestWaitMs = 120000;
     // Apply refused because settings it would write were not read from the device.
     void RefuseUnread();
     void Warn(const QString& caption, const QString& text);
@@ -113,6 +126,9 @@ public:
     // accessible name becomes the caption (without trailing blanks or colon).
     static QLabel* Captioned(QWidget* control, const QString& caption, const char* labelName,
                              QWidget* parent);
+    // A check box whose value could not be read shows neither state (partly checked) until
+    // the user sets one.
+    static void ShowUnread(QCheckBox* box);
     // Names a control for assistive technology when it has no caption label of its own.
     static void Name(QWidget* control, const QString& caption);
 
@@ -140,4 +156,5 @@ private:
     std::function<void()> m_opening; // until it runs
     bool m_opened = true;            // the opening has run (or there is none)
     bool m_busy = false;
+    bool m_closesWhileBusy = false;
 };

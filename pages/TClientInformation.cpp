@@ -69,6 +69,8 @@ TClientInformation::TClientInformation(TMainForm& mainForm)
     : PageForm(mainForm, QStringLiteral("Status \\ Client Info"))
 {
     setObjectName(QStringLiteral("ClientInformation"));
+    // The window closes also while a collection runs: what the device still sends is dropped.
+    SetClosesWhileBusy(true);
     setSizeGripEnabled(true);
     m_withSsid = capabilityNumber(QStringLiteral("Ed_ClientAddSSID"), 0) == 1;
 

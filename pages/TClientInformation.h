@@ -34,7 +34,7 @@ public:
 
 private:
     void startCollection();
-    // The end of a collection, successful or not: the count is shown and the window may close.
+    // The end of a collection, successful or not: the count is shown.
     void endCollection();
     void triggerDone(DeRAVAError* error);
     void tableDone(DeRAVAError* error);

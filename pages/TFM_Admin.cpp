@@ -9,6 +9,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+namespace {
+// Characters the user can type into the login boxes.
+constexpr int kLoginLength = 12;
+} // namespace
+
 TFM_Admin::TFM_Admin(TMainForm& mainForm) : PageForm(mainForm, QStringLiteral("Tools \\ Admin"))
 {
     setObjectName(QStringLiteral("TFM_Admin"));
@@ -27,6 +32,11 @@ TFM_Admin::TFM_Admin(TMainForm& mainForm) : PageForm(mainForm, QStringLiteral("T
     Ed_CNP = edit("Ed_CNP", true);
     Ed_Pwd = edit("Ed_Pwd", true);
     Ed_Pwd->hide();
+    // The limits come before the login is read: a longer name from the device is shown
+    // whole (the binding raises the limit for it) and the length check below judges it, so
+    // that nothing is cut and written back.
+    for (QLineEdit* box : {Ed_Usr, Ed_OPwd, Ed_NPwd, Ed_CNP})
+        box->setMaxLength(kLoginLength);
     int row = 0;
     for (auto [control, caption, label] : {std::tuple{Ed_Usr, "User Name", "La_Usr"},
                                            {Ed_OPwd, "Old Password", "La_OPwd"},
@@ -59,8 +69,6 @@ void TFM_Admin::FormCreate()
         if (!loginRead && failure.failed())
             m_login->ShowStatus(failure.failure().Message);
     });
-    for (QLineEdit* box : {Ed_Usr, Ed_OPwd, Ed_NPwd, Ed_CNP})
-        box->setMaxLength(12);
     // Without the device's login the old password cannot be checked, and a write would
     // blank the login.
     OK->setEnabled(loginRead);

@@ -1,5 +1,6 @@
 #include "pages/TFM_AdminNew.h"
 
+#include "binding/ControlAdapter.h"
 #include "binding/DeRAVARequest2Edits.h"
 #include "device/AdminLogin.h"
 #include "device/AdminTables.h"
@@ -101,10 +102,10 @@ TFM_AdminNew::TFM_AdminNew(TMainForm& mainForm)
     RB_SHH = new QRadioButton(QStringLiteral("SSH"), console);
     RB_SHH->setObjectName(QStringLiteral("RB_SHH"));
     RB_SHH->hide();
-    auto* protocols = new QButtonGroup(console);
+    m_protocols = new QButtonGroup(console);
     auto* radios = new QHBoxLayout;
     for (QRadioButton* radio : {RB_None, RB_Telnet, RB_SHH}) {
-        protocols->addButton(radio);
+        m_protocols->addButton(radio);
         radios->addWidget(radio);
         connect(radio, &QRadioButton::toggled, this, [this](bool checked) {
             if (checked)
@@ -163,20 +164,20 @@ void TFM_AdminNew::FormCreate()
         m_console = AddRequest(kConsoleTable, SnmpListKind::Scalars);
         m_console->BindOptionControl(kTelnetRow, CB_Telnet);
         m_console->BindOptionControl(kTimeoutRow, CB_Timeout);
-        m_console->Refresh();
+        m_consoleRead = m_console->Refresh();
 
         if (capabilityNumber(QStringLiteral("Ed_DelFunction"), 0) != 1) {
             m_ssh = AddRequest(kSshTable, SnmpListKind::Scalars);
             m_ssh->BindOptionControl(0, CB_SHH);
             m_sshOffered = true;
             RB_SHH->show();
-            m_ssh->Refresh();
+            m_sshRead = m_ssh->Refresh();
         }
 
         m_managers = AddRequest(kManagerTable, SnmpListKind::Instances);
         m_managers->BindFormat(0, QStringLiteral("%s"), Ed_IP1);
         m_managers->BindFormat(1, QStringLiteral("%s"), Ed_IP2);
-        m_managers->Refresh();
+        m_managersRead = m_managers->Refresh();
 
         m_login = AddRequest(AdminLogin::kTable, SnmpListKind::Scalars);
         m_login->BindFormat(AdminLogin::kUserName, QStringLiteral("%s"), Ed_Usr);
@@ -187,14 +188,17 @@ void TFM_AdminNew::FormCreate()
             if (!loginRead && failure.failed())
                 m_login->ShowStatus(failure.failure().Message);
         }
-        Ed_OPwd->setText(Ed_Pwd->text());
-        Ed_CNP->setText(Ed_Pwd->text());
-        Ed_NPwd->setText(Ed_Pwd->text());
+        // The boxes got their limits when they were made: a longer password is shown
+        // whole, and the length check of Apply judges it.
+        for (QLineEdit* box : {Ed_OPwd, Ed_CNP, Ed_NPwd})
+            ControlAdapter::ShowWhole(box, Ed_Pwd->text());
 
         // Read synchronously, so that its writes are confirmed before the next one starts.
         m_managerState = AddRequest(kManagerStateTable, SnmpListKind::Scalars);
         m_managerState->BindControl(0, CkBx_ManagerState);
-        m_managerState->Refresh();
+        m_managerStateRead = m_managerState->Refresh();
+        if (!m_managerStateRead)
+            ShowUnread(CkBx_ManagerState);
         blankAddressRule();
         CkBx_ManagerStateClick();
 
@@ -207,15 +211,12 @@ void TFM_AdminNew::FormCreate()
             m_trap->BindControl(kNotifyRow, CkBx_LBS);
             m_trapOffered = true;
             Grp_Snmp->show();
-            m_trap->Refresh();
+            m_trapRead = m_trap->Refresh();
+            if (!m_trapRead)
+                ShowUnread(CkBx_LBS);
             CkBx_LBSClick();
         }
     });
-    Ed_Usr->setMaxLength(64);
-    for (QLineEdit* password : {Ed_OPwd, Ed_NPwd, Ed_CNP})
-        password->setMaxLength(12);
-    for (QLineEdit* address : {Ed_IP1, Ed_IP2, Ed_TrapServIP})
-        address->setMaxLength(15);
     consoleRule();
     // Without the device's login the old password cannot be checked, and a write would
     // blank the login.
@@ -231,6 +232,15 @@ void TFM_AdminNew::blankAddressRule()
 
 void TFM_AdminNew::consoleRule()
 {
+    // A protocol the page could not read is not shown as chosen.
+    if (!m_consoleRead || (m_sshOffered && !m_sshRead)) {
+        m_protocols->setExclusive(false);
+        for (QRadioButton* radio : {RB_None, RB_Telnet, RB_SHH})
+            radio->setChecked(false);
+        m_protocols->setExclusive(true);
+        CB_Timeout->setEnabled(false);
+        return;
+    }
     if (CB_Telnet->currentIndex() != kOff) {
         RB_Telnet->setChecked(true);
         CB_Timeout->setEnabled(true);
@@ -241,6 +251,14 @@ void TFM_AdminNew::consoleRule()
         RB_None->setChecked(true);
         CB_Timeout->setEnabled(false);
     }
+}
+
+bool TFM_AdminNew::allRead() const
+{
+    // What Apply writes: the login (without it Apply is not offered), the restriction, the
+    // addresses when restricted, the trap settings when offered, the console.
+    return m_managerStateRead && (!m_writeManagers || m_managersRead) &&
+           (!m_trapOffered || m_trapRead) && m_consoleRead && (!m_sshOffered || m_sshRead);
 }
 
 void TFM_AdminNew::RB_NoneClick()
@@ -347,23 +365,6 @@ bool TFM_AdminNew::writeAll()
     const QString current = Ed_Pwd->text();
     Ed_Pwd->setText(AdminLogin::PasswordToWrite(current, Ed_NPwd->text(), Ed_CNP->text()));
 
-    DeRAVAVarList& console = m_console->Request.VarList;
-    console.Item(kTelnetRow).Access = SnmpAccess::ReadWrite;
-    if (RB_None->isChecked()) {
-        console.Item(kTimeoutRow).Access = SnmpAccess::Off;
-    } else {
-        // The device first turns both protocols off, then the chosen one on.
-        console.Item(kTimeoutRow).Access = SnmpAccess::ReadWrite;
-        CB_Telnet->setCurrentIndex(kOff);
-        CB_SHH->setCurrentIndex(kOff);
-        bool switchedOff = apply(m_console);
-        if (switchedOff && m_sshOffered)
-            switchedOff = apply(m_ssh);
-        RB_NoneClick();
-        if (!switchedOff)
-            return false;
-    }
-
     if (!apply(m_login)) {
         // The device keeps its password: so does the check of the next attempt.
         Ed_Pwd->setText(current);
@@ -375,6 +376,25 @@ bool TFM_AdminNew::writeAll()
         return false;
     if (m_trapOffered && !apply(m_trap))
         return false;
+
+    DeRAVAVarList& console = m_console->Request.VarList;
+    console.Item(kTelnetRow).Access = SnmpAccess::ReadWrite;
+    if (RB_None->isChecked()) {
+        console.Item(kTimeoutRow).Access = SnmpAccess::Off;
+    } else {
+        // The device first turns both protocols off, then the chosen one on. This comes
+        // right before the console write: a failed write before it leaves the console as
+        // the device had it, instead of switched off.
+        console.Item(kTimeoutRow).Access = SnmpAccess::ReadWrite;
+        CB_Telnet->setCurrentIndex(kOff);
+        CB_SHH->setCurrentIndex(kOff);
+        bool switchedOff = apply(m_console);
+        if (switchedOff && m_sshOffered)
+            switchedOff = apply(m_ssh);
+        RB_NoneClick();
+        if (!switchedOff)
+            return false;
+    }
     if (!apply(m_console))
         return false;
     if (m_sshOffered && !apply(m_ssh))
@@ -386,6 +406,9 @@ void TFM_AdminNew::OKClick()
 {
     if (!m_login)
         return;
+    // Settings the page could not read are never written back.
+    if (!allRead())
+        return RefuseUnread();
     if (!checkInput()) {
         blankAddressRule();
         return;

@@ -3,6 +3,7 @@
 #include "pages/PageForm.h"
 
 class DeRAVARequest2Edits;
+class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -38,6 +39,8 @@ private:
     // The writes of Apply in order; false at the first that failed.
     bool writeAll();
     bool apply(DeRAVARequest2Edits* request);
+    // Every setting Apply would write was read from the device.
+    bool allRead() const;
 
     DeRAVARequest2Edits* m_console = nullptr;
     DeRAVARequest2Edits* m_ssh = nullptr;
@@ -49,6 +52,12 @@ private:
     bool m_writeManagers = false;
     bool m_sshOffered = false;
     bool m_trapOffered = false;
+    // Which reads succeeded (the login's decides whether Apply is offered at all).
+    bool m_consoleRead = false;
+    bool m_sshRead = false;
+    bool m_managersRead = false;
+    bool m_managerStateRead = false;
+    bool m_trapRead = false;
 
     QLineEdit* Ed_Usr = nullptr;
     QLineEdit* Ed_OPwd = nullptr;
@@ -61,6 +70,7 @@ private:
     QRadioButton* RB_None = nullptr;
     QRadioButton* RB_Telnet = nullptr;
     QRadioButton* RB_SHH = nullptr;
+    QButtonGroup* m_protocols = nullptr;
     QComboBox* CB_Timeout = nullptr;
     QComboBox* CB_Telnet = nullptr;
     QComboBox* CB_SHH = nullptr;

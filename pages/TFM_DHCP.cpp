@@ -1,15 +1,16 @@
 #include "pages/TFM_DHCP.h"
 
+#include "binding/ControlAdapter.h"
 #include "binding/DeRAVARequest2Edits.h"
 #include "binding/MessageSeam.h"
 #include "binding/New_req2Edit.h"
+#include "binding/WaitGate.h"
 #include "device/DhcpTables.h"
 #include "device/PageChecks.h"
 #include "pages/AddressProbe.h"
 #include "pages/TFM_StaticIP.h"
 #include "shell/TMainForm.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -44,6 +45,7 @@ constexpr int kDomainLength = 63;
 constexpr qint64 kLeastLease = 60;
 constexpr qint64 kMostLease = 31536000;
 constexpr int kDeleteCountdown = 20;
+constexpr int kWriteCountdown = 15;
 
 QLineEdit* newEdit(const char* name, QWidget* parent)
 {
@@ -89,6 +91,8 @@ TFM_DHCP::TFM_DHCP(TMainForm& mainForm)
     : PageForm(mainForm, QStringLiteral("Advanced \\ DHCP Server"))
 {
     setObjectName(QStringLiteral("TFM_DHCP"));
+    // The page closes also while its lists are read: nothing it still receives is shown.
+    SetClosesWhileBusy(true);
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     TabSheet1 = new QWidget(PageControl1);
@@ -106,12 +110,13 @@ TFM_DHCP::TFM_DHCP(TMainForm& mainForm)
     buildMappingTab(TabSheet3);
     PageControl1->setCurrentWidget(TabSheet2);
 
-    // Nothing can be done, and the page cannot be closed, until the static pool is read.
+    // Nothing can be done until the static pool is read; the page can be closed at any time.
     SetBusy(true);
     m_stale = true;
     staticControls(false);
     CB_Fuction2->addItems({QStringLiteral("Disable"), QStringLiteral("Enable")});
-    for (QPushButton* button : {Bt_Apply, StaticApply, Bt_Refresh, Bt_Cancel})
+    CB_Fuction2->setCurrentIndex(-1); // it shows the switch once the switch has been read
+    for (QPushButton* button : {Bt_Apply, StaticApply, Bt_Refresh})
         button->setEnabled(false);
 
     connect(CB_Fuction1, &QComboBox::currentIndexChanged, this, [this] { CB_Fuction1Change(); });
@@ -189,6 +194,13 @@ void TFM_DHCP::buildDynamicTab(QWidget* tab)
     }
     grid->setColumnMinimumWidth(1, 200);
     layout->addStretch(1);
+    // Limits before the reads: a longer value from the device is shown whole (the binding
+    // raises the limit for it) and the checks of Apply judge it.
+    Ed_DomNa->setMaxLength(kDomainLength);
+    for (QLineEdit* edit : {Ed_IPAF, Ed_SubMask, Ed_Gateway, Ed_Wins, Ed_DNS})
+        edit->setMaxLength(kAddressLength);
+    Ed_PoolRan->setMaxLength(kRangeLength);
+    Ed_Lease->setMaxLength(kLeaseLength);
 
     Ed_ext = newEdit("Ed_ext", tab);
     Ed_ext->hide();
@@ -203,6 +215,7 @@ void TFM_DHCP::buildDynamicTab(QWidget* tab)
     buttons->addStretch(1);
     Bt_Apply = newButton("Bt_Apply", "Apply", tab);
     Bt_Cancel = newButton("Bt_Cancel", "Cancel", tab);
+    WaitGate::MarkCloseButton(Bt_Cancel); // it closes the page also while it waits
     buttons->addWidget(Bt_Apply);
     buttons->addWidget(Bt_Cancel);
     layout->addLayout(buttons);
@@ -291,16 +304,17 @@ void TFM_DHCP::FormCreate()
         m_pool->BindFormat(PoolDomain, QStringLiteral("%s"), Ed_DomNa);
         m_pool->BindFormat(PoolLease, QStringLiteral("%u"), Ed_Lease);
         m_pool->BindOptionControl(PoolStatus, CB_Status);
-        m_pool->Refresh();
+        m_poolRead = m_pool->Refresh();
 
         m_switch = AddRequest(kSwitch, SnmpListKind::Scalars);
         m_switch->BindOptionControl(0, CB_Fuction1);
-        if (m_switch->Refresh()) {
+        m_switchRead = m_switch->Refresh();
+        if (m_switchRead) {
             CB_Fuction2->setCurrentIndex(CB_Fuction1->currentIndex());
             enableRule();
         }
 
-        m_dialog = new TFM_StaticIP(*this);
+        createEntryDialog();
         m_static = AddRequest(kStaticPool, SnmpListKind::TableRow, 1, Mode::Asynchronous);
         m_static->SetStatusTarget(StatusBar2);
         m_static->BindListView(LV_StaticPoolSet, true);
@@ -360,45 +374,50 @@ void TFM_DHCP::FormCreate()
         m_address = AddRequest(kSystemAddress, SnmpListKind::Scalars, 0, Mode::Asynchronous);
         m_address->SetStatusTarget(nullptr);
         m_address->BindFormat(0, QStringLiteral("%s"), Ed_ext);
+        m_address->OnGetDone = [this](DeRAVARequest2Controls*, DeRAVAError* error) {
+            m_addressRead = error && error->Code == 0;
+        };
         m_address->Refresh();
     });
-    Ed_DomNa->setMaxLength(kDomainLength);
-    for (QLineEdit* edit : {Ed_IPAF, Ed_SubMask, Ed_Gateway, Ed_Wins, Ed_DNS})
-        edit->setMaxLength(kAddressLength);
-    Ed_PoolRan->setMaxLength(kRangeLength);
-    Ed_Lease->setMaxLength(kLeaseLength);
-    // When the first read of the static pool never got going, nothing will end it: the page
-    // must still be closable.
+    // When the first read of the static pool never got going, nothing will end it.
     if (!m_static || !m_static->Busy) {
         SetBusy(false);
         m_stale = false;
-        Bt_Cancel->setEnabled(true);
     }
 }
 
-// --- for the entry dialog ---
+// --- the entry dialog ---
 
-QString TFM_DHCP::poolStartText() const
+void TFM_DHCP::createEntryDialog()
 {
-    return Ed_IPAF->text();
+    TFM_StaticIP::PoolFacts facts;
+    facts.entries = LV_StaticPoolSet;
+    facts.poolStart = [this] { return Ed_IPAF->text(); };
+    facts.poolRange = [this] { return Ed_PoolRan->text(); };
+    facts.systemAddress = [this] { return knownSystemAddress(); };
+    m_dialog = new TFM_StaticIP(std::move(facts), this);
+    connect(m_dialog, &TFM_StaticIP::writeRequested, this, &TFM_DHCP::writeStaticEntry);
+    connect(m_dialog, &TFM_StaticIP::applyEnded, this, &TFM_DHCP::entryApplyEnded);
 }
 
-QString TFM_DHCP::poolRangeText() const
+QString TFM_DHCP::knownSystemAddress()
 {
-    return Ed_PoolRan->text();
+    if (m_address && m_address->Busy)
+        WaitUntilDone(m_address);
+    if (!m_addressRead && m_address && !IsClosing()) {
+        // Still on its way, or it failed: asked again, and waited for.
+        m_address->Async = 0;
+        m_addressRead = m_address->Refresh();
+        m_address->Async = 1;
+    }
+    return m_addressRead ? Ed_ext->text() : QString();
 }
 
-QString TFM_DHCP::systemAddressText() const
+bool TFM_DHCP::staticPoolCurrent()
 {
-    return Ed_ext->text();
-}
-
-void TFM_DHCP::chooseStaticRow(QTreeWidgetItem* item)
-{
-    // Chosen afresh, so that the entry's values are copied in even when it was chosen before.
-    LV_StaticPoolSet->clearSelection();
-    LV_StaticPoolSet->setCurrentItem(item);
-    item->setSelected(true);
+    if (m_static && m_static->Busy)
+        WaitUntilDone(m_static);
+    return m_staticRead && !m_stale && !IsClosing();
 }
 
 void TFM_DHCP::writeStaticEntry()
@@ -417,8 +436,12 @@ void TFM_DHCP::writeStaticEntry()
     });
 }
 
-void TFM_DHCP::endEntryWrite()
+void TFM_DHCP::entryApplyEnded()
 {
+    if (IsClosing())
+        return;
+    ShowPleaseWait(kWriteCountdown, false, QString(),
+                   QStringLiteral("But the device isn't restarting."));
     SetBusy(false);
 }
 
@@ -440,10 +463,10 @@ void TFM_DHCP::staticReadDone(DeRAVAError* error)
 {
     showStaticStatus(error);
     Bt_Refresh->setEnabled(true);
-    Bt_Cancel->setEnabled(true);
     SetBusy(false);
     m_stale = false;
-    if (!error || error->Code != 0)
+    m_staticRead = error && error->Code == 0;
+    if (!m_staticRead)
         return;
     staticControls(true);
     CB_Fuction2->setCurrentIndex(CB_Fuction1->currentIndex());
@@ -467,6 +490,7 @@ void TFM_DHCP::staticWriteDone(DeRAVAError* error)
 void TFM_DHCP::reloadStaticPool()
 {
     m_stale = true;
+    m_staticRead = false;
     Bt_Set->setEnabled(false);
     Bt_Del->setEnabled(false);
     Guard([this] {
@@ -522,8 +546,9 @@ void TFM_DHCP::enableRule()
     if (!staticOn)
         for (QPushButton* button : {Bt_Add, Bt_Set, Bt_Del})
             button->setEnabled(false);
-    Ed_PoolRan->setMaxLength(kRangeLength);
-    Ed_Lease->setMaxLength(kLeaseLength);
+    // Values already shown are not cut.
+    ControlAdapter::SetOwnMaxLength(Ed_PoolRan, kRangeLength);
+    ControlAdapter::SetOwnMaxLength(Ed_Lease, kLeaseLength);
 }
 
 void TFM_DHCP::CB_Fuction1Change()
@@ -566,6 +591,9 @@ void TFM_DHCP::Bt_ApplyClick()
 {
     if (!m_switch || !m_pool)
         return;
+    // Settings the page could not read are never written back.
+    if (!m_switchRead || (CB_Fuction1->currentIndex() == Enabled && !m_poolRead))
+        return RefuseUnread();
     Guard([this] {
         const auto refuse = [this](const QString& caption, const QString& text, QLineEdit* clear,
                                    QLineEdit* focus) {
@@ -586,23 +614,29 @@ void TFM_DHCP::Bt_ApplyClick()
                 return refuse(kWarning, rangeText, nullptr, Ed_PoolRan);
             // The pool may cover neither the device's own address nor a static entry; both
             // must be known to say so.
-            if (Ed_ext->text().isEmpty()) {
-                m_address->Async = 0;
-                m_address->Refresh();
-                m_address->Async = 1;
-            }
-            if (Ed_ext->text().isEmpty()) {
+            const QString systemAddress = knownSystemAddress();
+            if (IsClosing())
+                return;
+            if (systemAddress.isEmpty()) {
                 Warn(kWarning, QStringLiteral("The device's own address could not be read, so "
                                               "the pool cannot be checked. Nothing was written."));
                 return ShowStatus(QStringLiteral("Set Error!"));
             }
             const quint32 start = AddressToNumber(Ed_IPAF->text(), -1);
             const quint32 count = AddressToNumber(Ed_PoolRan->text(), -1);
-            if (InAddressRange(AddressToNumber(Ed_ext->text(), -1), start, count))
+            if (InAddressRange(AddressToNumber(systemAddress, -1), start, count))
                 return refuse(
                     kWarning,
                     QStringLiteral("Reject: The DHCP dynamic IP pool will cover system IP."),
                     nullptr, nullptr);
+            // After a write of the static pool its list is read again: the check waits for it.
+            if (!staticPoolCurrent()) {
+                if (IsClosing())
+                    return;
+                Warn(kWarning, QStringLiteral("The static pool could not be read, so the pool "
+                                              "cannot be checked. Nothing was written."));
+                return ShowStatus(QStringLiteral("Set Error!"));
+            }
             for (int row = 0; row < LV_StaticPoolSet->topLevelItemCount(); ++row) {
                 IPTemp->setText(LV_StaticPoolSet->topLevelItem(row)->text(ColumnIp));
                 if (IPTemp->text() != kFreeIpText &&
@@ -655,6 +689,8 @@ void TFM_DHCP::StaticApplyClick()
 {
     if (!m_switch)
         return;
+    if (!m_switchRead)
+        return RefuseUnread();
     Guard([this] {
         if (m_switch->Apply(true, true, QString()))
             ShowPleaseWait();
@@ -685,7 +721,7 @@ void TFM_DHCP::Bt_AddClick()
         if (!free && LV_StaticPoolSet->topLevelItemCount() > 0)
             return Warn(kWarning, QStringLiteral("The static pool is full!"));
         if (free)
-            chooseStaticRow(free);
+            TFM_StaticIP::ChooseEntry(LV_StaticPoolSet, free);
         m_dialog->prepare(TFM_StaticIP::Purpose::Adding);
         MessageSeam::current().execModal(m_dialog);
     });
@@ -699,7 +735,7 @@ void TFM_DHCP::Bt_SetClick()
         QTreeWidgetItem* entry = chosenEntry();
         if (!entry)
             return;
-        chooseStaticRow(entry);
+        TFM_StaticIP::ChooseEntry(LV_StaticPoolSet, entry);
         m_dialog->prepare(TFM_StaticIP::Purpose::Setting);
         MessageSeam::current().execModal(m_dialog);
     });
@@ -713,7 +749,7 @@ void TFM_DHCP::Bt_DelClick()
         QTreeWidgetItem* entry = chosenEntry();
         if (!entry)
             return;
-        chooseStaticRow(entry);
+        TFM_StaticIP::ChooseEntry(LV_StaticPoolSet, entry);
         m_stale = true;
         Bt_Set->setEnabled(false);
         Bt_Del->setEnabled(false);
@@ -733,24 +769,3 @@ void TFM_DHCP::Bt_DelClick()
 }
 
 // --- closing ---
-
-bool TFM_DHCP::mayClose() const
-{
-    return !IsBusy() && !m_stale;
-}
-
-void TFM_DHCP::closeEvent(QCloseEvent* event)
-{
-    if (!mayClose()) {
-        event->ignore();
-        return;
-    }
-    PageForm::closeEvent(event);
-}
-
-void TFM_DHCP::reject()
-{
-    if (!mayClose())
-        return;
-    PageForm::reject();
-}

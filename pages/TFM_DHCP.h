@@ -19,7 +19,7 @@ class TFM_StaticIP;
 
 // Advanced \ DHCP Server: the server switch and the dynamic pool; the static pool (a fixed
 // MAC-to-address table edited through the entry dialog TFM_StaticIP); the addresses handed
-// out now. The page can be closed only when its static pool list is current.
+// out now.
 class TFM_DHCP : public PageForm
 {
     Q_OBJECT
@@ -28,32 +28,26 @@ public:
     explicit TFM_DHCP(TMainForm& mainForm);
     ~TFM_DHCP() override;
 
-    // --- for the entry dialog ---
-    // Every entry of the static pool, with its device index (hidden under the user list).
-    QTreeWidget* staticPoolList() const { return LV_StaticPoolSet; }
-    QString poolStartText() const;
-    QString poolRangeText() const;
-    QString systemAddressText() const;
-    // Chooses an entry of the static pool: the binding copies it into the dialog.
-    void chooseStaticRow(QTreeWidgetItem* item);
-    // Writes the dialog's values into the chosen entry (the lists are read again when the
-    // write has completed).
-    void writeStaticEntry();
-    // The dialog's write has been handed over.
-    void endEntryWrite();
-
     TFM_StaticIP* entryDialog() const { return m_dialog; }
+    // The static pool lists are being read again after a write (or were never read).
     bool isStale() const { return m_stale; }
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    void reject() override;
 
 private:
     void buildDynamicTab(QWidget* tab);
     void buildStaticTab(QWidget* tab);
     void buildMappingTab(QWidget* tab);
     void FormCreate();
+    void createEntryDialog();
+    // Writes the entry dialog's values into the chosen entry (the lists are read again when
+    // the write has completed).
+    void writeStaticEntry();
+    // The dialog's apply has ended: the wait for the lists, then the page is usable again.
+    void entryApplyEnded();
+    // The device's own address, read again when it is not known yet; empty when unknown.
+    QString knownSystemAddress();
+    // Waits for a read of the static pool still on its way; true when the list holds the
+    // device's current entries.
+    bool staticPoolCurrent();
 
     void staticReadDone(DeRAVAError* error);
     void staticWriteDone(DeRAVAError* error);
@@ -75,7 +69,6 @@ private:
     void Bt_DelClick();
     // The static pool entry of the line chosen in the user list; null when none.
     QTreeWidgetItem* chosenEntry() const;
-    bool mayClose() const;
 
     DeRAVARequest2Edits* m_pool = nullptr;
     DeRAVARequest2Edits* m_switch = nullptr;
@@ -123,4 +116,9 @@ private:
 
     bool m_stale = true;
     bool m_reloadPending = false;
+    // The last read of each succeeded (what the page shows is the device's).
+    bool m_poolRead = false;
+    bool m_switchRead = false;
+    bool m_staticRead = false;
+    bool m_addressRead = false;
 };

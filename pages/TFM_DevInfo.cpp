@@ -108,7 +108,7 @@ void TFM_DevInfo::readAll()
     if (turbo == 0) {
         DeRAVARequest2Edits* superMode = AddRequest(kSuperMode, SnmpListKind::Scalars);
         superMode->BindFormat(0, QStringLiteral("%s"), Ed_SupModa);
-        superMode->Refresh();
+        m_superModeRead = superMode->Refresh();
     }
     // Synchronous: the shown super mode below depends on the answer.
     if (repeaterToSuper == 0) {
@@ -116,7 +116,7 @@ void TFM_DevInfo::readAll()
         mode->BindOptionControl(kApModeRow, CB_ApModea);
         mode->Request.VarList.Item(kApModeRow).Access = SnmpAccess::ReadWrite;
         mode->Request.VarList.Item(kModeSuperModeRow).Access = SnmpAccess::Off;
-        mode->Refresh();
+        m_modeRead = mode->Refresh();
     }
 
     m_radio = AddRequest(kRadioStatus, SnmpListKind::Instances);
@@ -128,7 +128,9 @@ void TFM_DevInfo::readAll()
         m_radio->Request.VarList.Item(row).Access = SnmpAccess::ReadWrite;
     if (turbo == 0)
         m_radio->Request.VarList.Item(kSuperModeRow).Access = SnmpAccess::Off;
-    m_radio->Refresh();
+    m_radioRead = m_radio->Refresh();
+    if (turbo != 0)
+        m_superModeRead = m_radioRead; // the radio status carries it
 
     Ed_SupModusa->setText(shownSuperMode());
 
@@ -142,6 +144,11 @@ void TFM_DevInfo::readAll()
 
 QString TFM_DevInfo::shownSuperMode() const
 {
+    // The words are derived from the super mode, the channel and maybe the AP mode: nothing
+    // is shown unless they were read.
+    const bool modeNeeded = capabilityNumber(QStringLiteral("Ed_RptModeToSuper"), 1) == 0;
+    if (!m_superModeRead || !m_radioRead || (modeNeeded && !m_modeRead))
+        return {};
     const QString read = Ed_SupModa->text();
     const bool disabled = read.startsWith(QLatin1String("Disable"));
     const bool repeaterWithoutSuper =
@@ -159,7 +166,9 @@ void TFM_DevInfo::Bt_RefaClick()
     Guard([this] {
         if (!m_radio)
             return;
-        m_radio->Refresh();
+        m_radioRead = m_radio->Refresh();
+        if (capabilityNumber(QStringLiteral("ED_Turbomode"), 0) != 0)
+            m_superModeRead = m_radioRead;
         // The channel or the super mode may have changed: the shown words follow them.
         Ed_SupModusa->setText(shownSuperMode());
     });

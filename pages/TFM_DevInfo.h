@@ -43,4 +43,8 @@ private:
     QString shownSuperMode() const;
 
     DeRAVARequest2Edits* m_radio = nullptr;
+    // The reads the shown super mode is derived from succeeded.
+    bool m_superModeRead = false;
+    bool m_radioRead = false;
+    bool m_modeRead = false;
 };

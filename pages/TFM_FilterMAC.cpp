@@ -1,5 +1,6 @@
 #include "pages/TFM_FilterMAC.h"
 
+#include "binding/ControlAdapter.h"
 #include "binding/DeRAVARequest2Edits.h"
 #include "binding/MessageSeam.h"
 #include "binding/New_req2Edit.h"
@@ -26,6 +27,8 @@ TFM_FilterMAC::TFM_FilterMAC(PageForm& opener)
     : PageForm(opener.mainForm(), QStringLiteral("IEEE 802.11g MAC Address Table"))
 {
     setObjectName(QStringLiteral("TFM_FilterMAC"));
+    // The window closes also while the list is read or written.
+    SetClosesWhileBusy(true);
     // A window of the filter page, above it.
     setParent(&opener, windowFlags());
 
@@ -198,7 +201,7 @@ bool TFM_FilterMAC::selectEntryOfUserLine()
 bool TFM_FilterMAC::showEntryDialog(const QString& caption)
 {
     m_dialog->setWindowTitle(caption);
-    m_dialog->Ed_MACAddr->setMaxLength(12);
+    ControlAdapter::SetOwnMaxLength(m_dialog->Ed_MACAddr, 12); // the entry's MAC stays whole
     m_dialog->Ed_MACAddr->selectAll();
     m_dialog->Ed_MACAddr->setFocus();
     return MessageSeam::current().execModal(m_dialog.get()) == QDialog::Accepted;
@@ -246,9 +249,8 @@ void TFM_FilterMAC::Bt_DelClick()
 
 void TFM_FilterMAC::done(int result)
 {
-    if (IsBusy())
-        return;
     // Nothing the requests still receive is acted on.
+    StopForClosing();
     if (m_list)
         m_list->Request.Enabled = 0;
     if (m_userList)

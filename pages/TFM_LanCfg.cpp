@@ -9,8 +9,6 @@
 #include "snmp/CvOptionList.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,8 +24,6 @@ using namespace LanTables;
 constexpr int kAddressLength = 15;
 constexpr int kStaticPoolTimeout = 10000; // hundredths of a second: a long table walk
 constexpr int kJudgeCountdown = 12;
-// Longest wait for a read that is still on its way after the Please-wait window closed.
-constexpr int kReadWaitMs = 120000;
 
 const QString kWarning = QStringLiteral("Warning");
 const QString kSetError = QStringLiteral("Set Error!");
@@ -61,6 +57,10 @@ TFM_LanCfg::TFM_LanCfg(TMainForm& mainForm) : PageForm(mainForm, QStringLiteral(
     LA_DefGW = Captioned(ED_DefGw, QStringLiteral("Default Gateway"), "LA_DefGW", this);
     grid->addWidget(LA_DefGW, 3, 0);
     grid->addWidget(ED_DefGw, 3, 1);
+    // Limits before the read: a value from the device is never cut (the binding shows a
+    // longer one whole).
+    for (QLineEdit* edit : {ED_IpAddr, ED_SubMask, ED_DefGw})
+        edit->setMaxLength(kAddressLength);
     grid->setColumnMinimumWidth(1, 180);
     grid->setRowStretch(4, 1);
 
@@ -117,13 +117,12 @@ void TFM_LanCfg::FormCreate()
             m_staticRead = error && error->Code == 0;
         };
 
-        if (m_main->Refresh()) {
+        m_mainRead = m_main->Refresh();
+        if (m_mainRead) {
             remember();
             applyVisibility();
         }
     });
-    for (QLineEdit* edit : {ED_IpAddr, ED_SubMask, ED_DefGw})
-        edit->setMaxLength(kAddressLength);
 }
 
 void TFM_LanCfg::remember()
@@ -151,6 +150,9 @@ void TFM_LanCfg::BT_LanCfgOkClick()
     // until this one has ended.
     if (!m_main || IsBusy())
         return;
+    // Nothing chosen because the settings could not be read: nothing to write.
+    if (CB_IPFrom->currentIndex() < 0 && !m_mainRead)
+        return RefuseUnread();
     SetBusy(true);
     const auto idle = qScopeGuard([this] { SetBusy(false); });
     Guard([this] {
@@ -176,11 +178,11 @@ void TFM_LanCfg::refuseAndReread(const QString& text)
 
 bool TFM_LanCfg::ensureRead(DeRAVARequest2Edits* request, bool& readOk)
 {
-    const QDeadlineTimer deadline(kReadWaitMs);
-    while (request->Busy && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-    if (readOk || request->Busy)
-        return readOk;
+    WaitUntilDone(request);
+    if (IsClosing() || request->Busy)
+        return false;
+    if (readOk)
+        return true;
     const quint8 async = request->Async;
     request->Async = 0;
     readOk = request->Refresh();
@@ -202,6 +204,8 @@ void TFM_LanCfg::applyStatic()
 
     // The pools must be known before an address can be judged against them.
     if (!ensureRead(m_pool, m_poolRead)) {
+        if (IsClosing())
+            return;
         Warn(kWarning, QStringLiteral("The DHCP server's pools could not be read, so the IP "
                                       "cannot be checked. Nothing was written."));
         return ShowStatus(kSetError);
@@ -228,6 +232,8 @@ void TFM_LanCfg::applyStatic()
         ShowPleaseWait(kJudgeCountdown, false, QStringLiteral("Please wait..."),
                        QStringLiteral("Judge the IP whether can be used."));
         if (!ensureRead(m_static, m_staticRead)) {
+            if (IsClosing())
+                return;
             Warn(kWarning, QStringLiteral("The static pool could not be read, so the IP cannot "
                                           "be checked. Nothing was written."));
             return ShowStatus(kSetError);

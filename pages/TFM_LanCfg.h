@@ -42,7 +42,7 @@ private:
     // The refusals after which the device's values return to the controls.
     void refuseAndReread(const QString& text);
     // Waits for an asynchronous read to end and reads again, synchronously, when it failed;
-    // true when the request holds the device's values.
+    // true when the request holds the device's values (false also when the page closes).
     bool ensureRead(DeRAVARequest2Edits* request, bool& readOk);
     void remember();
 
@@ -65,6 +65,7 @@ private:
 
     QString m_rememberedAddress;
     int m_rememberedSource = Static;
+    bool m_mainRead = false;
     bool m_poolRead = false;
     bool m_staticRead = false;
 };

@@ -1,11 +1,11 @@
 #include "pages/TFM_StaticIP.h"
 
+#include "binding/ControlAdapter.h"
 #include "binding/MessageSeam.h"
 #include "device/DhcpTables.h"
 #include "device/PageChecks.h"
 #include "pages/AddressProbe.h"
 #include "pages/PageForm.h"
-#include "pages/TFM_DHCP.h"
 #include "shell/TMainForm.h"
 
 #include <QComboBox>
@@ -26,7 +26,6 @@ const QString kFreeIp = QString::fromLatin1(DhcpTables::kFreeIp);
 constexpr int kAddressLength = 15;
 constexpr int kMacLength = 12;
 constexpr int kDomainLength = 63;
-constexpr int kWriteCountdown = 15;
 
 QLineEdit* newEdit(const char* name, int maxLength, QWidget* parent)
 {
@@ -44,7 +43,8 @@ bool isNone(const QString& text)
 
 } // namespace
 
-TFM_StaticIP::TFM_StaticIP(TFM_DHCP& page) : QDialog(&page), m_page(page)
+TFM_StaticIP::TFM_StaticIP(PoolFacts facts, QWidget* parent)
+    : QDialog(parent), m_facts(std::move(facts))
 {
     setObjectName(QStringLiteral("TFM_StaticIP"));
     setWindowTitle(QStringLiteral("Static Pool Settings"));
@@ -125,7 +125,7 @@ void TFM_StaticIP::prepare(Purpose purpose)
     m_purpose = purpose;
     setWindowTitle(purpose == Purpose::Adding ? QStringLiteral("Static IP Pool Adding")
                                               : QStringLiteral("Static IP Pool Setting"));
-    Ed_AsgMac->setMaxLength(kMacLength);
+    ControlAdapter::SetOwnMaxLength(Ed_AsgMac, kMacLength); // the entry's MAC stays whole
     m_opened = entry();
     for (QLineEdit* edit : {Ed_AsgIP, Ed_AsgMac})
         PageForm::SetReadOnlyLook(edit, false);
@@ -144,7 +144,7 @@ void TFM_StaticIP::refuse(const QString& caption, const QString& text, QLineEdit
 
 QTreeWidgetItem* TFM_StaticIP::targetRow() const
 {
-    QTreeWidget* list = m_page.staticPoolList();
+    QTreeWidget* list = m_facts.entries;
     for (int row = 0; row < list->topLevelItemCount(); ++row) {
         QTreeWidgetItem* item = list->topLevelItem(row);
         if (PageChecks::SameMac(Ed_AsgMac->text(), item->text(DhcpTables::ColumnMac)))
@@ -157,7 +157,7 @@ QTreeWidgetItem* TFM_StaticIP::targetRow() const
 bool TFM_StaticIP::check()
 {
     const QString ip = Ed_AsgIP->text();
-    QTreeWidget* list = m_page.staticPoolList();
+    QTreeWidget* list = m_facts.entries;
     for (int row = 0; row < list->topLevelItemCount(); ++row) {
         const QTreeWidgetItem* item = list->topLevelItem(row);
         if (item->text(DhcpTables::ColumnIp) == ip && ip != kFreeIp &&
@@ -204,12 +204,19 @@ bool TFM_StaticIP::check()
         refuse(kWarning, QStringLiteral("Please input valid MAC."));
         return false;
     }
-    if (InAddressRange(AddressToNumber(ip), AddressToNumber(m_page.poolStartText()),
-                       AddressToNumber(m_page.poolRangeText()))) {
+    if (InAddressRange(AddressToNumber(ip), AddressToNumber(m_facts.poolStart()),
+                       AddressToNumber(m_facts.poolRange()))) {
         refuse(kWarning, QStringLiteral("Reject: The IP has already existed in IP Dynamic pool."));
         return false;
     }
-    if (ip == m_page.systemAddressText()) {
+    // The entry may not take the device's own address: without it nothing can be judged.
+    const QString systemAddress = m_facts.systemAddress();
+    if (systemAddress.isEmpty()) {
+        refuse(kWarning, QStringLiteral("The device's own address could not be read, so the IP "
+                                        "cannot be checked. Nothing was written."));
+        return false;
+    }
+    if (ip == systemAddress) {
         refuse(kWarning, QStringLiteral("Reject: The IP is the system IP."));
         return false;
     }
@@ -235,18 +242,24 @@ void TFM_StaticIP::ApplyClick()
         for (QString* address : {&typed.mask, &typed.gateway, &typed.wins, &typed.dns})
             if (address->isEmpty())
                 *address = kFreeIp;
-        m_page.chooseStaticRow(target);
+        ChooseEntry(m_facts.entries, target);
         showEntry(typed);
-        m_page.writeStaticEntry();
+        emit writeRequested();
     }
     finish();
+}
+
+void TFM_StaticIP::ChooseEntry(QTreeWidget* entries, QTreeWidgetItem* item)
+{
+    // Chosen afresh, so that the entry's values are copied in even when it was chosen before.
+    entries->clearSelection();
+    entries->setCurrentItem(item);
+    item->setSelected(true);
 }
 
 void TFM_StaticIP::finish()
 {
     hide();
-    m_page.ShowPleaseWait(kWriteCountdown, false, QString(),
-                          QStringLiteral("But the device isn't restarting."));
-    m_page.endEntryWrite();
+    emit applyEnded();
     accept();
 }

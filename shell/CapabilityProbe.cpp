@@ -1,7 +1,6 @@
 #include "shell/CapabilityProbe.h"
 
 #include "binding/DeRAVARequest2Edits.h"
-#include "shell/TMainForm.h"
 #include "snmp/DeRAVAException.h"
 
 #include <QLineEdit>
@@ -96,7 +95,15 @@ const RowDesc Rows[] = {
 };
 } // namespace
 
-CapabilityProbe::CapabilityProbe(TMainForm& form) : m_form(form) {}
+CapabilityProbe::CapabilityProbe(QWidget& owner, QHash<QString, QLineEdit*> cells)
+    : m_owner(owner), m_cells(std::move(cells))
+{
+}
+
+QLineEdit* CapabilityProbe::cell(const QString& name) const
+{
+    return m_cells.value(name);
+}
 
 CapabilityProbe::~CapabilityProbe()
 {
@@ -113,15 +120,14 @@ CapabilityProbe::~CapabilityProbe()
 void CapabilityProbe::Start()
 {
     for (const RowDesc& desc : Rows) {
-        auto request = std::make_unique<DeRAVARequest2Edits>(&m_form);
+        auto request = std::make_unique<DeRAVARequest2Edits>(&m_owner);
         request->Request.VarList.Assign(DeRAVAVarList(desc.table, SnmpListKind::Scalars, 0));
         for (const Binding& b : desc.bindings)
             request->BindFormat(b.variable, QString::fromLatin1(b.format),
-                                m_form.cellEdit(QString::fromLatin1(b.cell)));
+                                cell(QString::fromLatin1(b.cell)));
         if (desc.table == FwVersion) {
-            TMainForm* form = &m_form;
-            request->OnGetDone = [form](DeRAVARequest2Controls*, DeRAVAError*) {
-                form->normalizeFirmwareCell();
+            request->OnGetDone = [this](DeRAVARequest2Controls*, DeRAVAError*) {
+                emit firmwareReadEnded();
             };
         }
         m_rows.push_back(std::move(request));
@@ -150,12 +156,12 @@ bool CapabilityProbe::ReadClientInfoSupport()
     // at every later one: nothing of it is outstanding between openings, so a new request
     // per opening would only pile up until the main window goes.
     if (!m_clientInfoRead) {
-        m_clientInfoRead = std::make_unique<DeRAVARequest2Edits>(&m_form);
+        m_clientInfoRead = std::make_unique<DeRAVARequest2Edits>(&m_owner);
         m_clientInfoRead->Async = 0;
         m_clientInfoRead->Request.VarList.Assign(
             DeRAVAVarList(ClientInfo, SnmpListKind::Scalars, 0));
         m_clientInfoRead->BindFormat(0, QStringLiteral("%u"),
-                                     m_form.cellEdit(QStringLiteral("Ifclientinfosupported")));
+                                     cell(QStringLiteral("Ifclientinfosupported")));
     }
     try {
         return m_clientInfoRead->Refresh();

@@ -1,19 +1,27 @@
 #pragma once
 
+#include <QHash>
+#include <QObject>
+#include <QString>
 #include <memory>
 #include <vector>
 
 class DeRAVARequest2Edits;
-class TMainForm;
+class QLineEdit;
+class QWidget;
 
-// Reads the device's capability objects into the main window's cells through bound requests: rows 1
-// to 19 once at start, rows 1 to 16 again at every re-read, row 20 when the Status menu opens. A
+// Reads the device's capability objects into the cells through bound requests: rows 1 to 19
+// once at start, rows 1 to 16 again at every re-read, row 20 when the Status menu opens. A
 // failed read leaves its cell as it was and is not reported.
-class CapabilityProbe
+class CapabilityProbe : public QObject
 {
+    Q_OBJECT
+
 public:
-    explicit CapabilityProbe(TMainForm& form);
-    ~CapabilityProbe();
+    // owner: the window the requests belong to; cells: the hidden edits that hold the cells,
+    // by cell name (every cell of the rows must be there).
+    CapabilityProbe(QWidget& owner, QHash<QString, QLineEdit*> cells);
+    ~CapabilityProbe() override;
     CapabilityProbe(const CapabilityProbe&) = delete;
     CapabilityProbe& operator=(const CapabilityProbe&) = delete;
 
@@ -27,10 +35,16 @@ public:
 
     static constexpr int PeriodicRows = 16;
 
+signals:
+    // A read of the firmware cell has ended, answered or not.
+    void firmwareReadEnded();
+
 private:
     void refresh(DeRAVARequest2Edits& request);
+    QLineEdit* cell(const QString& name) const;
 
-    TMainForm& m_form;
+    QWidget& m_owner;
+    QHash<QString, QLineEdit*> m_cells;
     std::vector<std::unique_ptr<DeRAVARequest2Edits>> m_rows;
     std::unique_ptr<DeRAVARequest2Edits> m_clientInfoRead;
 };

@@ -6,15 +6,22 @@
 #include "snmp/CvOptionList.h"
 #include "snmp/DeRAVAException.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 const CvOptionDesc UpgradeCommandOptions[] = {
     {1, "Firmwareupdate"}, {2, "Configsetting"}, {3, "Configsave"}, {4, "Reboot"},
     {5, "Factoryreset"},   {6, "Nothing"},       {0, nullptr}};
+
+// Room right of the message lines.
+constexpr int kRightMargin = 7;
 
 CvOptionList& upgradeCommandOptions()
 {
@@ -47,7 +54,7 @@ void TFM_Waiting::build()
     setWindowTitle(QStringLiteral("Please wait"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::CustomizeWindowHint);
-    setFixedSize(249, 70);
+    setFixedSize(DesignWidth, DesignHeight);
 
     const auto label = [this](const char* name, const QString& text, const QRect& geometry) {
         auto* l = new QLabel(text, this);
@@ -67,8 +74,34 @@ void TFM_Waiting::build()
     connect(m_timer, &QTimer::timeout, this, &TFM_Waiting::tick);
 }
 
+void TFM_Waiting::fitTexts()
+{
+    if (!Label2)
+        return;
+    // The caption is drawn by the window system in its own (often bold) font, beside the
+    // window's icon and buttons: room for the text in a bold font and for three buttons.
+    QFont captionFont = QApplication::font("QMdiSubWindowTitleBar");
+    captionFont.setBold(true);
+    const int buttons = 3 * style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+    int width = QFontMetrics(captionFont).horizontalAdvance(windowTitle()) + buttons;
+    for (QLabel* line : {Label2, Label3})
+        width = std::max(width, line->x() + line->sizeHint().width() + kRightMargin);
+    width = std::max(width, int(DesignWidth));
+    for (QLabel* line : {Label2, Label3})
+        line->resize(width - line->x() - kRightMargin, line->height());
+    setFixedSize(width, DesignHeight);
+}
+
+void TFM_Waiting::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::WindowTitleChange)
+        fitTexts();
+}
+
 void TFM_Waiting::showEvent(QShowEvent* event)
 {
+    fitTexts(); // the opener may have changed the texts since
     QDialog::showEvent(event);
     if (parentWidget()) {
         const QRect owner = parentWidget()->window()->frameGeometry();

@@ -44,13 +44,20 @@ public:
 
     static constexpr int TickInterval = 1200;
 
+    static constexpr int DesignWidth = 249;
+    static constexpr int DesignHeight = 70;
+
 protected:
+    void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void done(int result) override;
 
 private:
     void build();
+    // Widens the window beyond its design width where its caption or a message line needs
+    // it, so that neither is cut.
+    void fitTexts();
     bool mayClose();
     void sendRestart();
 

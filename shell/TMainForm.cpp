@@ -428,7 +428,10 @@ void TMainForm::StartCapabilityProbe()
 {
     if (m_probe)
         return;
-    m_probe = std::make_unique<CapabilityProbe>(*this);
+    m_probe = std::make_unique<CapabilityProbe>(*this, m_cells);
+    // The firmware cell always begins with "v", answered or not.
+    connect(m_probe.get(), &CapabilityProbe::firmwareReadEnded, this,
+            &TMainForm::normalizeFirmwareCell);
     m_probe->Start();
 }
 

@@ -1,5 +1,6 @@
 // How bound controls show and give back variable values, without a device: the Value
 // texts are set and read directly.
+#include "binding/ControlAdapter.h"
 #include "binding/DeRAVARequest2Edits.h"
 #include "binding/RadioGroup.h"
 #include "common/RecordingSeam.h"
@@ -557,4 +558,27 @@ TEST(BindingRules, ValuesLongerThanTheEditsLimitAreShownAndGivenBackWhole)
     page.req.ShowValues(Name);
     EXPECT_EQ(edit->text(), "AP");
     EXPECT_EQ(edit->maxLength(), 8);
+}
+
+// A limit a page gives an edit after a value was shown cuts nothing, and the limit holds once
+// a value that fits is shown.
+TEST(BindingRules, ALimitGivenAfterTheReadCutsNothing)
+{
+    Page page;
+    auto* edit = new QLineEdit(&page.form);
+    page.req.BindFormat(Name, "%s", edit);
+    const QString longName = QStringLiteral("netadmin-lab-2026");
+    page.value(Name) = longName;
+    page.req.ShowValues(Name);
+    ControlAdapter::SetOwnMaxLength(edit, 12);
+    EXPECT_EQ(edit->text(), longName);
+    page.value(Name).clear();
+    page.req.ReadControls(Name);
+    EXPECT_EQ(page.value(Name), longName);
+
+    page.value(Name) = "AP";
+    page.req.ShowValues(Name);
+    EXPECT_EQ(edit->maxLength(), 12);
+    ControlAdapter::SetOwnMaxLength(edit, 15);
+    EXPECT_EQ(edit->maxLength(), 15);
 }

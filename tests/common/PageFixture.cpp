@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QCloseEvent>
+#include <QFile>
 #include <QTest>
 
 void PageFixture::SetUp()
@@ -51,6 +52,18 @@ QDialog* PageFixture::openCommand(const QString& itemName, int timeoutMs)
     m_page->show();
     waitIdle(timeoutMs);
     return m_page.get();
+}
+
+void PageFixture::endModule()
+{
+    if (auto* page = qobject_cast<PageForm*>(m_page.get()))
+        page->SetBusy(false);
+    m_page.reset();
+    m_form.reset();
+    m_device.stop();
+    QFile::remove(m_device.statePath());
+    seam().messages.clear();
+    seam().modalCount = 0;
 }
 
 bool PageFixture::closePage()

@@ -40,6 +40,9 @@ protected:
     {
         return qobject_cast<Page*>(openCommand(itemName, timeoutMs));
     }
+    // Ends the page, the main window and the simulated device, whose stored state goes with
+    // it (the next start begins with factory values), and forgets the recorded messages.
+    void endModule();
     // Closes the page as the close button does; true when it closed.
     bool closePage();
     // Presses a button of the open page with the mouse, as the user does: the press and

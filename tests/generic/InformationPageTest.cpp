@@ -131,11 +131,14 @@ TEST_F(InformationPage, ShowsThreeLockedAndThreeOpenRowsWithTheDeviceValues)
         EXPECT_EQ(rows[size_t(i)].Locked, locked);
         EXPECT_EQ(rows[size_t(i)].Check->isVisible(), !locked);
         EXPECT_EQ(edit(*page, i)->isReadOnly(), locked);
-        EXPECT_EQ(edit(*page, i)->width(), 180);
+        // At least the page's value width; all rows as wide as the widest value needs.
+        EXPECT_GE(edit(*page, i)->width(), 180);
+        EXPECT_EQ(edit(*page, i)->width(), edit(*page, Description)->width());
     }
     EXPECT_EQ(edit(*page, Description)->text(), "Tarvo-600 Wireless Access Point");
     EXPECT_EQ(edit(*page, Description)->cursorPosition(), 0); // shows its beginning
     EXPECT_EQ(edit(*page, Description)->toolTip(), "Tarvo-600 Wireless Access Point");
+    EXPECT_EQ(edit(*page, Description)->accessibleDescription(), "Tarvo-600 Wireless Access Point");
     EXPECT_EQ(edit(*page, ObjectId)->text(), "1.3.6.1.4.1.32473.11.37.15");
     EXPECT_FALSE(edit(*page, Uptime)->text().isEmpty());
     EXPECT_EQ(edit(*page, Contact)->text(), "Ops desk");
@@ -347,4 +350,38 @@ TEST_F(InformationPage, WholePageFitsItsWindow)
     const QImage picture = page->grab().toImage();
     EXPECT_EQ(picture.size(), page->size() * picture.devicePixelRatio());
     EXPECT_TRUE(picture.save(folder + "/information-page.png"));
+}
+
+// A read-only value longer than the page's value width is shown whole: the value column grows
+// with the window; a value too long for the largest window is still whole in the tool tip and
+// for assistive technology.
+TEST_F(InformationPage, LongReadOnlyValuesAreShownWhole)
+{
+    struct Case
+    {
+        QString description;
+        bool fitsOnScreen;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Tarvo-600 Wireless Access Point"), true},
+        {QStringLiteral("Tarvo-600 Wireless Access Point, firmware v2.40 build 2026-12-01"), true},
+        {QString(300, QLatin1Char('D')), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.description.toStdString());
+        startDevice({"--set", "sysDescr=" + c.description});
+        auto page = openPage();
+        page->show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return idle(*page); }, kDeviceWaitMs));
+        QLineEdit* description = edit(*page, Description);
+        EXPECT_EQ(description->text(), c.description);
+        EXPECT_EQ(description->toolTip(), c.description);
+        EXPECT_EQ(description->accessibleDescription(), c.description);
+        EXPECT_EQ(TEditsPanel::WholeTextWidth(description) <= description->width(), c.fitsOnScreen);
+        EXPECT_LE(page->editorPanel()->width(), TSNMPPanel::MaxClientWidth);
+        TEditsPanel* edits = page->editorPanel()->editsPanel();
+        EXPECT_FALSE(edits->horizontalScrollBar()->isVisible());
+        page.reset();
+        sim.stop();
+    }
 }

@@ -5,7 +5,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -50,15 +49,6 @@ public:
         for (const QString& name : kAdminObjects)
             values << name + QLatin1Char('=') + state.value(name);
         return values.join(QLatin1Char(' '));
-    }
-    // Ends the module and the device; the next start begins with factory values.
-    void restartFresh()
-    {
-        m_page.reset();
-        m_form.reset();
-        m_device.stop();
-        QFile::remove(m_device.statePath());
-        seam().messages.clear();
     }
     QLineEdit* edit(const char* name) const { return control<QLineEdit>(name); }
     // Applies and records whether the restart wait was shown.
@@ -183,7 +173,7 @@ TEST_F(AdminPage, NewPageConsoleChoices)
                            state.value(QStringLiteral("timeout.0")),
                            state.value(QStringLiteral("ssh.0"))),
                   QLatin1String(c.expected));
-        restartFresh();
+        endModule();
     }
 }
 
@@ -204,7 +194,7 @@ TEST_F(AdminPage, NewPageWithoutTrapsOrSsh)
 // A write the device refuses stops the chain: nothing after it is written, no restart.
 TEST_F(AdminPage, NewPageChainStopsAtTheFirstFailure)
 {
-    startModule(args({"--profile", "A", "--absent", "admManagerIPStatus"}));
+    startModule(args({"--profile", "A", "--refuse-set", "admManagerIPStatus"}));
     ASSERT_NE(open<TFM_AdminNew>(QStringLiteral("tAdmin2")), nullptr);
     edit("Ed_Usr")->setText(QStringLiteral("root"));
     control<QRadioButton>("RB_None")->setChecked(true);
@@ -259,6 +249,144 @@ TEST_F(AdminPage, OldPage)
         EXPECT_EQ(deviceState(QStringLiteral("admUserName.0")) + QLatin1Char(' ') +
                       deviceState(QStringLiteral("admPassword.0")),
                   QLatin1String(c.device));
-        restartFresh();
+        endModule();
+    }
+}
+
+// A login longer than a box's limit is shown whole, never cut: what the user leaves
+// untouched reaches the device unchanged, and the page's own length checks judge the rest.
+TEST_F(AdminPage, LongLoginIsNeitherCutNorWrittenBackCut)
+{
+    const QString name40 = QStringLiteral("netadmin-lab-2026-") + QString(22, QLatin1Char('x'));
+    const QString name45 = name40 + QStringLiteral("yyyyy");
+    const QString name70 = QString(70, QLatin1Char('a'));
+    struct Case
+    {
+        const char* name;
+        const char* profile;
+        QString user;        // the device's user name
+        QString password;    // the device's password
+        QString newPassword; // typed into both new-password boxes (empty: left as opened)
+        const char* message; // empty: written
+        QString deviceAfter; // user and password afterwards
+    };
+    const Case cases[] = {
+        {"old page, 17 characters, password changed", "C", QStringLiteral("netadmin-lab-2026"),
+         QStringLiteral("admin"), QStringLiteral("pw2"), "",
+         QStringLiteral("netadmin-lab-2026 pw2")},
+        {"old page, 40 characters kept", "C", name40, QStringLiteral("admin"), QString(), "",
+         name40 + QStringLiteral(" admin")},
+        {"old page, 45 characters", "C", name45, QStringLiteral("admin"), QStringLiteral("pw2"),
+         "Please limit user name to 40 characters!", name45 + QStringLiteral(" admin")},
+        {"new page, 17 characters, password changed", "A", QStringLiteral("netadmin-lab-2026"),
+         QStringLiteral("admin"), QStringLiteral("pw2"), "",
+         QStringLiteral("netadmin-lab-2026 pw2")},
+        {"new page, 70 characters", "A", name70, QStringLiteral("admin"), QString(),
+         "Please limit user name to 64 characters!", name70 + QStringLiteral(" admin")},
+        {"new page, 14-character password", "A", QStringLiteral("admin"),
+         QStringLiteral("s3cret-s3cret"), QString(), "Please limit password to 12 characters!",
+         QStringLiteral("admin s3cret-s3cret")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startModule({QStringLiteral("--profile"), QLatin1String(c.profile), QStringLiteral("--set"),
+                     QStringLiteral("admUserName=") + c.user, QStringLiteral("--set"),
+                     QStringLiteral("admPassword=") + c.password});
+        const bool oldPage = *c.profile == 'C';
+        ASSERT_NE(oldPage ? static_cast<QDialog*>(open<TFM_Admin>(QStringLiteral("tAdmin2")))
+                          : open<TFM_AdminNew>(QStringLiteral("tAdmin2")),
+                  nullptr);
+        EXPECT_EQ(edit("Ed_Usr")->text(), c.user);
+        if (oldPage)
+            edit("Ed_OPwd")->setText(c.password);
+        else
+            EXPECT_EQ(edit("Ed_OPwd")->text(), c.password);
+        if (!c.newPassword.isEmpty()) {
+            edit("Ed_NPwd")->setText(c.newPassword);
+            edit("Ed_CNP")->setText(c.newPassword);
+        }
+        EXPECT_EQ(applyAndWait(), *c.message == 0);
+        EXPECT_EQ(messageTexts().join(QLatin1Char('|')), QLatin1String(c.message));
+        EXPECT_EQ(deviceState(QStringLiteral("admUserName.0")) + QLatin1Char(' ') +
+                      deviceState(QStringLiteral("admPassword.0")),
+                  c.deviceAfter);
+        endModule();
+    }
+}
+
+// Writes the device refuses: the page says "Setting Error!", shows no restart wait, and the
+// device holds what was written before the refused write, nothing after it.
+TEST_F(AdminPage, FailingWrites)
+{
+    struct Case
+    {
+        const char* profile;
+        const char* refused; // object the device refuses to write
+        const char* after;   // the administration objects afterwards
+    };
+    // The new page's user: another name and password, the restriction on with one address,
+    // notification with a trap server, Telnet kept on with another timeout.
+    const char* untouched = "admUserName.0=admin admPassword.0=admin admManagerIPStatus.0=0 "
+                            "managerIP.1=0.0.0.0 managerIP.2=0.0.0.0 admTrapServerIP.0=0.0.0.0 "
+                            "admUserStaNotify.0=0 telnet.0=1 timeout.0=3 ssh.0=0";
+    const Case cases[] = {
+        {"A", "admUserName", untouched},
+        {"A", "admPassword", untouched},
+        {"A", "admManagerIPStatus",
+         "admUserName.0=root admPassword.0=pw2 admManagerIPStatus.0=0 managerIP.1=0.0.0.0 "
+         "managerIP.2=0.0.0.0 admTrapServerIP.0=0.0.0.0 admUserStaNotify.0=0 telnet.0=1 "
+         "timeout.0=3 ssh.0=0"},
+        {"A", "managerIP",
+         "admUserName.0=root admPassword.0=pw2 admManagerIPStatus.0=1 managerIP.1=0.0.0.0 "
+         "managerIP.2=0.0.0.0 admTrapServerIP.0=0.0.0.0 admUserStaNotify.0=0 telnet.0=1 "
+         "timeout.0=3 ssh.0=0"},
+        {"A", "admTrapServerIP",
+         "admUserName.0=root admPassword.0=pw2 admManagerIPStatus.0=1 managerIP.1=192.168.0.10 "
+         "managerIP.2=0.0.0.0 admTrapServerIP.0=0.0.0.0 admUserStaNotify.0=0 telnet.0=1 "
+         "timeout.0=3 ssh.0=0"},
+        {"A", "telnet",
+         "admUserName.0=root admPassword.0=pw2 admManagerIPStatus.0=1 managerIP.1=192.168.0.10 "
+         "managerIP.2=0.0.0.0 admTrapServerIP.0=10.0.0.9 admUserStaNotify.0=1 telnet.0=1 "
+         "timeout.0=3 ssh.0=0"},
+        // Both protocols were switched off before the chosen one goes on: the refused SSH
+        // write leaves Telnet off.
+        {"A", "ssh",
+         "admUserName.0=root admPassword.0=pw2 admManagerIPStatus.0=1 managerIP.1=192.168.0.10 "
+         "managerIP.2=0.0.0.0 admTrapServerIP.0=10.0.0.9 admUserStaNotify.0=1 telnet.0=0 "
+         "timeout.0=1 ssh.0=0"},
+        // The older page writes user and password in one request: all or nothing.
+        {"C", "admUserName", "admUserName.0=admin admPassword.0=admin"},
+        {"C", "admPassword", "admUserName.0=admin admPassword.0=admin"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.profile) + " " + c.refused);
+        startModule({QStringLiteral("--profile"), QLatin1String(c.profile),
+                     QStringLiteral("--refuse-set"), QLatin1String(c.refused)});
+        const bool oldPage = *c.profile == 'C';
+        if (oldPage) {
+            ASSERT_NE(open<TFM_Admin>(QStringLiteral("tAdmin2")), nullptr);
+            edit("Ed_OPwd")->setText(QStringLiteral("admin"));
+        } else {
+            ASSERT_NE(open<TFM_AdminNew>(QStringLiteral("tAdmin2")), nullptr);
+            control<QCheckBox>("CkBx_ManagerState")->setChecked(true);
+            edit("Ed_IP1")->setText(QStringLiteral("192.168.0.10"));
+            control<QCheckBox>("CkBx_LBS")->setChecked(true);
+            edit("Ed_TrapServIP")->setText(QStringLiteral("10.0.0.9"));
+            control<QComboBox>("CB_Timeout")->setCurrentIndex(1);
+        }
+        edit("Ed_Usr")->setText(QStringLiteral("root"));
+        edit("Ed_NPwd")->setText(QStringLiteral("pw2"));
+        edit("Ed_CNP")->setText(QStringLiteral("pw2"));
+        EXPECT_FALSE(applyAndWait());
+        EXPECT_EQ(statusText(), QStringLiteral("Setting Error!"));
+        EXPECT_TRUE(messageTexts().isEmpty()) << messageTexts().join(" | ").toStdString();
+        if (oldPage)
+            EXPECT_EQ(QStringLiteral("admUserName.0=%1 admPassword.0=%2")
+                          .arg(deviceState(QStringLiteral("admUserName.0")),
+                               deviceState(QStringLiteral("admPassword.0"))),
+                      QLatin1String(c.after));
+        else
+            EXPECT_EQ(adminState(), QLatin1String(c.after));
+        endModule();
     }
 }

@@ -7,7 +7,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QTreeWidget>
+#include <functional>
 
 namespace {
 
@@ -70,6 +72,21 @@ protected:
                 out << it.key() + QLatin1Char('=') + state.value(it.key());
         out.sort();
         return out.join(QLatin1Char(' ')).toStdString();
+    }
+
+    // Answers the entry dialog with an address for a new MAC and applies it; other windows
+    // are accepted.
+    static std::function<int(QDialog*)> addingEntry(const QString& ip)
+    {
+        return [ip](QDialog* dialog) {
+            auto* entry = qobject_cast<TFM_StaticIP*>(dialog);
+            if (!entry)
+                return int(QDialog::Accepted);
+            entry->Ed_AsgIP->setText(ip);
+            entry->Ed_AsgMac->setText(QStringLiteral("00A0C5AABBCC"));
+            entry->Apply->click();
+            return int(QDialog::Accepted);
+        };
     }
 
     ScopedEchoScript m_network;
@@ -195,15 +212,24 @@ TEST_F(DhcpPage, ClosesAfterFailuresOnAnAbsentDevice)
     EXPECT_TRUE(closePage());
 }
 
-// While the static pool is being read the page stays open; once read it closes.
-TEST_F(DhcpPage, RefusesToCloseWhileTheStaticPoolIsRead)
+// While the static pool is being read the page closes at once, by its Cancel button too.
+TEST_F(DhcpPage, ClosesAtOnceWhileTheStaticPoolIsRead)
 {
     startModule({QStringLiteral("--profile"), QStringLiteral("B"), QStringLiteral("--delay"),
                  QStringLiteral("20")});
-    ASSERT_NE(open<TFM_DHCP>(QStringLiteral("adDHCPServer2"), 0), nullptr);
-    EXPECT_FALSE(closePage());
-    EXPECT_TRUE(waitIdle());
-    EXPECT_TRUE(closePage());
+    for (bool byCancel : {false, true}) {
+        SCOPED_TRACE(byCancel);
+        auto* page = open<TFM_DHCP>(QStringLiteral("adDHCPServer2"), 0);
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return page->IsBusy(); }, 15000));
+        if (byCancel) {
+            press("Bt_Cancel");
+            EXPECT_FALSE(page->isVisible());
+            m_page.reset();
+        } else {
+            EXPECT_TRUE(closePage());
+        }
+    }
 }
 
 // --- the static pool ---
@@ -346,6 +372,89 @@ INSTANTIATE_TEST_SUITE_P(
                   QStringLiteral("Reject: DHCPS static IP already exists in static DHCP server!"),
                   {}}),
     [](const ::testing::TestParamInfo<EntryCase>& info) { return std::string(info.param.name); });
+
+// After a write of the static pool its list is read again; an Apply of the dynamic pool
+// meanwhile waits for the list, so that the check against the static entries has them.
+TEST_F(DhcpPage, PoolCheckWaitsForTheStaticListAfterAWrite)
+{
+    startModule({QStringLiteral("--profile"), QStringLiteral("B"), QStringLiteral("--set"),
+                 QStringLiteral("adDynamicIPFunction.0=1"), QStringLiteral("--delay"),
+                 QStringLiteral("100")});
+    TFM_DHCP* page = openDhcp();
+    ASSERT_NE(page, nullptr);
+    seam().onModal = addingEntry(QStringLiteral("192.168.0.30"));
+    control<QPushButton>("Bt_Add")->click();
+    auto* entries = control<QTreeWidget>("LV_StaticPoolSet");
+    // The write went out and the list is being read again.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return page->isStale() && entries->topLevelItemCount() == 0; }, 15000));
+    seam().messages.clear();
+    edit("Ed_IPAF")->setText(QStringLiteral("192.168.0.20"));
+    edit("Ed_PoolRan")->setText(QStringLiteral("20"));
+    control<QPushButton>("Bt_Apply")->click();
+    EXPECT_EQ(messageTexts().join(QLatin1Char('|')).toStdString(),
+              "Reject: The DHCP dynamic IP pool will cover Static IP.");
+    EXPECT_TRUE(waitIdle());
+    EXPECT_EQ(deviceState(QStringLiteral("adStaticIP.2")), QStringLiteral("192.168.0.30"));
+    EXPECT_EQ(differences({{QStringLiteral("adDynamicIPStart.0"), QStringLiteral("192.168.0.110")},
+                           {QStringLiteral("adDynamicRange.0"), QStringLiteral("50")}}),
+              "");
+}
+
+// What the page could not read is neither shown as the device's nor judged as known: an
+// unread switch shows no choice and Apply refuses; an unread device address refuses the
+// checks that need it, on the pool tab and in the entry dialog.
+TEST_F(DhcpPage, UnreadValuesRefuseTheWrite)
+{
+    struct Case
+    {
+        const char* name;
+        const char* absent; // the object the device does not have
+        const char* button; // pressed on the page
+        const char* message;
+    };
+    const Case cases[] = {
+        {"switch, pool tab", "adDynamicIPFunction", "Bt_Apply",
+         "Nothing was written: some settings could not be read from the device. Press Refresh "
+         "when the device answers again."},
+        {"switch, static tab", "adDynamicIPFunction", "StaticApply",
+         "Nothing was written: some settings could not be read from the device. Press Refresh "
+         "when the device answers again."},
+        {"device address, pool", "hIPAddress", "Bt_Apply",
+         "The device's own address could not be read, so the pool cannot be checked. Nothing "
+         "was written."},
+        {"device address, static entry", "hIPAddress", "Bt_Add",
+         "The device's own address could not be read, so the IP cannot be checked. Nothing was "
+         "written."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Without the device's address some capability cells stay empty: the module is
+        // started without waiting for them all.
+        startDevice(factoryLan() + QStringList{QStringLiteral("--profile"), QStringLiteral("B"),
+                                               QStringLiteral("--absent"),
+                                               QLatin1String(c.absent)});
+        m_form = makeDeviceForm();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return m_form->cell(QStringLiteral("Ed_FwVer")).startsWith(QLatin1Char('v')); },
+            8000));
+        const QHash<QString, QString> before = deviceState();
+        ASSERT_NE(openDhcp(), nullptr);
+        if (QLatin1String(c.absent) == QLatin1String("adDynamicIPFunction")) {
+            EXPECT_EQ(control<QComboBox>("CB_Fuction1")->currentText(), QString());
+            EXPECT_EQ(control<QComboBox>("CB_Fuction2")->currentText(), QString());
+        } else {
+            control<QComboBox>("CB_Fuction1")->setCurrentIndex(1);
+        }
+        edit("Ed_IPAF")->setText(QStringLiteral("192.168.0.200"));
+        edit("Ed_PoolRan")->setText(QStringLiteral("20"));
+        seam().onModal = addingEntry(QStringLiteral("192.168.0.30"));
+        click(c.button);
+        EXPECT_EQ(messageTexts().join(QLatin1Char('|')), QLatin1String(c.message));
+        EXPECT_EQ(deviceState(), before);
+        endModule();
+    }
+}
 
 TEST_F(DhcpPage, FullPoolOpensNoDialog)
 {

@@ -6,7 +6,6 @@
 #include "shell/TFM_Waiting.h"
 
 #include <QComboBox>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -230,11 +229,7 @@ TEST_F(FilterPage, MacListEdits)
             if (mac != zero)
                 expected << QString::number(expected.size() + 1) + QLatin1Char(' ') + mac;
         EXPECT_EQ(shown.join(", "), expected.join(", "));
-        m_page.reset();
-        m_form.reset();
-        m_device.stop();
-        QFile::remove(m_device.statePath()); // the next case starts from factory values
-        seam().messages.clear();
+        endModule(); // the next case starts from factory values
     }
 }
 
@@ -256,8 +251,8 @@ TEST_F(FilterPage, FullListOffersNoAdd)
     });
 }
 
-// The window can always be closed in the end: after a cancelled Add, and after a read the
-// device never answered (only Refresh is offered then).
+// The window can always be closed: after a cancelled Add, while the list is being read, and
+// after a read the device never answered (only Refresh is offered then).
 TEST_F(FilterPage, MacListWindowCanBeClosed)
 {
     startModule(args({"--profile", "B", "--set", "adAccSettingWirelessAccessControl.1=1"}));
@@ -265,6 +260,12 @@ TEST_F(FilterPage, MacListWindowCanBeClosed)
     withMacList([&](TFM_FilterMAC& window) {
         press(window, "Bt_Add");
         EXPECT_EQ(deviceState(QStringLiteral("adAccMACAddress.2")), QStringLiteral("000000000000"));
+        window.close();
+        EXPECT_FALSE(window.isVisible());
+    });
+    withMacList([&](TFM_FilterMAC& window) {
+        press(window, "Bt_Rfrsh");
+        ASSERT_TRUE(window.IsBusy());
         window.close();
         EXPECT_FALSE(window.isVisible());
     });

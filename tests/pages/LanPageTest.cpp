@@ -2,12 +2,14 @@
 #include "pages/FakeEchoNetwork.h"
 #include "pages/TFM_LanCfg.h"
 #include "shell/TFM_Waiting.h"
+#include "snmp/SnmpWait.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -196,6 +198,36 @@ TEST_F(LanPage, ProbeThatCannotRunWritesNothing)
     ASSERT_EQ(messageTexts().size(), 1);
     EXPECT_TRUE(messageTexts()[0].contains(QStringLiteral("cannot be checked")));
     EXPECT_EQ(statusText(), QStringLiteral("Set Error!"));
+    EXPECT_EQ(deviceState(QStringLiteral("hIPAddress.0")), kDeviceAddress);
+}
+
+// While Apply waits for the static pool to be read, the page can be closed at once: it goes
+// without writing anything and without a message.
+TEST_F(LanPage, ClosingWhileApplyWaitsForTheStaticPool)
+{
+    startModule({QStringLiteral("--profile"), QStringLiteral("B"), QStringLiteral("--delay"),
+                 QStringLiteral("100")});
+    TFM_LanCfg* page = openLan();
+    ASSERT_NE(page, nullptr);
+    seam().onModal = [](QDialog*) { return int(QDialog::Rejected); };
+    edit("ED_IpAddr")->setText(QStringLiteral("192.168.0.30"));
+
+    bool closedInWait = false;
+    QTimer closer;
+    closer.setInterval(5);
+    QObject::connect(&closer, &QTimer::timeout, page, [&] {
+        if (!SnmpWait::isWaiting() || !page->IsBusy())
+            return;
+        closer.stop();
+        QTest::mouseClick(control<QPushButton>("BT_LanCfgCancel"), Qt::LeftButton);
+        closedInWait = !page->isVisible();
+    });
+    closer.start();
+    press("BT_LanCfgOk");
+
+    EXPECT_TRUE(closedInWait);
+    EXPECT_FALSE(page->isVisible());
+    EXPECT_TRUE(messageTexts().isEmpty()) << messageTexts().join(" | ").toStdString();
     EXPECT_EQ(deviceState(QStringLiteral("hIPAddress.0")), kDeviceAddress);
 }
 

@@ -4,7 +4,6 @@
 #include "pages/TFM_Static.h"
 #include "shell/PageRegistry.h"
 
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,13 +18,6 @@ const QString kSuperModeOid = QStringLiteral("1.3.6.1.4.1.32473.11.37.4.2.3.1.11
 class StatusPagesTest : public PageFixture
 {
 protected:
-    void endModule()
-    {
-        m_page.reset();
-        m_form.reset();
-        m_device.stop();
-        QFile::remove(m_device.statePath());
-    }
     // The rows of the client list the user sees, one text per row with " | " between columns.
     QStringList userRows() const
     {
@@ -177,17 +169,21 @@ TEST_F(StatusPagesTest, ClientInfoListsStationsByProfile)
     }
 }
 
-// A device that does not answer ends the collection with the time-out text; until then the
-// window refuses to close, afterwards it closes.
+// A device that does not answer ends the collection with the time-out text; the window can
+// be closed at any time, also while a collection runs.
 TEST_F(StatusPagesTest, ClientInfoWithSilentDeviceTimesOutAndCloses)
 {
     startModule({QStringLiteral("--restart-time"), QStringLiteral("120")});
     ASSERT_TRUE(setDeviceInteger(kSysRestartOid, 1));
-    m_page = PageRegistry::instance().create(QStringLiteral("TClientInformation"), *m_form);
-    ASSERT_NE(m_page, nullptr);
-    m_page->show();
-    EXPECT_EQ(statusText(), QStringLiteral("Detect Client Info..."));
-    EXPECT_FALSE(closePage());
+    for (bool closeDuringCollection : {true, false}) {
+        m_page = PageRegistry::instance().create(QStringLiteral("TClientInformation"), *m_form);
+        ASSERT_NE(m_page, nullptr);
+        m_page->show();
+        EXPECT_EQ(statusText(), QStringLiteral("Detect Client Info..."));
+        if (closeDuringCollection) {
+            EXPECT_TRUE(closePage());
+        }
+    }
     ASSERT_TRUE(waitIdle(60000));
     EXPECT_TRUE(statusText().startsWith(QStringLiteral("Detect timed out!")))
         << statusText().toStdString();

@@ -46,16 +46,11 @@ protected:
         ASSERT_TRUE(setDeviceInteger(kSysRestartOid, 1));
         ASSERT_TRUE(QTest::qWaitFor([this] { return logCount("System restarting") == 1; }, 5000));
     }
-    // Ends the page, the main window and the device, whose stored state goes with it.
+    // Ends the module and forgets the wait windows seen.
     void endModule()
     {
-        m_page.reset();
-        m_form.reset();
-        m_device.stop();
-        QFile::remove(m_device.statePath());
+        PageFixture::endModule();
         m_waits.clear();
-        seam().messages.clear();
-        seam().modalCount = 0;
     }
     QStringList m_waits;
 };

@@ -2,6 +2,8 @@
 #include "shell/TAboutForm.h"
 #include "shell/TFM_Waiting.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -21,6 +23,29 @@ TEST(TFM_Waiting, LayoutAndDefaults)
     EXPECT_EQ(waiting.Label1->text(), "Please waiting for");
     EXPECT_EQ(waiting.La_Time->text(), "");
     EXPECT_EQ(waiting.seconds->text(), "seconds");
+}
+
+// A long caption (the System page's "System is rebooting, please waiting.....!") or message
+// line widens the window so that neither is cut; short ones keep the design size.
+TEST(TFM_Waiting, LongCaptionAndLinesAreShownWhole)
+{
+    const QString caption = QStringLiteral("System is rebooting, please waiting.....!");
+    const QString line = QStringLiteral("The system IP will be 192.168.100.200 and more words");
+    TFM_Waiting waiting([] { return true; });
+    waiting.ownRestartRequest = false;
+    waiting.setWindowTitle(caption);
+    waiting.Label3->setText(line);
+    waiting.show();
+    QFont bold = QApplication::font("QMdiSubWindowTitleBar");
+    bold.setBold(true);
+    EXPECT_GT(waiting.width(), QFontMetrics(bold).horizontalAdvance(caption) + 40);
+    EXPECT_EQ(waiting.height(), 70);
+    for (QLabel* label : {waiting.Label2, waiting.Label3}) {
+        EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+        EXPECT_LE(label->geometry().right(), waiting.width());
+    }
+    waiting.countdown = 0;
+    waiting.close();
 }
 
 TEST(TFM_Waiting, CountsDownWhileTheDeviceAnswers)
