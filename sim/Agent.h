@@ -47,7 +47,7 @@ public:
         bool silent = false;
         bool absentError = false;
         // Objects (by name) whose writes the device refuses, with the refusal it gives.
-        std::map<std::string, SetError> refusedSets;
+        std::map<std::string, SetError, std::less<>> refusedSets;
     };
 
     Agent(DeviceModel& model, Options options);
