@@ -10,6 +10,7 @@
 
 #include <QAccessible>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -132,6 +133,31 @@ void PageForm::Release(DeRAVARequest2Controls* request)
         m_requests.erase(at);
 }
 
+bool PageForm::ApplyRows(DeRAVARequest2Edits* request, const QSet<int>& rows)
+{
+    if (!request)
+        return true;
+    DeRAVAVarList& list = request->Request.VarList;
+    std::vector<quint32> saved;
+    for (int i = 0; i < list.Count(); ++i) {
+        saved.push_back(list.Item(i).Access);
+        list.Item(i).Access = rows.contains(i) ? SnmpAccess::ReadWrite : SnmpAccess::Off;
+    }
+    const auto restore = [&list, &saved] {
+        for (int i = 0; i < list.Count(); ++i)
+            list.Item(i).Access = saved[size_t(i)];
+    };
+    bool ok = false;
+    try {
+        ok = request->Apply();
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+    return ok;
+}
+
 bool PageForm::Guard(const std::function<void()>& body)
 {
     try {
@@ -209,6 +235,21 @@ void PageForm::Name(QWidget* control, const QString& caption)
     while (name.endsWith(QLatin1Char(':')))
         name.chop(1);
     control->setAccessibleName(name.trimmed());
+}
+
+QComboBox* PageForm::NewComboBox(QWidget* parent, const char* objectName)
+{
+    auto* box = new QComboBox(parent);
+    box->setObjectName(QLatin1String(objectName));
+    box->setEditable(false);
+    return box;
+}
+
+QLineEdit* PageForm::NewEdit(QWidget* parent, const char* objectName)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QLatin1String(objectName));
+    return edit;
 }
 
 QLabel* PageForm::Captioned(QWidget* control, const QString& caption, const char* labelName,

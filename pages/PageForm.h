@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QHash>
+#include <QSet>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -12,6 +13,7 @@
 class DeRAVARequest2Controls;
 class DeRAVARequest2Edits;
 class QBoxLayout;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -77,6 +79,9 @@ public:
     }
     // Destroys a request the page no longer needs (before it builds a replacement).
     void Release(DeRAVARequest2Controls* request);
+    // Applies exactly the given rows of a request (no request: true); every row's
+    // access comes back afterwards, so that the next refresh reads them all again.
+    static bool ApplyRows(DeRAVARequest2Edits* request, const QSet<int>& rows);
 
     // Runs a handler's body: every exception of the binding is caught and its message shown
     // in the status bar. False when one was caught.
@@ -115,6 +120,9 @@ public:
                              QWidget* parent);
     // Names a control for assistive technology when it has no caption label of its own.
     static void Name(QWidget* control, const QString& caption);
+    // A drop-down list (only its items can be chosen) and an edit, named objectName.
+    static QComboBox* NewComboBox(QWidget* parent, const char* objectName);
+    static QLineEdit* NewEdit(QWidget* parent, const char* objectName);
 
 protected:
     // The page's opening reads, run once the window is on screen so that it can be closed
