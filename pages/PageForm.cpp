@@ -1,5 +1,6 @@
 #include "pages/PageForm.h"
 
+#include "binding/AccessibleComboBox.h"
 #include "binding/DeRAVARequest2Edits.h"
 #include "binding/MessageSeam.h"
 #include "binding/WaitGate.h"
@@ -8,7 +9,6 @@
 #include "snmp/DeRAVAException.h"
 #include "snmp/RequestChain.h"
 
-#include <QAccessible>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -36,6 +36,8 @@ PageForm::PageForm(TMainForm& mainForm, const QString& caption)
       m_mainForm(mainForm), m_chain(std::make_shared<RequestChain>())
 {
     RequestChain::attach(*this, m_chain);
+    // The page's combo boxes are named by their caption for assistive technology.
+    AccessibleComboBox::Install();
     setWindowTitle(caption);
     setModal(true);
     for (const QString& name : TMainForm::CellNames())
