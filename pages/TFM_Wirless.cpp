@@ -104,6 +104,8 @@ const SnmpVarDesc kRepeater[] = {
 const QString kDefaultChannels = QStringLiteral("1 2 3 4 5 6 7 8 9 10 11");
 const QString kFallbackTurboChannels = QStringLiteral("6");
 const QString kDisable = QStringLiteral("Disable");
+const QString kStaticTurbo = QStringLiteral("Super G with Static Turbo");
+const QString kDynamicTurbo = QStringLiteral("Super G with Dynamic Turbo");
 const QString kWdsWithAp = QStringLiteral("WDS with AP");
 const QString kWds = QStringLiteral("WDS");
 
@@ -465,21 +467,16 @@ bool TFM_Wirless::buildChannelCombo(QComboBox* combo, const QString& list, const
     return at >= 0;
 }
 
-// Builds the channel combo from the list the Super G choice calls for.
+// Builds the channel combo from the list the Super G choice calls for: the turbo modes have
+// channel lists of their own. The choice is known by its label, never by its position, which
+// differs between the devices' lists of Super G modes.
 void TFM_Wirless::chooseChannelList()
 {
-    const int item = AD_SuperMode->currentIndex();
+    const QString choice = AD_SuperMode->currentText();
     QString list;
-    if (m_newMulti != 0) {
-        if (m_turbo == 0 || item != 1) {
-            Ed_Chana->setText(savedChannel());
-            list = Ed_ChanLista->text();
-        } else {
-            list = Ed_DynChLista->text();
-        }
-    } else if (item == 1) {
+    if (choice == kStaticTurbo) {
         list = Ed_StatChLista->text();
-    } else if (item == 2) {
+    } else if (choice == kDynamicTurbo) {
         list = Ed_DynChLista->text();
     } else {
         Ed_Chana->setText(savedChannel());
@@ -717,8 +714,10 @@ void TFM_Wirless::apModeChanged()
 
     Ed_RoMAddra0->setText(m_savedRootMac);
     Ed_SSID->setText(m_savedRepeaterSsid);
-    if (AD_SuperMode->count() > 2)
-        AD_SuperMode->setCurrentIndex(2);
+    // A mode change turns Super G off; "Disable" stands at another place in each device's
+    // list of Super G modes. The channels offered follow (a turbo mode has its own list).
+    if (selectText(AD_SuperMode, kDisable))
+        chooseChannelList();
     apModeLayout();
     macRelayout();
     m_securityPart->SettingsGroupRule();

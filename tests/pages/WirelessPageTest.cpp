@@ -534,3 +534,92 @@ TEST_F(WirelessPage, ChoicesFollowTheirRules)
     EXPECT_EQ(combo("CB_Chana")->currentText(), S("6"));
     EXPECT_EQ(combo("CB_Chana")->count(), 11);
 }
+
+// Changing the AP mode turns Super G off: "Disable" is found by its label, wherever the
+// device's list of Super G modes has it, and Apply writes what the page shows.
+struct SuperGCase
+{
+    const char* turbo;   // the device's turbo capability
+    const char* on;      // its Super G mode before
+    const char* onLabel; // how the page shows that mode
+    QStringList entries; // the page's list of Super G modes
+    const char* off;     // the device's value for "Disable"
+};
+
+void PrintTo(const SuperGCase& c, std::ostream* out)
+{
+    *out << "turbo capability " << c.turbo;
+}
+
+class WirelessSuperG : public WirelessPage, public ::testing::WithParamInterface<SuperGCase>
+{
+};
+
+TEST_P(WirelessSuperG, ApModeChangeTurnsSuperGOffAsShown)
+{
+    const SuperGCase& c = GetParam();
+    ASSERT_NE(
+        openWireless({S("--profile"), S("A"), S("--strict-supermode"), S("--cap"),
+                      S("turbomodes=") + S(c.turbo), S("--set"), S("adSuperMode.0=") + S(c.on)}),
+        nullptr);
+    EXPECT_EQ(itemsOf(combo("AD_SuperMode")), c.entries);
+    EXPECT_EQ(combo("AD_SuperMode")->currentText(), S(c.onLabel));
+
+    choose("ED_APModeTempComboBox", S("WDS with AP"));
+    EXPECT_EQ(combo("AD_SuperMode")->currentText(), S("Disable"));
+    edit("Ed_ReMAddra0")->setText(S("00112233AABB"));
+    apply();
+    EXPECT_EQ(statusText(), S("Setting Success!"));
+    EXPECT_EQ(deviceState(S("adSuperMode.0")), S(c.off));
+    EXPECT_EQ(deviceState(S("adAPMode.1")), S("3"));
+    EXPECT_EQ(combo("AD_SuperMode")->currentText(), S("Disable"));
+    EXPECT_TRUE(messageTexts().isEmpty()) << messageTexts().join(S("|")).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TurboLists, WirelessSuperG,
+    ::testing::Values(SuperGCase{"1", "3", "Super G with Dynamic Turbo",
+                                 QStringList{S("Super G without Turbo"),
+                                             S("Super G with Static Turbo"),
+                                             S("Super G with Dynamic Turbo"), S("Disable")},
+                                 "4"},
+                      SuperGCase{"2", "1", "Super G without Turbo",
+                                 QStringList{S("Super G without Turbo"),
+                                             S("Super G with Dynamic Turbo"), S("Disable")},
+                                 "4"},
+                      SuperGCase{"0", "1", "Enable", QStringList{S("Disable"), S("Enable")}, "0"}));
+
+// Each turbo mode offers its own channels, whichever place it has in the device's list of
+// Super G modes; the other modes offer the radio's channel list.
+class WirelessTurboChannels
+    : public WirelessPage,
+      public ::testing::WithParamInterface<std::pair<const char*, const char*>>
+{
+};
+
+TEST_P(WirelessTurboChannels, TurboModesOfferTheirChannels)
+{
+    const auto [profile, turbo] = GetParam();
+    ASSERT_NE(openWireless({S("--profile"), S(profile), S("--cap"), S("turbomodes=") + S(turbo),
+                            S("--set"), S("adStaticChannelList.0=1 5 9"), S("--set"),
+                            S("adDynamicChannelList.0=2 10")}),
+              nullptr);
+    const QStringList entries = itemsOf(combo("AD_SuperMode"));
+    ASSERT_GE(entries.size(), 3);
+    for (const QString& entry : entries) {
+        SCOPED_TRACE(entry.toStdString());
+        choose("AD_SuperMode", entry);
+        const QStringList channels = itemsOf(combo("CB_Chana"));
+        if (entry == S("Super G with Static Turbo"))
+            EXPECT_EQ(channels, (QStringList{S("1"), S("5"), S("9")}));
+        else if (entry == S("Super G with Dynamic Turbo"))
+            EXPECT_EQ(channels, (QStringList{S("2"), S("10")}));
+        else
+            EXPECT_EQ(channels.size(), 11);
+    }
+}
+
+// Profile A has the per-SSID security of newer firmware, B the guest SSIDs of older firmware.
+INSTANTIATE_TEST_SUITE_P(Devices, WirelessTurboChannels,
+                         ::testing::Values(std::make_pair("A", "1"), std::make_pair("A", "2"),
+                                           std::make_pair("B", "1"), std::make_pair("B", "2")));
