@@ -9,6 +9,7 @@
 #include "snmp/DeRAVAException.h"
 #include "snmp/RequestChain.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -252,6 +253,18 @@ QLineEdit* PageForm::NewEdit(QWidget* parent, const char* objectName)
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QLatin1String(objectName));
     return edit;
+}
+
+QCheckBox* PageForm::ShowToggle(QLineEdit* edit, const char* objectName, QWidget* parent)
+{
+    edit->setEchoMode(QLineEdit::Password);
+    auto* show = new QCheckBox(QStringLiteral("Show"), parent);
+    show->setObjectName(QLatin1String(objectName));
+    Name(show, QStringLiteral("Show ") + edit->accessibleName());
+    connect(show, &QCheckBox::toggled, edit, [edit](bool shown) {
+        edit->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
+    });
+    return show;
 }
 
 QLabel* PageForm::Captioned(QWidget* control, const QString& caption, const char* labelName,

@@ -13,6 +13,7 @@
 class DeRAVARequest2Controls;
 class DeRAVARequest2Edits;
 class QBoxLayout;
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -123,6 +124,9 @@ public:
     // A drop-down list (only its items can be chosen) and an edit, named objectName.
     static QComboBox* NewComboBox(QWidget* parent, const char* objectName);
     static QLineEdit* NewEdit(QWidget* parent, const char* objectName);
+    // Masks a secret edit and gives it a "Show" check box, named objectName, that shows the
+    // text while it is checked. The caller places the check box beside the edit.
+    static QCheckBox* ShowToggle(QLineEdit* edit, const char* objectName, QWidget* parent);
 
 protected:
     // The page's opening reads, run once the window is on screen so that it can be closed

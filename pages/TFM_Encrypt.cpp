@@ -10,9 +10,11 @@
 #include "snmp/CvOptionList.h"
 #include "snmp/SnmpVarDesc.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -211,7 +213,11 @@ void TFM_Encrypt::buildControls()
     CB_CipherTypea = combo("CB_CipherTypea", TS_80211a);
     Ed_GKUIa = edit(QStringLiteral("Ed_GKUIa"), TS_80211a, 7);
     tab->addWidget(Captioned(Ed_PassPha, QStringLiteral("PassPhrase"), "Label4", TS_80211a), 0, 2);
-    tab->addWidget(Ed_PassPha, 0, 3);
+    // The pass phrase is a key like the others: masked unless the user asks to see it.
+    auto* passPhrase = new QHBoxLayout;
+    passPhrase->addWidget(Ed_PassPha, 1);
+    passPhrase->addWidget(ShowToggle(Ed_PassPha, "CB_ShowPassPhrase", TS_80211a));
+    tab->addLayout(passPhrase, 0, 3);
     tab->addWidget(Captioned(CB_CipherTypea, QStringLiteral("Cipher Type"), "Label5", TS_80211a), 1,
                    2);
     tab->addWidget(CB_CipherTypea, 1, 3);

@@ -9,9 +9,11 @@
 #include "snmp/CvOptionList.h"
 #include "snmp/SnmpVarDesc.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTreeWidget>
@@ -300,11 +302,13 @@ void WirelessSecurity::BuildControls(QWidget* tab, QVBoxLayout* column, QGridLay
     range2->setObjectName(QStringLiteral("Label23"));
     pass->addWidget(range2, 1, 2);
     PassPhrasePSKEdit = PageForm::NewEdit(GroupBox6, "PassPhrasePSKEdit");
-    PassPhrasePSKEdit->setEchoMode(QLineEdit::Password);
     pass->addWidget(PageForm::Captioned(PassPhrasePSKEdit, QStringLiteral("PassPhrase "),
                                         "PassPharase", GroupBox6),
                     2, 0);
-    pass->addWidget(PassPhrasePSKEdit, 2, 1, 1, 2);
+    auto* passPhrase = new QHBoxLayout;
+    passPhrase->addWidget(PassPhrasePSKEdit, 1);
+    passPhrase->addWidget(PageForm::ShowToggle(PassPhrasePSKEdit, "CB_ShowPassPhrase", GroupBox6));
+    pass->addLayout(passPhrase, 2, 1, 1, 2);
     pass->setColumnStretch(1, 1);
     column->addWidget(GroupBox6);
     GroupBox5->hide();

@@ -1,12 +1,14 @@
-// What assistive technology finds on the page windows: every combo box the user sees is named
-// by its caption (not by the item it shows), tells its item as its value, and takes the focus
-// when asked to.
+// Controls that work the same on every page window: what assistive technology finds of combo
+// boxes, and pass phrases that are masked like keys.
 #include "common/PageFixture.h"
 #include "shell/PageRegistry.h"
 
 #include <QAccessible>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTest>
 
 namespace {
 
@@ -53,6 +55,8 @@ protected:
 
 } // namespace
 
+// Every combo box the user sees is named by its caption (not by the item it shows), tells its
+// item as its value, and takes the focus when asked to.
 TEST_P(PageAccessibility, CombosAreNamedByTheirCaptionAndTakeTheFocus)
 {
     const PagesOfProfile& param = GetParam();
@@ -102,3 +106,64 @@ INSTANTIATE_TEST_SUITE_P(
                        {QStringLiteral("TFM_MultiSSIDForm"), QStringLiteral("TFM_LanCfg"),
                         QStringLiteral("TFM_DHCP"), QStringLiteral("TFM_Filter")}},
         PagesOfProfile{"C", {QStringLiteral("TFM_Misc")}}));
+
+// A pass phrase is masked like every key; the "Show" box beside it shows it while checked.
+struct SecretCase
+{
+    const char* page;
+    QStringList simArgs;
+    const char* edit;
+    const char* object; // the device's object of the secret
+};
+
+void PrintTo(const SecretCase& c, std::ostream* out)
+{
+    *out << c.page;
+}
+
+class PageSecrets : public PageFixture, public ::testing::WithParamInterface<SecretCase>
+{
+};
+
+TEST_P(PageSecrets, PassPhraseIsMaskedUnlessShown)
+{
+    const SecretCase& c = GetParam();
+    startModule(c.simArgs);
+    ASSERT_FALSE(HasFatalFailure());
+    m_page = PageRegistry::instance().create(QLatin1String(c.page), *m_form);
+    ASSERT_NE(m_page, nullptr);
+    m_page->show();
+    ASSERT_TRUE(waitIdle());
+    auto* secret = control<QLineEdit>(c.edit);
+    auto* show = control<QCheckBox>("CB_ShowPassPhrase");
+    ASSERT_NE(secret, nullptr);
+    ASSERT_NE(show, nullptr);
+    ASSERT_TRUE(secret->isVisibleTo(m_page.get()));
+    ASSERT_TRUE(show->isVisibleTo(m_page.get()));
+    const QString phrase = deviceState(QLatin1String(c.object));
+    ASSERT_FALSE(phrase.isEmpty());
+    EXPECT_EQ(secret->text(), phrase);
+    EXPECT_EQ(secret->echoMode(), QLineEdit::Password);
+    EXPECT_FALSE(show->isChecked());
+
+    QTest::mouseClick(show, Qt::LeftButton);
+    EXPECT_EQ(secret->echoMode(), QLineEdit::Normal);
+    EXPECT_EQ(secret->displayText(), phrase);
+    QTest::mouseClick(show, Qt::LeftButton);
+    EXPECT_EQ(secret->echoMode(), QLineEdit::Password);
+    EXPECT_NE(secret->displayText(), phrase);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, PageSecrets,
+                         ::testing::Values(SecretCase{"TFM_Wirless",
+                                                      {QStringLiteral("--profile"),
+                                                       QStringLiteral("A"), QStringLiteral("--set"),
+                                                       QStringLiteral("adSecAuthentication-a.1=4")},
+                                                      "PassPhrasePSKEdit",
+                                                      "adSecPassPhrase.1"},
+                                           SecretCase{"TFM_Encrypt",
+                                                      {QStringLiteral("--profile"),
+                                                       QStringLiteral("C"), QStringLiteral("--set"),
+                                                       QStringLiteral("adSecAuthentication-a.1=4")},
+                                                      "Ed_PassPha",
+                                                      "adSecPassPhrase.1"}));
