@@ -3,6 +3,7 @@
 #include "binding/DeRAVARequest2Edits.h"
 #include "pages/OptionTables.h"
 #include "pages/PageChecks.h"
+#include "pages/UnreadSettings.h"
 #include "pages/WirelessSecurity.h"
 #include "pages/WirelessSurvey.h"
 #include "snmp/CvOptionList.h"
@@ -383,14 +384,13 @@ void TFM_Wirless::createFullRequests()
     m_apMode->AfterApply = [this] { emptyZeroMacs(); };
     // A mode that was not read stays unshown: the page never presents a default as the
     // device's.
-    m_apModeRead = m_apMode->Refresh();
-    if (m_apModeRead && ED_APModeComboBox->currentIndex() < 0)
+    if (m_unread.Read(m_apMode) && ED_APModeComboBox->currentIndex() < 0)
         ED_APModeComboBox->setCurrentIndex(0);
 
     m_repeater = AddRequest(kRepeater, SnmpListKind::Instances, 0, Mode::Synchronous, 1000);
     m_repeater->BindFormat(0, QStringLiteral("%h"), Ed_RoMAddra0);
     m_repeater->BindFormat(1, QStringLiteral("%s"), Ed_SSID);
-    m_repeater->Refresh();
+    m_unread.Read(m_repeater);
     refreshRepeaterSaved();
 
     m_securityPart->CreateRequests();
@@ -415,7 +415,7 @@ void TFM_Wirless::createBasicRequests()
     m_basic->BindFormat(BasicChannel, QStringLiteral("%s"), Ed_Chana);
     m_basic->BindFormat(BasicChannelList, QStringLiteral("%s"), Ed_ChanLista);
     m_basic->BindFormat(BasicFrequency, QStringLiteral("%s"), Ed_RaFreqa);
-    m_basicRead = m_basic->Refresh();
+    m_unread.Read(m_basic);
     if (Ed_ChanLista->text().isEmpty())
         Ed_ChanLista->setText(kDefaultChannels);
     savedChannel() = Ed_Chana->text();
@@ -425,7 +425,7 @@ void TFM_Wirless::createBasicRequests()
                                                    : kSuperModeTurbo;
     m_superMode = AddRequest(superTable, SnmpListKind::Scalars, 0, Mode::Synchronous, 1000);
     m_superMode->BindOptionControl(0, AD_SuperMode);
-    m_superMode->Refresh();
+    m_unread.Read(m_superMode);
     repeaterSuperGRule();
 
     m_dynChannels = AddRequest(kDynChannels, SnmpListKind::Scalars, 0, Mode::Synchronous, 1000);
@@ -440,7 +440,7 @@ void TFM_Wirless::createBasicRequests()
     // Applied as one link of the Apply chain, so it runs synchronously.
     m_radio = AddRequest(kRadio, SnmpListKind::Instances, 0, Mode::Synchronous, 1000);
     m_radio->BindOptionControl(0, CbxRadio);
-    m_radio->Refresh();
+    m_unread.Read(m_radio);
 
     superModeChanged();
     buildChannelCombo(CB_Chang, Ed_ChanListg->text(), Ed_Chang->text());
@@ -484,7 +484,7 @@ void TFM_Wirless::chooseChannelList()
     }
     // A channel that was not read selects nothing; one the list lacks selects its first.
     if (!buildChannelCombo(CB_Chana, list, Ed_Chana->text()) && CB_Chana->count() > 0 &&
-        m_basicRead) {
+        m_unread.IsRead(m_basic)) {
         m_filling = true;
         CB_Chana->setCurrentIndex(0);
         m_filling = false;
@@ -762,16 +762,16 @@ void TFM_Wirless::setMaxLengths()
 
 void TFM_Wirless::Bt_RefreshClick()
 {
-    m_basicRead = refreshed(m_basic);
+    m_unread.Read(m_basic);
     savedChannel() = Ed_Chana->text();
     if (Ed_ChanLista->text().isEmpty())
         Ed_ChanLista->setText(kDefaultChannels);
-    refreshed(m_superMode);
+    m_unread.Read(m_superMode);
     if (!refreshed(m_dynChannels))
         Ed_DynChLista->setText(kFallbackTurboChannels);
     if (!refreshed(m_statChannels))
         Ed_StatChLista->setText(kFallbackTurboChannels);
-    refreshed(m_radio);
+    m_unread.Read(m_radio);
     buildChannelCombo(CB_Chang, Ed_ChanListg->text(), Ed_Chang->text());
     if (!m_full) {
         // The channel list follows the values just read, so that Apply never writes a
@@ -781,8 +781,8 @@ void TFM_Wirless::Bt_RefreshClick()
     }
 
     refreshed(m_autoScan);
-    m_apModeRead = refreshed(m_apMode);
-    refreshed(m_repeater);
+    m_unread.Read(m_apMode);
+    m_unread.Read(m_repeater);
     refreshRepeaterSaved();
     m_securityPart->Refresh();
 
@@ -831,7 +831,8 @@ bool TFM_Wirless::ssidChecks(QLineEdit* edit)
 void TFM_Wirless::Bt_ApplyClick()
 {
     // Settings the page could not read are never written back: Refresh first.
-    if (!m_basicRead || (m_full && (!m_apModeRead || !m_securityPart->IsRead()))) {
+    const bool built = m_basic && (!m_full || (m_apMode && m_repeater));
+    if (!built || !m_unread.AllRead() || (m_full && !m_securityPart->IsRead())) {
         RefuseUnread();
         return;
     }

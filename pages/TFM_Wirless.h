@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pages/PageForm.h"
+#include "pages/UnreadSettings.h"
 #include "pages/WirelessApRole.h"
 
 #include <QSet>
@@ -83,9 +84,8 @@ private:
 
     // Page state.
     bool m_autoScanPresent = false;
-    // Whether the last read of these settings succeeded: Apply writes only what was read.
-    bool m_basicRead = false;
-    bool m_apModeRead = false;
+    // Settings whose last read failed: Apply writes nothing while one of them is unread.
+    UnreadSettings m_unread;
     bool m_surveyAllowed = true;
     bool m_filling = false;
     QString m_savedRootMac, m_savedRepeaterSsid;

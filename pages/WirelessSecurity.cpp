@@ -407,11 +407,11 @@ void WirelessSecurity::CreateRequests()
         m_multiState = m_page.AddRequest(kMultiState, SnmpListKind::Scalars, 0,
                                          PageForm::Mode::Synchronous, 1000);
         m_multiState->BindOptionControl(0, CB_MultEnable);
-        m_multiState->Refresh();
+        m_unread.Read(m_multiState);
         m_multiTable = m_page.AddRequest(kMultiTable, SnmpListKind::TableRow, 2,
                                          PageForm::Mode::Synchronous, 1000);
         m_multiTable->BindListView(LV_Multi2, true);
-        m_multiTable->Refresh();
+        m_unread.Read(m_multiTable);
         validKeyListRule();
     } else if (m_guestRequests) {
         m_guestState = m_page.AddRequest(kGuestState, SnmpListKind::Instances, 0,
@@ -421,7 +421,7 @@ void WirelessSecurity::CreateRequests()
             m_guestState->BindOptionControl(1 + g, Guest_ComboBox[size_t(g)]);
             m_guestState->BindOptionControl(4 + g, GuestEncry_ComboBox[size_t(g)]);
         }
-        m_guestState->Refresh();
+        m_unread.Read(m_guestState);
         m_guestKeyIndex = m_page.AddRequest(kGuestKeyIndex, SnmpListKind::Instances, 0,
                                             PageForm::Mode::Asynchronous, 1000);
         for (int g = 0; g < 3; ++g)
@@ -436,7 +436,7 @@ void WirelessSecurity::CreateRequests()
     m_radius->BindFormat(2, QStringLiteral("%u{n300x9999999}"), GroupKeyEdit);
     m_radius->BindFormat(3, QStringLiteral("%s"), RadiusServerEdit);
     m_radius->BindFormat(4, QStringLiteral("%s"), RadiusSecretEdit);
-    m_radius->Refresh();
+    m_unread.Read(m_radius);
     storeRadiusSaved();
 
     m_passPhrase = m_page.AddRequest(kPassPhrase, SnmpListKind::Instances, 0,
@@ -444,7 +444,7 @@ void WirelessSecurity::CreateRequests()
     m_passPhrase->BindOptionControl(0, CipherforPSKBox);
     m_passPhrase->BindFormat(1, QStringLiteral("%u{n300x9999999}"), GroupKeyPSKEdit);
     m_passPhrase->BindFormat(2, QStringLiteral("%s"), PassPhrasePSKEdit);
-    m_passPhrase->Refresh();
+    m_unread.Read(m_passPhrase);
 }
 
 void WirelessSecurity::CreateMultiSsidRequests()
@@ -565,8 +565,9 @@ void WirelessSecurity::PskCipherList()
     m_filling = true;
     CipherforPSKBox->clear();
     CipherforPSKBox->addItems(entries);
+    // A cipher that was not read is not shown: no entry stands for it.
     const int at = CipherforPSKBox->findText(m_savedCipher);
-    CipherforPSKBox->setCurrentIndex(at >= 0 ? at : 0);
+    CipherforPSKBox->setCurrentIndex(at >= 0 || !m_unread.IsRead(m_radius) ? at : 0);
     m_filling = false;
 }
 
@@ -734,7 +735,7 @@ void WirelessSecurity::validKeyListRule()
     Ed_SecValKeya->clear();
     Ed_SecValKeya->addItems(items);
     const int at = Ed_SecValKeya->findText(m_savedValidKey);
-    Ed_SecValKeya->setCurrentIndex(at >= 0 ? at : 0);
+    Ed_SecValKeya->setCurrentIndex(at >= 0 || !m_securityRead ? at : 0);
     m_filling = false;
 }
 
@@ -748,7 +749,7 @@ void WirelessSecurity::refreshSecurity()
     m_filling = true;
     ValidKeyOptions.FillItems(*Ed_SecValKeya);
     m_filling = false;
-    m_securityRead = m_security->Refresh();
+    m_securityRead = m_unread.Read(m_security);
     // The device's valid key by its label (the combo box may be narrowed afterwards).
     m_savedValidKey = m_security->Request.VarList.Item(SecValidKey).Value;
     m_savedMethod = m_security->Request.VarList.Item(SecAuth).Value;
@@ -781,16 +782,16 @@ void WirelessSecurity::Refresh()
     else if (m_keyType)
         m_keyTypePresent = refreshed(m_keyType) || m_keyTypePresent;
     if (m_guestState && m_guestKeyIndex) {
-        refreshed(m_guestState);
+        m_unread.Read(m_guestState);
         refreshed(m_guestKeyIndex);
     } else if (m_multiTable && m_multiState) {
-        refreshed(m_multiTable);
-        refreshed(m_multiState);
+        m_unread.Read(m_multiTable);
+        m_unread.Read(m_multiState);
         validKeyListRule();
     }
-    refreshed(m_radius);
+    m_unread.Read(m_radius);
     storeRadiusSaved();
-    refreshed(m_passPhrase);
+    m_unread.Read(m_passPhrase);
 }
 
 QList<WirelessSecurity::MultiRow> WirelessSecurity::multiRows() const

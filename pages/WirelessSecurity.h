@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pages/UnreadSettings.h"
 #include "pages/WirelessApRole.h"
 
 #include <QList>
@@ -71,8 +72,8 @@ public:
     void SyncAuthFromTemp();
     // Reads the security settings again (the page's Refresh).
     void Refresh();
-    // The last read of the security settings succeeded.
-    bool IsRead() const { return m_securityRead; }
+    // The settings Apply writes were read at their last refresh.
+    bool IsRead() const { return m_security && m_securityRead && m_unread.AllRead(); }
     // The device's multi-SSID function is on.
     bool MultiSsidOn() const;
 
@@ -113,6 +114,8 @@ private:
     bool m_guestRequests = false;
 
     bool m_securityRead = false;
+    // Settings whose last read failed.
+    UnreadSettings m_unread;
     bool m_keyTypePresent = false;
     bool m_filling = false;
     QString m_savedValidKey, m_savedMethod;

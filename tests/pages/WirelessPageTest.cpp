@@ -623,3 +623,40 @@ TEST_P(WirelessTurboChannels, TurboModesOfferTheirChannels)
 INSTANTIATE_TEST_SUITE_P(Devices, WirelessTurboChannels,
                          ::testing::Values(std::make_pair("A", "1"), std::make_pair("A", "2"),
                                            std::make_pair("B", "1"), std::make_pair("B", "2")));
+
+// A setting the device does not answer (its object is missing) is shown empty, never as a
+// default, and Apply writes nothing while one of the settings it would write is unread.
+TEST_F(WirelessPage, UnreadSettingsAreNeitherShownNorWritten)
+{
+    struct Case
+    {
+        const char* absent;
+        QStringList simArgs;
+        const char* emptyCombo; // shown without a choice
+    };
+    const Case cases[] = {
+        {"adRadioWave", {}, "CbxRadio"},
+        {"adSuperMode", {}, "AD_SuperMode"},
+        {"adSecRADIUSServer",
+         {S("--set"), S("adSecAuthentication-a.1=4"), S("--set"), S("adSecCipherType.1=3")},
+         "CipherforPSKBox"},
+        {"adMSSIDState", {}, "CB_MultEnable"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.absent);
+        ASSERT_NE(openWireless(QStringList{S("--profile"), S("A"), S("--absent"), S(c.absent)} +
+                               c.simArgs),
+                  nullptr);
+        EXPECT_EQ(combo(c.emptyCombo)->currentIndex(), -1);
+        const auto before = deviceState();
+        edit("Ed_SSIDa")->setText(S("Changed"));
+        apply();
+        EXPECT_EQ(messageTexts().size(), 1) << messageTexts().join(S("|")).toStdString();
+        EXPECT_EQ(deviceState(), before);
+        EXPECT_TRUE(m_countdowns.isEmpty());
+        ASSERT_TRUE(closePage());
+        m_form.reset();
+        m_device.stop();
+        seam().messages.clear();
+    }
+}
