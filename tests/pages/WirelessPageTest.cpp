@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -657,6 +658,113 @@ TEST_F(WirelessPage, UnreadSettingsAreNeitherShownNorWritten)
         ASSERT_TRUE(closePage());
         m_form.reset();
         m_device.stop();
+        QFile::remove(m_device.statePath());
+        seam().messages.clear();
+    }
+}
+
+// Writes the device refuses: the page says what failed and the device keeps what it had for
+// the refused object. In the full layout every write of the radio runs even after one failed
+// (the others reach the device); the multi-SSID writes and the reduced layout's chain stop at
+// the first failure.
+TEST_F(WirelessPage, RefusedWrites)
+{
+    struct Case
+    {
+        const char* name;
+        QStringList simArgs;
+        std::function<void(WirelessPage&)> change;
+        QStringList messages;
+        // The device afterwards: object -> value, or nullptr for "as before".
+        QList<std::pair<const char*, const char*>> device;
+    };
+    const auto ssid = [](WirelessPage& t) { t.edit("Ed_SSIDa")->setText(S("Lab-AP")); };
+    const QStringList a{S("--profile"), S("A")};
+    const Case cases[] = {
+        {"AP mode",
+         a + QStringList{S("--refuse-set"), S("adAPMode")},
+         ssid,
+         {S("req2ApMode set faild.")},
+         {{"hSSID.1", "Lab-AP"}, {"adAPMode.1", nullptr}}},
+        {"SSID",
+         a + QStringList{S("--refuse-set"), S("hSSID:notWritable")},
+         ssid,
+         {},
+         {{"hSSID.1", nullptr}}},
+        {"authentication",
+         a + QStringList{S("--refuse-set"), S("adSecAuthentication-a")},
+         [](WirelessPage& t) {
+             t.edit("Ed_SSIDa")->setText(S("Lab-AP"));
+             t.choose("Ed_SecAuthaTemp", S("Shared Key"));
+         },
+         {S("SelectToset set faild.")},
+         {{"hSSID.1", "Lab-AP"}, {"adSecAuthentication-a.1", nullptr}}},
+        {"pass phrase",
+         a + QStringList{S("--refuse-set"), S("adSecPassPhrase:commitFailed")},
+         [](WirelessPage& t) {
+             t.choose("Ed_SecAuthaTemp", S("WPA-PSK"));
+             t.edit("PassPhrasePSKEdit")->setText(S("another-phrase"));
+         },
+         {S("SelectToset set faild.")},
+         {{"adSecAuthentication-a.1", "4"}, {"adSecPassPhrase.1", nullptr}}},
+        {"channel scan",
+         a + QStringList{S("--refuse-set"), S("adAutoChannelScan")},
+         ssid,
+         {},
+         {{"hSSID.1", "Lab-AP"}, {"adAutoChannelScan.1", nullptr}}},
+        {"key type",
+         a + QStringList{S("--refuse-set"), S("adSecKeyType:genErr")},
+         ssid,
+         {},
+         {{"hSSID.1", "Lab-AP"}, {"adSecKeyType.0", nullptr}}},
+        {"secondary SSID security",
+         a + QStringList{S("--refuse-set"), S("adMSSIDEncryption"), S("--set"),
+                         S("adMSSIDState.0=1"), S("--set"), S("adMSSIDIdvState.1.2=1"), S("--set"),
+                         S("adMSSIDEncryption.1.2=1"), S("--set"), S("adMSSIDAuth.1.2=7"),
+                         S("--set"), S("adSecAuthentication-a.1=5"), S("--set"),
+                         S("adSecRADIUSServer.0=10.0.0.2")},
+         [](WirelessPage& t) {
+             t.edit("Ed_SSIDa")->setText(S("Lab-AP"));
+             t.choose("Ed_SecAuthaTemp", S("WPA-PSK"));
+         },
+         {S("To change authentication type of Primary SSID will change WPA-EAP of Secondary "
+            "SSID to non security.")},
+         {{"hSSID.1", nullptr},
+          {"adMSSIDEncryption.1.2", nullptr},
+          {"adMSSIDAuth.1.2", nullptr},
+          {"adSecAuthentication-a.1", nullptr}}},
+        {"reduced layout: Super G",
+         {S("--profile"), S("D"), S("--refuse-set"), S("adSuperMode")},
+         ssid,
+         {},
+         {{"hSSID.1", "Lab-AP"}, {"adSuperMode.0", nullptr}}},
+        {"reduced layout: SSID",
+         {S("--profile"), S("D"), S("--refuse-set"), S("hSSID"), S("--set"), S("adSuperMode.0=1")},
+         [](WirelessPage& t) {
+             t.edit("Ed_SSIDa")->setText(S("Lab-AP"));
+             t.choose("AD_SuperMode", S("Disable"));
+         },
+         {},
+         {{"hSSID.1", nullptr}, {"adSuperMode.0", nullptr}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(openWireless(c.simArgs), nullptr);
+        ASSERT_TRUE(messageTexts().isEmpty()) << messageTexts().join(S("|")).toStdString();
+        const auto before = deviceState();
+        c.change(*this);
+        apply();
+        EXPECT_EQ(messageTexts(), c.messages);
+        EXPECT_EQ(statusText(), S("Setting error!"));
+        EXPECT_TRUE(m_countdowns.isEmpty()) << "the device was restarted";
+        const auto after = deviceState();
+        for (const auto& [key, value] : c.device)
+            EXPECT_EQ(after.value(S(key)), value ? S(value) : before.value(S(key))) << key;
+        ASSERT_TRUE(closePage());
+        m_form.reset();
+        m_device.stop();
+        // The next case starts from the factory values.
+        QFile::remove(m_device.statePath());
         seam().messages.clear();
     }
 }
