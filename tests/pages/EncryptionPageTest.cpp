@@ -2,6 +2,7 @@
 #include "pages/TFM_Encrypt.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -291,5 +292,87 @@ TEST_F(EncryptionPage, ChangedKeyChoicesMaskTypedKeys)
         choose(c.box, QLatin1String(c.choice));
         EXPECT_EQ(edit(c.key)->text(), QLatin1String(c.mask));
         EXPECT_FALSE(edit(c.key)->isHidden());
+    }
+}
+
+// Security server settings the device did not give are shown empty, not as "0.0.0.0", and a
+// WPA-EAP Apply then writes nothing (the DNS settings and the secret would be overwritten).
+TEST_F(EncryptionPage, UnreadServerIsNeitherShownNorWritten)
+{
+    auto* page =
+        openPage("C", {QStringLiteral("--absent"), QStringLiteral("adSecRADIUSSecret"),
+                       QStringLiteral("--set"), QStringLiteral("adSecAuthentication-a.1=5"),
+                       QStringLiteral("--set"), QStringLiteral("adSecDNSIPAddress.0=10.0.0.53")});
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(edit("Ed_DNSIP")->text(), QString());
+    EXPECT_EQ(edit("Ed_RadiusSrv2")->text(), QString());
+    const auto before = deviceState();
+    edit("Ed_RadiusSrv2")->setText(QStringLiteral("10.0.0.5"));
+    edit("Ed_RadiusPort")->setText(QStringLiteral("1812"));
+    apply();
+    EXPECT_EQ(seam().messages.size(), 1);
+    EXPECT_EQ(deviceState(), before);
+    EXPECT_EQ(seam().modalCount, 0);
+}
+
+// Writes the device refuses: "Setting error!", no restart, and the chain stops at the first
+// refused write: what came before it stays written, nothing after it is sent.
+TEST_F(EncryptionPage, RefusedWrites)
+{
+    struct Case
+    {
+        const char* refused;
+        const char* method;
+        QList<std::pair<const char*, const char*>> typed; // edit, text
+        // The device afterwards: object -> value, or nullptr for "as before".
+        QList<std::pair<const char*, const char*>> device;
+    };
+    const auto radius = std::pair{"Ed_RadiusSrv2", "10.0.0.5"};
+    const Case cases[] = {
+        {"adSecAuthentication-a", "Shared Key", {}, {{"adSecAuthentication-a.1", nullptr}}},
+        {"adSecKey-80211a",
+         "Open System",
+         {{"Ed_Key1a", "0A1B2C3D4E"}},
+         {{"adSecEncryption-a.1", nullptr}, {"adSecKey-80211a.1", nullptr}}},
+        {"adSecPassPhrase",
+         "WPA-PSK",
+         {{"Ed_PassPha", "a new pass phrase"}},
+         {{"adSecAuthentication-a.1", "4"}, {"adSecPassPhrase.1", nullptr}}},
+        {"adSecGroupKeyUpdateInterval",
+         "WPA-EAP",
+         {radius, {"Ed_GKUIa", "600"}},
+         {{"adSecAuthentication-a.1", "5"},
+          {"adSecGroupKeyUpdateInterval.1", nullptr},
+          {"adSecRADIUSServer.0", nullptr}}},
+        {"adSecRADIUSServer",
+         "WPA-EAP",
+         {radius, {"Ed_GKUIa", "600"}},
+         {{"adSecAuthentication-a.1", "5"},
+          {"adSecGroupKeyUpdateInterval.1", "600"},
+          {"adSecRADIUSServer.0", nullptr}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refused);
+        auto* page = openPage("C", {QStringLiteral("--refuse-set"), QLatin1String(c.refused)});
+        ASSERT_NE(page, nullptr);
+        const auto before = deviceState();
+        choose("CB_SecAutha", QLatin1String(c.method));
+        if (QLatin1String(c.method) == QLatin1String("Open System"))
+            choose("CB_SecEncypa", QStringLiteral("Enable"));
+        for (const auto& [name, text] : c.typed)
+            edit(name)->setText(QLatin1String(text));
+        apply();
+        EXPECT_EQ(messageTexts(), QStringList());
+        EXPECT_EQ(statusText(), QStringLiteral("Setting error!"));
+        EXPECT_EQ(seam().modalCount, 0) << "the device was restarted";
+        const auto after = deviceState();
+        for (const auto& [key, value] : c.device) {
+            const QString name = QLatin1String(key);
+            EXPECT_EQ(after.value(name), value ? QLatin1String(value) : before.value(name)) << key;
+        }
+        ASSERT_TRUE(closePage());
+        m_form.reset();
+        m_device.stop();
+        QFile::remove(m_device.statePath());
     }
 }
