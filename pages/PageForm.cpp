@@ -26,9 +26,11 @@
 
 namespace {
 const QString kSilentDevice = QStringLiteral("The device does not answer.");
-const QString kUnreadRefusal = QStringLiteral(
-    "Nothing was written: some settings could not be read from the device. Press Refresh "
-    "when the device answers again.");
+const QString kUnreadRefusal =
+    QStringLiteral("Nothing was written: some settings could not be read from the device. ");
+const QString kRereadByRefresh = QStringLiteral("Press Refresh when the device answers again.");
+const QString kRereadByReopening =
+    QStringLiteral("Close this page and open it again when the device answers again.");
 } // namespace
 
 PageForm::PageForm(TMainForm& mainForm, const QString& caption)
@@ -200,10 +202,12 @@ void PageForm::ShowPleaseWait(int countdown, bool ownRestart, const QString& lin
     MessageSeam::current().execModal(&waiting);
 }
 
-void PageForm::RefuseUnread()
+void PageForm::RefuseUnread(Reread reread)
 {
-    ShowStatus(kUnreadRefusal);
-    Warn(QStringLiteral("Warning"), kUnreadRefusal);
+    const QString text =
+        kUnreadRefusal + (reread == Reread::ByRefresh ? kRereadByRefresh : kRereadByReopening);
+    ShowStatus(text);
+    Warn(QStringLiteral("Warning"), text);
 }
 
 void PageForm::Warn(const QString& caption, const QString& text)

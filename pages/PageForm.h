@@ -105,8 +105,14 @@ public:
     // restart itself when ownRestart. Texts replace its two message lines when not empty.
     void ShowPleaseWait(int countdown = 25, bool ownRestart = true, const QString& line2 = {},
                         const QString& line3 = {});
-    // Apply refused because settings it would write were not read from the device.
-    void RefuseUnread();
+    // Apply refused because settings it would write were not read from the device. A page
+    // without a Refresh button tells the user to open it again instead.
+    enum class Reread
+    {
+        ByRefresh,
+        ByReopening
+    };
+    void RefuseUnread(Reread reread = Reread::ByRefresh);
     void Warn(const QString& caption, const QString& text);
     void Fail(const QString& caption, const QString& text);
     // A message box with the program's title as caption.

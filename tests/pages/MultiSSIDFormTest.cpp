@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -192,5 +193,57 @@ TEST_F(MultiSSIDForm, MasterWpaLocksTheGuestSecurity)
         EXPECT_TRUE(closePage());
         m_form.reset();
         m_device.stop();
+    }
+}
+
+// A VLAN switch the device did not give shows as off, but Apply does not write it back.
+TEST_F(MultiSSIDForm, UnreadVlanSwitchIsNotWritten)
+{
+    openPage({"--absent", "adVlanState"});
+    const auto before = deviceState();
+    check(2);
+    apply();
+    EXPECT_EQ(seam().messages.size(), 1);
+    EXPECT_EQ(seam().modalCount, 0);
+    EXPECT_EQ(deviceState(), before);
+}
+
+// Writes the device refuses: "Set Error.", no restart, and the writes stop at the first
+// refused one (the mode, the VLAN switch, the master SSID, then the guests in order): what
+// came before it stays written.
+TEST_F(MultiSSIDForm, RefusedWrites)
+{
+    struct Case
+    {
+        const char* refused;
+        // The device afterwards: object -> value, or nullptr for "as before".
+        QList<std::pair<const char*, const char*>> device;
+    };
+    const Case cases[] = {
+        {"adAPMode", {{"adAPMode.1", nullptr}, {"adMSSIDIdvState.1.3", nullptr}}},
+        {"adVlanState",
+         {{"adAPMode.1", "1"}, {"adSuperMode.0", "4"}, {"adMSSIDIdvState.1.3", nullptr}}},
+        {"adMSSIDIdvState",
+         {{"adAPMode.1", "1"}, {"adMSSIDIdvState.1.3", nullptr}, {"adMSSIDSSID.1.3", nullptr}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refused);
+        openPage({"--refuse-set", c.refused});
+        const auto before = deviceState();
+        check(2);
+        type("GuestSSIDEdit", 2, "Visitors");
+        apply();
+        EXPECT_EQ(messageTexts(), QStringList());
+        EXPECT_EQ(statusText(), QStringLiteral("Set Error."));
+        EXPECT_EQ(seam().modalCount, 0) << "the device was restarted";
+        const auto after = deviceState();
+        for (const auto& [key, value] : c.device) {
+            const QString name = QLatin1String(key);
+            EXPECT_EQ(after.value(name), value ? QLatin1String(value) : before.value(name)) << key;
+        }
+        ASSERT_TRUE(closePage());
+        m_form.reset();
+        m_device.stop();
+        QFile::remove(m_device.statePath());
     }
 }
