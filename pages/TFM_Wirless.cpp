@@ -895,6 +895,9 @@ void TFM_Wirless::Bt_ApplyClick()
             ok = applied(m_autoScan);
         if (ok)
             ok = m_securityPart->ApplyKeyType();
+        // Closed while a write waited: the rest failed without traffic, nothing to report.
+        if (IsClosing())
+            return;
         if (!ok) {
             ShowStatus(QStringLiteral("Setting error!"));
             return;
@@ -904,6 +907,8 @@ void TFM_Wirless::Bt_ApplyClick()
             ShowPleaseWait(45);
         else
             ShowPleaseWait();
+        if (IsClosing())
+            return;
         m_surveyAllowed = false;
         Bt_RefreshClick();
         m_surveyAllowed = true;
@@ -916,11 +921,15 @@ void TFM_Wirless::Bt_ApplyClick()
         ok = applied(m_autoScan);
     if (ok)
         ok = applied(m_radio);
+    if (IsClosing())
+        return;
     if (!ok) {
         ShowStatus(QStringLiteral("Setting error!"));
         return;
     }
     ShowPleaseWait();
+    if (IsClosing())
+        return;
     m_surveyAllowed = false;
     Bt_RefreshClick();
     m_surveyAllowed = true;
