@@ -695,6 +695,9 @@ void TFM_Encrypt::Bt_ApplyClick()
             break;
         }
     }
+    // Closed while a write waited: the rest was not sent, and nothing is reported.
+    if (IsClosing())
+        return;
     if (ok) {
         m_savedAuthentication = CB_SecAutha->currentText();
         showPleaseWait();

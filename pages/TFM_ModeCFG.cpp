@@ -412,6 +412,9 @@ void TFM_ModeCFG::Bt_ApplyClick()
 
     bool ok = false;
     const bool guarded = Guard([&] { ok = m_modeRequest->Apply(true, true); });
+    // Closed while the write waited: nothing is reported.
+    if (IsClosing())
+        return;
     if (!guarded || !ok) {
         ShowStatus(kSettingError);
         return;

@@ -738,7 +738,11 @@ void TFM_MultiSSIDForm::Bt_ApplyClick()
             AP_ModeComboBox->setCurrentIndex(0);
             Supermode_ComboBox->setCurrentIndex(kSuperGDisable);
         }
-        if (!writeAll(vlanOn || anyGuest)) {
+        const bool written = writeAll(vlanOn || anyGuest);
+        // Closed while a write waited: the rest was not sent, and nothing is reported.
+        if (IsClosing())
+            return;
+        if (!written) {
             ShowStatus(QStringLiteral("Set Error."));
             return;
         }

@@ -1138,6 +1138,9 @@ void TFM_MultiSSIDNewForm::ApplyBtnClick()
                 m_vlanEnabled = CB_VLanState->isChecked();
         }
     });
+    // Closed while a write waited: the rest was not sent, and nothing is reported.
+    if (IsClosing())
+        return;
     if (!ok) {
         ShowStatus(QStringLiteral("Set error!"));
         return;

@@ -710,6 +710,9 @@ void TFM_Performace::finishApply(bool ok)
 {
     SetBusy(false);
     setButtonsEnabled(true);
+    // Closed while a write waited: the rest was not sent, and nothing is reported.
+    if (IsClosing())
+        return;
     if (!ok) {
         ShowStatus(QStringLiteral("Setting error!"));
         return;

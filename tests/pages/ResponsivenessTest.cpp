@@ -4,6 +4,7 @@
 #include "common/PageFixture.h"
 #include "pages/TFM_Group.h"
 #include "pages/TFM_Wirless.h"
+#include "shell/PageRegistry.h"
 #include "snmp/SnmpWait.h"
 
 #include <QComboBox>
@@ -128,5 +129,63 @@ TEST_F(Responsiveness, UnreadValuesAreNeitherShownNorWrittenBack)
     EXPECT_EQ(deviceState(), before);
     EXPECT_EQ(messageTexts().size(), 1);
 }
+
+// Closing a page while its Apply waits for a device that stopped answering: the window goes
+// at once, and the Apply stops without reporting a failure of the device (no message, no
+// error in the status bar, no Please-wait window).
+struct ClosingCase
+{
+    const char* page;
+    const char* profile;
+    const char* apply;
+};
+
+void PrintTo(const ClosingCase& c, std::ostream* out)
+{
+    *out << c.page;
+}
+
+class ClosingDuringApply : public Responsiveness, public ::testing::WithParamInterface<ClosingCase>
+{
+};
+
+TEST_P(ClosingDuringApply, StopsWithoutReportingAFailure)
+{
+    const ClosingCase& c = GetParam();
+    startModule({QStringLiteral("--profile"), QLatin1String(c.profile)});
+    ASSERT_FALSE(HasFatalFailure());
+    m_page = PageRegistry::instance().create(QLatin1String(c.page), *m_form);
+    ASSERT_NE(m_page, nullptr);
+    m_page->show();
+    ASSERT_TRUE(waitIdle());
+    seam().onModal = [](QDialog*) { return int(QDialog::Accepted); };
+    ASSERT_TRUE(m_device.setSilent(true));
+
+    QDialog* page = m_page.get();
+    bool closedInWait = false;
+    QTimer closer;
+    closer.setInterval(5);
+    QObject::connect(&closer, &QTimer::timeout, page, [&] {
+        if (!SnmpWait::isWaiting())
+            return;
+        closer.stop();
+        page->close();
+        closedInWait = !page->isVisible();
+    });
+    closer.start();
+    press(c.apply);
+    EXPECT_TRUE(closedInWait);
+    EXPECT_TRUE(seam().messages.isEmpty()) << messageTexts().join(" | ").toStdString();
+    EXPECT_EQ(seam().modalCount, 0);
+    EXPECT_FALSE(statusText().contains(QStringLiteral("rror"))) << statusText().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, ClosingDuringApply,
+                         ::testing::Values(ClosingCase{"TFM_Wirless", "A", "Bt_Apply"},
+                                           ClosingCase{"TFM_Encrypt", "C", "Bt_Apply"},
+                                           ClosingCase{"TFM_ModeCFG", "C", "Bt_Apply"},
+                                           ClosingCase{"TFM_Performace", "A", "Bt_Apply_a"},
+                                           ClosingCase{"TFM_MultiSSIDForm", "B", "Bt_Apply"},
+                                           ClosingCase{"TFM_MultiSSIDNewForm", "A", "ApplyBtn"}));
 
 } // namespace

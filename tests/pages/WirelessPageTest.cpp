@@ -3,7 +3,6 @@
 #include "shell/TFM_Waiting.h"
 #include "snmp/DeRAVARequest.h"
 #include "snmp/SnmpVarDesc.h"
-#include "snmp/SnmpWait.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,7 +11,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <QTreeWidget>
 #include <functional>
 #include <gtest/gtest.h>
@@ -769,27 +767,4 @@ TEST_F(WirelessPage, RefusedWrites)
         QFile::remove(m_device.statePath());
         seam().messages.clear();
     }
-}
-
-// Closing the page while its Apply waits for a device that stopped answering: the window goes
-// at once and the Apply stops without reporting a failure of the device.
-TEST_F(WirelessPage, ClosingWhileApplyWaitsReportsNothing)
-{
-    ASSERT_NE(openWireless({S("--profile"), S("A")}), nullptr);
-    edit("Ed_SSIDa")->setText(S("Lab-AP"));
-    ASSERT_TRUE(m_device.setSilent(true));
-    QTimer closer;
-    closer.setInterval(5);
-    QObject::connect(&closer, &QTimer::timeout, m_page.get(), [&] {
-        if (!SnmpWait::isWaiting())
-            return;
-        closer.stop();
-        QTest::mouseClick(control<QPushButton>("Bt_Close"), Qt::LeftButton);
-    });
-    closer.start();
-    press("Bt_Apply");
-    EXPECT_FALSE(m_page->isVisible());
-    EXPECT_TRUE(messageTexts().isEmpty()) << messageTexts().join(S("|")).toStdString();
-    EXPECT_TRUE(m_countdowns.isEmpty());
-    EXPECT_EQ(statusText(), QString());
 }
