@@ -188,4 +188,49 @@ INSTANTIATE_TEST_SUITE_P(Pages, ClosingDuringApply,
                                            ClosingCase{"TFM_MultiSSIDForm", "B", "Bt_Apply"},
                                            ClosingCase{"TFM_MultiSSIDNewForm", "A", "ApplyBtn"}));
 
+// Pages against a device that answers every request 300 ms late: the page opens with the
+// device's values and its Apply goes through, whatever arrives while events are handled.
+struct SlowCase
+{
+    const char* page;
+    const char* profile;
+    const char* apply;
+    const char* success; // the status after the Apply
+};
+
+void PrintTo(const SlowCase& c, std::ostream* out)
+{
+    *out << c.page;
+}
+
+class SlowDevice : public Responsiveness, public ::testing::WithParamInterface<SlowCase>
+{
+};
+
+TEST_P(SlowDevice, PageOpensAndApplies)
+{
+    const SlowCase& c = GetParam();
+    startModule({QStringLiteral("--profile"), QLatin1String(c.profile), QStringLiteral("--delay"),
+                 QStringLiteral("300")});
+    ASSERT_FALSE(HasFatalFailure());
+    quietMainWindow();
+    m_page = PageRegistry::instance().create(QLatin1String(c.page), *m_form);
+    ASSERT_NE(m_page, nullptr);
+    m_page->show();
+    ASSERT_TRUE(waitIdle(120000));
+    EXPECT_FALSE(statusText().contains(QStringLiteral("timed out"))) << statusText().toStdString();
+    seam().onModal = [](QDialog*) { return int(QDialog::Accepted); };
+    press(c.apply);
+    ASSERT_TRUE(waitIdle(120000));
+    EXPECT_TRUE(seam().messages.isEmpty()) << messageTexts().join(" | ").toStdString();
+    EXPECT_EQ(statusText(), QLatin1String(c.success));
+    EXPECT_EQ(seam().modalCount, 1) << "the restart wait was not shown";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, SlowDevice,
+    ::testing::Values(SlowCase{"TFM_Wirless", "A", "Bt_Apply", "Setting Success!"},
+                      SlowCase{"TFM_Performace", "A", "Bt_Apply_a", "Setting Success!"},
+                      SlowCase{"TFM_MultiSSIDNewForm", "A", "ApplyBtn", "Setting success!"}));
+
 } // namespace
