@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QCloseEvent>
+#include <QFile>
 #include <QTest>
 
 void PageFixture::SetUp()
@@ -51,6 +52,38 @@ QDialog* PageFixture::openCommand(const QString& itemName, int timeoutMs)
     m_page->show();
     waitIdle(timeoutMs);
     return m_page.get();
+}
+
+QDialog* PageFixture::openPageNamed(const QString& pageName, int timeoutMs)
+{
+    if (!m_form)
+        return nullptr;
+    m_page.reset();
+    m_page = PageRegistry::instance().create(pageName, *m_form);
+    if (!m_page)
+        return nullptr;
+    m_page->show();
+    waitIdle(timeoutMs);
+    return m_page.get();
+}
+
+void PageFixture::expectDevice(const QHash<QString, QString>& before,
+                               const ExpectedValues& expected) const
+{
+    const QHash<QString, QString> now = deviceState();
+    for (const auto& [key, value] : expected) {
+        const QString name = QLatin1String(key);
+        EXPECT_EQ(now.value(name), value ? QString::fromUtf8(value) : before.value(name)) << key;
+    }
+}
+
+void PageFixture::endDevice()
+{
+    EXPECT_TRUE(closePage());
+    m_page.reset();
+    m_form.reset();
+    m_device.stop();
+    QFile::remove(m_device.statePath());
 }
 
 bool PageFixture::closePage()

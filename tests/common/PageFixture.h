@@ -40,6 +40,9 @@ protected:
     {
         return qobject_cast<Page*>(openCommand(itemName, timeoutMs));
     }
+    // Opens the page window by its name ("TFM_Wirless"), whatever the menus offer for the
+    // device, and waits until its values arrived. Null when no such page is registered.
+    QDialog* openPageNamed(const QString& pageName, int timeoutMs = 15000);
     // Closes the page as the close button does; true when it closed.
     bool closePage();
     // Presses a button of the open page with the mouse, as the user does: the press and
@@ -61,6 +64,14 @@ protected:
     // holds them now (a set is stored before its answer leaves). Texts come unquoted.
     QHash<QString, QString> deviceState() const;
     QString deviceState(const QString& key) const { return deviceState().value(key); }
+
+    // Expects each object to hold its value on the device now ("name.instance" -> value;
+    // a null value: what it held in before).
+    using ExpectedValues = QList<std::pair<const char*, const char*>>;
+    void expectDevice(const QHash<QString, QString>& before, const ExpectedValues& expected) const;
+    // Closes the page and ends the module and the device; the device's next start has its
+    // factory values again (for tables that start a device per case).
+    void endDevice();
 
     RecordingSeam& seam() const { return **m_seam; }
     // The texts of the recorded message boxes, in order.

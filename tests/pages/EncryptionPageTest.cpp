@@ -2,7 +2,6 @@
 #include "pages/TFM_Encrypt.h"
 
 #include <QComboBox>
-#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -324,8 +323,7 @@ TEST_F(EncryptionPage, RefusedWrites)
         const char* refused;
         const char* method;
         QList<std::pair<const char*, const char*>> typed; // edit, text
-        // The device afterwards: object -> value, or nullptr for "as before".
-        QList<std::pair<const char*, const char*>> device;
+        ExpectedValues device;                            // afterwards
     };
     const auto radius = std::pair{"Ed_RadiusSrv2", "10.0.0.5"};
     const Case cases[] = {
@@ -365,14 +363,7 @@ TEST_F(EncryptionPage, RefusedWrites)
         EXPECT_EQ(messageTexts(), QStringList());
         EXPECT_EQ(statusText(), QStringLiteral("Setting error!"));
         EXPECT_EQ(seam().modalCount, 0) << "the device was restarted";
-        const auto after = deviceState();
-        for (const auto& [key, value] : c.device) {
-            const QString name = QLatin1String(key);
-            EXPECT_EQ(after.value(name), value ? QLatin1String(value) : before.value(name)) << key;
-        }
-        ASSERT_TRUE(closePage());
-        m_form.reset();
-        m_device.stop();
-        QFile::remove(m_device.statePath());
+        expectDevice(before, c.device);
+        endDevice();
     }
 }

@@ -5,7 +5,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QFile>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -216,8 +215,7 @@ TEST_F(MultiSSIDForm, RefusedWrites)
     struct Case
     {
         const char* refused;
-        // The device afterwards: object -> value, or nullptr for "as before".
-        QList<std::pair<const char*, const char*>> device;
+        ExpectedValues device; // afterwards
     };
     const Case cases[] = {
         {"adAPMode", {{"adAPMode.1", nullptr}, {"adMSSIDIdvState.1.3", nullptr}}},
@@ -236,14 +234,7 @@ TEST_F(MultiSSIDForm, RefusedWrites)
         EXPECT_EQ(messageTexts(), QStringList());
         EXPECT_EQ(statusText(), QStringLiteral("Set Error."));
         EXPECT_EQ(seam().modalCount, 0) << "the device was restarted";
-        const auto after = deviceState();
-        for (const auto& [key, value] : c.device) {
-            const QString name = QLatin1String(key);
-            EXPECT_EQ(after.value(name), value ? QLatin1String(value) : before.value(name)) << key;
-        }
-        ASSERT_TRUE(closePage());
-        m_form.reset();
-        m_device.stop();
-        QFile::remove(m_device.statePath());
+        expectDevice(before, c.device);
+        endDevice();
     }
 }

@@ -4,7 +4,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -399,14 +398,7 @@ TEST_F(MultiSSIDNewForm, RefusedWrites)
             EXPECT_TRUE(statusText().contains(QStringLiteral("(SNMP)")))
                 << statusText().toStdString();
         EXPECT_EQ(seam().modalCount, 0) << "the device was restarted";
-        const auto after = deviceState();
-        for (const auto& [key, value] : c.device) {
-            const QString name = QLatin1String(key);
-            EXPECT_EQ(after.value(name), value ? QLatin1String(value) : before.value(name)) << key;
-        }
-        ASSERT_TRUE(closePage());
-        m_form.reset();
-        m_device.stop();
-        QFile::remove(m_device.statePath());
+        expectDevice(before, c.device);
+        endDevice();
     }
 }

@@ -2,7 +2,6 @@
 #include "pages/TFM_Performace.h"
 
 #include <QComboBox>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -304,8 +303,7 @@ TEST_F(PerformancePage, RefusedWrites)
     struct Case
     {
         const char* refused;
-        // The device afterwards: object -> value, or nullptr for "as before".
-        QList<std::pair<const char*, const char*>> device;
+        ExpectedValues device; // afterwards
     };
     const Case cases[] = {
         {"adDatarateControlstatus", {{"adBeaconInterval.1", nullptr}, {"adRadioWave.1", nullptr}}},
@@ -335,14 +333,7 @@ TEST_F(PerformancePage, RefusedWrites)
         EXPECT_EQ(messageTexts(), QStringList());
         EXPECT_EQ(statusText(), QStringLiteral("Setting error!"));
         EXPECT_EQ(seam().modalCount, 0) << "the device was restarted";
-        const auto after = deviceState();
-        for (const auto& [key, value] : c.device) {
-            const QString name = QLatin1String(key);
-            EXPECT_EQ(after.value(name), value ? QLatin1String(value) : before.value(name)) << key;
-        }
-        ASSERT_TRUE(closePage());
-        m_form.reset();
-        m_device.stop();
-        QFile::remove(m_device.statePath());
+        expectDevice(before, c.device);
+        endDevice();
     }
 }

@@ -4,7 +4,6 @@
 #include "common/PageFixture.h"
 #include "pages/TFM_Group.h"
 #include "pages/TFM_Wirless.h"
-#include "shell/PageRegistry.h"
 #include "snmp/SnmpWait.h"
 
 #include <QComboBox>
@@ -13,6 +12,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 namespace {
 
@@ -41,6 +41,25 @@ protected:
         const auto* note = control<QLabel>("DeviceSilent");
         return note && note->isVisible();
     }
+    // Presses a button of the page and closes the page with close() as soon as a request of
+    // it waits for the device; true when the window was gone while the request still waited.
+    bool pressAndCloseInTheWait(const char* button, const std::function<void()>& closeIt)
+    {
+        QDialog* page = m_page.get();
+        bool closedInWait = false;
+        QTimer closer;
+        closer.setInterval(5);
+        QObject::connect(&closer, &QTimer::timeout, page, [&] {
+            if (!SnmpWait::isWaiting())
+                return;
+            closer.stop();
+            closeIt();
+            closedInWait = SnmpWait::isWaiting() && !page->isVisible();
+        });
+        closer.start();
+        press(button);
+        return closedInWait;
+    }
     int m_counted = 0;
 };
 
@@ -55,20 +74,9 @@ TEST_F(Responsiveness, ClosingThePageWhileItsRefreshWaits)
     ASSERT_TRUE(m_device.setSilent(true));
     newRequests();
 
-    bool closedInWait = false;
-    QTimer closer;
-    closer.setInterval(5);
-    QObject::connect(&closer, &QTimer::timeout, page, [&] {
-        if (!SnmpWait::isWaiting())
-            return;
-        closer.stop();
+    EXPECT_TRUE(pressAndCloseInTheWait("Bt_Refresh", [this] {
         QTest::mouseClick(control<QPushButton>("Bt_Close"), Qt::LeftButton);
-        closedInWait = SnmpWait::isWaiting() && !page->isVisible();
-    });
-    closer.start();
-    press("Bt_Refresh");
-
-    EXPECT_TRUE(closedInWait);
+    }));
     EXPECT_FALSE(page->isVisible());
     EXPECT_TRUE(page->IsClosing());
     EXPECT_EQ(newRequests(), 1); // the first read went out, nothing after it
@@ -154,27 +162,11 @@ TEST_P(ClosingDuringApply, StopsWithoutReportingAFailure)
     const ClosingCase& c = GetParam();
     startModule({QStringLiteral("--profile"), QLatin1String(c.profile)});
     ASSERT_FALSE(HasFatalFailure());
-    m_page = PageRegistry::instance().create(QLatin1String(c.page), *m_form);
-    ASSERT_NE(m_page, nullptr);
-    m_page->show();
+    ASSERT_NE(openPageNamed(QLatin1String(c.page)), nullptr);
     ASSERT_TRUE(waitIdle());
     seam().onModal = [](QDialog*) { return int(QDialog::Accepted); };
     ASSERT_TRUE(m_device.setSilent(true));
-
-    QDialog* page = m_page.get();
-    bool closedInWait = false;
-    QTimer closer;
-    closer.setInterval(5);
-    QObject::connect(&closer, &QTimer::timeout, page, [&] {
-        if (!SnmpWait::isWaiting())
-            return;
-        closer.stop();
-        page->close();
-        closedInWait = !page->isVisible();
-    });
-    closer.start();
-    press(c.apply);
-    EXPECT_TRUE(closedInWait);
+    EXPECT_TRUE(pressAndCloseInTheWait(c.apply, [this] { m_page->close(); }));
     EXPECT_TRUE(seam().messages.isEmpty()) << messageTexts().join(" | ").toStdString();
     EXPECT_EQ(seam().modalCount, 0);
     EXPECT_FALSE(statusText().contains(QStringLiteral("rror"))) << statusText().toStdString();
@@ -214,9 +206,7 @@ TEST_P(SlowDevice, PageOpensAndApplies)
                  QStringLiteral("300")});
     ASSERT_FALSE(HasFatalFailure());
     quietMainWindow();
-    m_page = PageRegistry::instance().create(QLatin1String(c.page), *m_form);
-    ASSERT_NE(m_page, nullptr);
-    m_page->show();
+    ASSERT_NE(openPageNamed(QLatin1String(c.page), 120000), nullptr);
     ASSERT_TRUE(waitIdle(120000));
     EXPECT_FALSE(statusText().contains(QStringLiteral("timed out"))) << statusText().toStdString();
     seam().onModal = [](QDialog*) { return int(QDialog::Accepted); };

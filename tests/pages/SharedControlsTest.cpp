@@ -1,7 +1,6 @@
 // Controls that work the same on every page window: what assistive technology finds of combo
 // boxes, and pass phrases that are masked like keys.
 #include "common/PageFixture.h"
-#include "shell/PageRegistry.h"
 
 #include <QAccessible>
 #include <QCheckBox>
@@ -40,17 +39,6 @@ QString captionOf(const QWidget* page, const QWidget* control)
 
 class PageAccessibility : public PageFixture, public ::testing::WithParamInterface<PagesOfProfile>
 {
-protected:
-    // Opens the page window by name (whatever the menus offer for the profile).
-    QDialog* openPage(const QString& name)
-    {
-        m_page = PageRegistry::instance().create(name, *m_form);
-        if (!m_page)
-            return nullptr;
-        m_page->show();
-        EXPECT_TRUE(waitIdle()) << name.toStdString();
-        return m_page.get();
-    }
 };
 
 } // namespace
@@ -64,7 +52,7 @@ TEST_P(PageAccessibility, CombosAreNamedByTheirCaptionAndTakeTheFocus)
     ASSERT_FALSE(HasFatalFailure());
     for (const QString& name : param.pages) {
         SCOPED_TRACE(name.toStdString());
-        QDialog* page = openPage(name);
+        QDialog* page = openPageNamed(name);
         ASSERT_NE(page, nullptr);
         int checked = 0;
         for (QComboBox* box : page->findChildren<QComboBox*>()) {
@@ -130,9 +118,7 @@ TEST_P(PageSecrets, PassPhraseIsMaskedUnlessShown)
     const SecretCase& c = GetParam();
     startModule(c.simArgs);
     ASSERT_FALSE(HasFatalFailure());
-    m_page = PageRegistry::instance().create(QLatin1String(c.page), *m_form);
-    ASSERT_NE(m_page, nullptr);
-    m_page->show();
+    ASSERT_NE(openPageNamed(QLatin1String(c.page)), nullptr);
     ASSERT_TRUE(waitIdle());
     auto* secret = control<QLineEdit>(c.edit);
     auto* show = control<QCheckBox>("CB_ShowPassPhrase");

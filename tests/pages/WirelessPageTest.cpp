@@ -6,7 +6,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -655,10 +654,7 @@ TEST_F(WirelessPage, UnreadSettingsAreNeitherShownNorWritten)
         EXPECT_EQ(messageTexts().size(), 1) << messageTexts().join(S("|")).toStdString();
         EXPECT_EQ(deviceState(), before);
         EXPECT_TRUE(m_countdowns.isEmpty());
-        ASSERT_TRUE(closePage());
-        m_form.reset();
-        m_device.stop();
-        QFile::remove(m_device.statePath());
+        endDevice();
         seam().messages.clear();
     }
 }
@@ -675,8 +671,7 @@ TEST_F(WirelessPage, RefusedWrites)
         QStringList simArgs;
         std::function<void(WirelessPage&)> change;
         QStringList messages;
-        // The device afterwards: object -> value, or nullptr for "as before".
-        QList<std::pair<const char*, const char*>> device;
+        ExpectedValues device; // afterwards
     };
     const auto ssid = [](WirelessPage& t) { t.edit("Ed_SSIDa")->setText(S("Lab-AP")); };
     const QStringList a{S("--profile"), S("A")};
@@ -757,14 +752,8 @@ TEST_F(WirelessPage, RefusedWrites)
         EXPECT_EQ(messageTexts(), c.messages);
         EXPECT_EQ(statusText(), S("Setting error!"));
         EXPECT_TRUE(m_countdowns.isEmpty()) << "the device was restarted";
-        const auto after = deviceState();
-        for (const auto& [key, value] : c.device)
-            EXPECT_EQ(after.value(S(key)), value ? S(value) : before.value(S(key))) << key;
-        ASSERT_TRUE(closePage());
-        m_form.reset();
-        m_device.stop();
-        // The next case starts from the factory values.
-        QFile::remove(m_device.statePath());
+        expectDevice(before, c.device);
+        endDevice();
         seam().messages.clear();
     }
 }
