@@ -1,5 +1,6 @@
 #include "binding/DeRAVARequest2Edits.h"
 
+#include "binding/AccessibleComboBox.h"
 #include "binding/GridLineDelegate.h"
 #include "snmp/CvDateTime.h"
 #include "snmp/CvNumList.h"
@@ -256,6 +257,8 @@ void overlay(QByteArray& bytes, int offset, const QByteArray& piece)
 DeRAVARequest2Edits::DeRAVARequest2Edits(QWidget* form)
     : DeRAVARequest2Controls(form), Constraints(form, true)
 {
+    // Bound combo boxes are named by their caption for assistive technology.
+    AccessibleComboBox::Install();
 }
 
 DeRAVARequest2Edits::~DeRAVARequest2Edits()

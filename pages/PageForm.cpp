@@ -1,5 +1,6 @@
 #include "pages/PageForm.h"
 
+#include "binding/AccessibleComboBox.h"
 #include "binding/DeRAVARequest2Edits.h"
 #include "binding/MessageSeam.h"
 #include "binding/WaitGate.h"
@@ -9,9 +10,9 @@
 #include "snmp/RequestChain.h"
 #include "snmp/SnmpWait.h"
 
-#include <QAccessible>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QHBoxLayout>
@@ -27,9 +28,11 @@
 
 namespace {
 const QString kSilentDevice = QStringLiteral("The device does not answer.");
-const QString kUnreadRefusal = QStringLiteral(
-    "Nothing was written: some settings could not be read from the device. Press Refresh "
-    "when the device answers again.");
+const QString kUnreadRefusal =
+    QStringLiteral("Nothing was written: some settings could not be read from the device. ");
+const QString kRereadByRefresh = QStringLiteral("Press Refresh when the device answers again.");
+const QString kRereadByReopening =
+    QStringLiteral("Close this page and open it again when the device answers again.");
 } // namespace
 
 PageForm::PageForm(TMainForm& mainForm, const QString& caption)
@@ -38,6 +41,8 @@ PageForm::PageForm(TMainForm& mainForm, const QString& caption)
       m_mainForm(mainForm), m_chain(std::make_shared<RequestChain>())
 {
     RequestChain::attach(*this, m_chain);
+    // The page's combo boxes are named by their caption for assistive technology.
+    AccessibleComboBox::Install();
     setWindowTitle(caption);
     setModal(true);
     for (const QString& name : TMainForm::CellNames())
@@ -135,6 +140,31 @@ void PageForm::Release(DeRAVARequest2Controls* request)
         m_requests.erase(at);
 }
 
+bool PageForm::ApplyRows(DeRAVARequest2Edits* request, const QSet<int>& rows)
+{
+    if (!request)
+        return true;
+    DeRAVAVarList& list = request->Request.VarList;
+    std::vector<quint32> saved;
+    for (int i = 0; i < list.Count(); ++i) {
+        saved.push_back(list.Item(i).Access);
+        list.Item(i).Access = rows.contains(i) ? SnmpAccess::ReadWrite : SnmpAccess::Off;
+    }
+    const auto restore = [&list, &saved] {
+        for (int i = 0; i < list.Count(); ++i)
+            list.Item(i).Access = saved[size_t(i)];
+    };
+    bool ok = false;
+    try {
+        ok = request->Apply();
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+    return ok;
+}
+
 bool PageForm::Guard(const std::function<void()>& body)
 {
     try {
@@ -183,10 +213,12 @@ bool PageForm::WaitUntilDone(DeRAVARequest2Controls* request, int timeoutMs)
     return !request->Busy;
 }
 
-void PageForm::RefuseUnread()
+void PageForm::RefuseUnread(Reread reread)
 {
-    ShowStatus(kUnreadRefusal);
-    Warn(QStringLiteral("Warning"), kUnreadRefusal);
+    const QString text =
+        kUnreadRefusal + (reread == Reread::ByRefresh ? kRereadByRefresh : kRereadByReopening);
+    ShowStatus(text);
+    Warn(QStringLiteral("Warning"), text);
 }
 
 void PageForm::Warn(const QString& caption, const QString& text)
@@ -230,6 +262,33 @@ void PageForm::Name(QWidget* control, const QString& caption)
     while (name.endsWith(QLatin1Char(':')))
         name.chop(1);
     control->setAccessibleName(name.trimmed());
+}
+
+QComboBox* PageForm::NewComboBox(QWidget* parent, const char* objectName)
+{
+    auto* box = new QComboBox(parent);
+    box->setObjectName(QLatin1String(objectName));
+    box->setEditable(false);
+    return box;
+}
+
+QLineEdit* PageForm::NewEdit(QWidget* parent, const char* objectName)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QLatin1String(objectName));
+    return edit;
+}
+
+QCheckBox* PageForm::ShowToggle(QLineEdit* edit, const char* objectName, QWidget* parent)
+{
+    edit->setEchoMode(QLineEdit::Password);
+    auto* show = new QCheckBox(QStringLiteral("Show"), parent);
+    show->setObjectName(QLatin1String(objectName));
+    Name(show, QStringLiteral("Show ") + edit->accessibleName());
+    connect(show, &QCheckBox::toggled, edit, [edit](bool shown) {
+        edit->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
+    });
+    return show;
 }
 
 QLabel* PageForm::Captioned(QWidget* control, const QString& caption, const char* labelName,

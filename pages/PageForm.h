@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QHash>
+#include <QSet>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -13,6 +14,7 @@ class DeRAVARequest2Controls;
 class DeRAVARequest2Edits;
 class QBoxLayout;
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -78,6 +80,9 @@ public:
     }
     // Destroys a request the page no longer needs (before it builds a replacement).
     void Release(DeRAVARequest2Controls* request);
+    // Applies exactly the given rows of a request (no request: true); every row's
+    // access comes back afterwards, so that the next refresh reads them all again.
+    static bool ApplyRows(DeRAVARequest2Edits* request, const QSet<int>& rows);
 
     // Runs a handler's body: every exception of the binding is caught and its message shown
     // in the status bar. False when one was caught.
@@ -112,8 +117,14 @@ public:
     // page. False when they have not ended (the time ran out, or the page closes).
     bool WaitUntilDone(DeRAVARequest2Controls* request, int timeoutMs = kLongestWaitMs);
     static constexpr int kLongestWaitMs = 120000;
-    // Apply refused because settings it would write were not read from the device.
-    void RefuseUnread();
+    // Apply refused because settings it would write were not read from the device. A page
+    // without a Refresh button tells the user to open it again instead.
+    enum class Reread
+    {
+        ByRefresh,
+        ByReopening
+    };
+    void RefuseUnread(Reread reread = Reread::ByRefresh);
     void Warn(const QString& caption, const QString& text);
     void Fail(const QString& caption, const QString& text);
     // A message box with the program's title as caption.
@@ -131,6 +142,12 @@ public:
     static void ShowUnread(QCheckBox* box);
     // Names a control for assistive technology when it has no caption label of its own.
     static void Name(QWidget* control, const QString& caption);
+    // A drop-down list (only its items can be chosen) and an edit, named objectName.
+    static QComboBox* NewComboBox(QWidget* parent, const char* objectName);
+    static QLineEdit* NewEdit(QWidget* parent, const char* objectName);
+    // Masks a secret edit and gives it a "Show" check box, named objectName, that shows the
+    // text while it is checked. The caller places the check box beside the edit.
+    static QCheckBox* ShowToggle(QLineEdit* edit, const char* objectName, QWidget* parent);
 
 protected:
     // The page's opening reads, run once the window is on screen so that it can be closed

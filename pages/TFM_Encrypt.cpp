@@ -10,9 +10,11 @@
 #include "snmp/CvOptionList.h"
 #include "snmp/SnmpVarDesc.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -211,7 +213,11 @@ void TFM_Encrypt::buildControls()
     CB_CipherTypea = combo("CB_CipherTypea", TS_80211a);
     Ed_GKUIa = edit(QStringLiteral("Ed_GKUIa"), TS_80211a, 7);
     tab->addWidget(Captioned(Ed_PassPha, QStringLiteral("PassPhrase"), "Label4", TS_80211a), 0, 2);
-    tab->addWidget(Ed_PassPha, 0, 3);
+    // The pass phrase is a key like the others: masked unless the user asks to see it.
+    auto* passPhrase = new QHBoxLayout;
+    passPhrase->addWidget(Ed_PassPha, 1);
+    passPhrase->addWidget(ShowToggle(Ed_PassPha, "CB_ShowPassPhrase", TS_80211a));
+    tab->addLayout(passPhrase, 0, 3);
     tab->addWidget(Captioned(CB_CipherTypea, QStringLiteral("Cipher Type"), "Label5", TS_80211a), 1,
                    2);
     tab->addWidget(CB_CipherTypea, 1, 3);
@@ -332,8 +338,8 @@ void TFM_Encrypt::formCreate()
         m_serverRequest->BindFormat(RowRadiusPort, QStringLiteral("%u{n1x65535}"), Ed_RadiusPort);
         m_serverRequest->BindFormat(RowRadiusSecret, QStringLiteral("%s"), Ed_RadiusSec);
 
-        reads.Read(m_securityRequest);
-        reads.Read(m_serverRequest);
+        m_unread.Record(m_securityRequest, reads.Read(m_securityRequest));
+        readServer(reads);
         reads.Read(m_apModeRequest);
         if (reads.Read(m_codebaseRequest) && Codebase->text() == kDnsLessCodebase)
             dnsLessLayout();
@@ -345,7 +351,7 @@ void TFM_Encrypt::formCreate()
         m_passPhraseRequest->BindFormat(RowPassPhrase, QStringLiteral("%s"), Ed_PassPha);
         m_passPhraseRequest->BindOptionControl(RowCipher, CB_CipherTypea);
         m_passPhraseRequest->BindFormat(RowGroupKeyInterval, QStringLiteral("%u"), Ed_GKUIa);
-        reads.Read(m_passPhraseRequest);
+        m_unread.Record(m_passPhraseRequest, reads.Read(m_passPhraseRequest));
     });
     keyDisplayRule();
     keySizeFromValidKey();
@@ -371,6 +377,16 @@ void TFM_Encrypt::readBoundRows()
         for (int row = 0; row < list.Count(); ++row)
             list.Item(row).Access = SnmpAccess::ReadWrite;
     }
+}
+
+void TFM_Encrypt::readServer(ReadSequence& reads)
+{
+    if (m_unread.Record(m_serverRequest, reads.Read(m_serverRequest)))
+        return;
+    // Addresses the device did not give are not shown as "no address".
+    Ed_DNSIP->clear();
+    Ed_RadiusSrv->clear();
+    Ed_RadiusSrv2->clear();
 }
 
 void TFM_Encrypt::dnsLessLayout()
@@ -437,7 +453,8 @@ void TFM_Encrypt::authenticationListRule()
 
 void TFM_Encrypt::layoutRule()
 {
-    Ed_RadiusSrv2->setText(Ed_RadiusSrv->text().isEmpty() ? kNoAddress : Ed_RadiusSrv->text());
+    if (m_unread.IsRead(m_serverRequest))
+        Ed_RadiusSrv2->setText(Ed_RadiusSrv->text().isEmpty() ? kNoAddress : Ed_RadiusSrv->text());
     CB_SecValKeya->setEnabled(true);
     CB_SecEncypa->setEnabled(true);
     auto keysReadOnly = [this](bool readOnly) {
@@ -586,6 +603,13 @@ void TFM_Encrypt::Bt_ApplyClick()
         ShowStatus(QStringLiteral("Setting error!"));
         return;
     }
+    // Settings the method writes that could not be read are never written back.
+    if (!m_unread.IsRead(m_securityRequest) ||
+        ((method == WpaPsk || method == WpaEap) && !m_unread.IsRead(m_passPhraseRequest)) ||
+        (method == WpaEap && !m_unread.IsRead(m_serverRequest))) {
+        RefuseUnread();
+        return;
+    }
     if (method == WpaEap && !serverCheck())
         return;
 
@@ -671,6 +695,9 @@ void TFM_Encrypt::Bt_ApplyClick()
             break;
         }
     }
+    // Closed while a write waited: the rest was not sent, and nothing is reported.
+    if (IsClosing())
+        return;
     if (ok) {
         m_savedAuthentication = CB_SecAutha->currentText();
         showPleaseWait();
@@ -695,11 +722,11 @@ void TFM_Encrypt::Bt_RefClick()
     readBoundRows();
     ReadSequence reads(*this);
     Guard([&] {
-        reads.Read(m_securityRequest);
-        reads.Read(m_serverRequest);
+        m_unread.Record(m_securityRequest, reads.Read(m_securityRequest));
+        readServer(reads);
         CB_SecAutha->setCurrentIndex(CB_SecAutha->findText(m_savedAuthentication));
         keySizeFromValidKey();
-        reads.Read(m_passPhraseRequest);
+        m_unread.Record(m_passPhraseRequest, reads.Read(m_passPhraseRequest));
     });
     layoutRule();
     keyDisplayRule();

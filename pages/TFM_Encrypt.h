@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pages/PageForm.h"
+#include "pages/UnreadSettings.h"
 
 class DeRAVARequest2Edits;
 class QComboBox;
@@ -9,6 +10,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
+class ReadSequence;
 
 // "Advanced \ Encryption": the radio's security in its compact form: the authentication
 // method, WEP with four keys that are never shown, the WPA pass phrase, cipher and group key
@@ -41,6 +43,8 @@ public:
 private:
     void buildControls();
     void formCreate();
+    // Reads the security server; addresses it could not read are shown empty.
+    void readServer(ReadSequence& reads);
     void dnsLessLayout();
     void keySizeFromValidKey();
     void keyDisplayRule();
@@ -55,6 +59,8 @@ private:
     void showPleaseWait();
 
     QString m_savedAuthentication;
+    // Settings whose last read failed: Apply does not write them back.
+    UnreadSettings m_unread;
 
     DeRAVARequest2Edits* m_securityRequest = nullptr;
     DeRAVARequest2Edits* m_passPhraseRequest = nullptr;

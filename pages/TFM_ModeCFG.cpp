@@ -184,7 +184,7 @@ void TFM_ModeCFG::formCreate()
         m_modeRequest->BindFormat(RowRepeaterRoot, QStringLiteral("%h"), Ed_RoMAddra0);
         m_modeRequest->BindFormat(RowClientRoot, QStringLiteral("%h"), Ed_CRoMAddra0);
         m_modeRequest->BindFormat(RowSsid, QStringLiteral("%s"), Ed_SSID);
-        reads.Read(m_modeRequest);
+        m_unread.Record(m_modeRequest, reads.Read(m_modeRequest));
         if (m_oldFirmware)
             rootAddressBox();
         presentationRule();
@@ -193,7 +193,7 @@ void TFM_ModeCFG::formCreate()
 
         m_securityRequest = AddRequest(kSecurityTable, SnmpListKind::Instances);
         m_securityRequest->BindOptionControl(0, CB_SecAutha);
-        reads.Read(m_securityRequest);
+        m_unread.Record(m_securityRequest, reads.Read(m_securityRequest));
         narrowingRule();
     });
 }
@@ -384,6 +384,12 @@ void TFM_ModeCFG::Bt_ApplyClick()
 {
     if (!m_modeRequest)
         return;
+    // The modes offered follow the authentication, and the addresses shown are the device's:
+    // both must have been read (unread addresses would go out as zeros).
+    if (!m_unread.IsRead(m_modeRequest) || !m_unread.IsRead(m_securityRequest)) {
+        RefuseUnread();
+        return;
+    }
     // The same address twice among the remote bridges; unset boxes (empty or all zeros) and
     // letter case do not count.
     for (int later = 1; later < kRemoteCount; ++later) {
@@ -406,6 +412,9 @@ void TFM_ModeCFG::Bt_ApplyClick()
 
     bool ok = false;
     const bool guarded = Guard([&] { ok = m_modeRequest->Apply(true, true); });
+    // Closed while the write waited: nothing is reported.
+    if (IsClosing())
+        return;
     if (!guarded || !ok) {
         ShowStatus(kSettingError);
         return;
@@ -425,7 +434,12 @@ void TFM_ModeCFG::Bt_RefreshClick()
         list.Item(row).Access = SnmpAccess::ReadWrite;
     ReadSequence reads(*this);
     Guard([&] {
-        reads.Read(m_modeRequest);
+        m_unread.Record(m_modeRequest, reads.Read(m_modeRequest));
         presentationRule();
+        // The authentication is read once; again only when that failed, with the modes it
+        // allows.
+        if (!m_unread.IsRead(m_securityRequest) &&
+            m_unread.Record(m_securityRequest, reads.Read(m_securityRequest)))
+            narrowingRule();
     });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pages/PageForm.h"
+#include "pages/UnreadSettings.h"
 
 class DeRAVARequest2Edits;
 class QComboBox;
@@ -54,6 +55,8 @@ private:
     bool m_oldFirmware = false;
     bool m_stringVariant = false;
     bool m_narrowed = false;
+    // Settings whose last read failed: Apply writes nothing while one is unread.
+    UnreadSettings m_unread;
 
     DeRAVARequest2Edits* m_modeRequest = nullptr;
     DeRAVARequest2Edits* m_securityRequest = nullptr;

@@ -311,14 +311,14 @@ void TFM_MultiSSIDForm::FormCreate()
         m_vlanRequest =
             AddRequest(kVlan, SnmpListKind::Scalars, 0, PageForm::Mode::Synchronous, kVlanTimeout);
         m_vlanRequest->BindOptionControl(0, VLan_State);
-        m_vlanRequest->Refresh();
+        m_unread.Read(m_vlanRequest);
         m_masterRequest = AddRequest(kMaster, SnmpListKind::Instances);
         m_masterRequest->BindFormat(kMasterSsid, QStringLiteral("%s"), MasterSSIDEdit);
         m_masterRequest->BindOptionControl(kMasterAuth, SecurityBox);
         m_masterRequest->BindOptionControl(kMasterEncryption, Encryption_ComboBox);
         m_masterRequest->BindOptionControl(kMasterKeyIndex, DefaultKey);
         m_masterRequest->BindFormat(kMasterVlan, QStringLiteral("%u{n1x4095}"), GroupIDBox);
-        m_masterRead = m_masterRequest->Refresh();
+        m_unread.Read(m_masterRequest);
         for (int n = 0; n < kGuestCount; ++n) {
             Guest& g = m_guests[size_t(n)];
             g.request = AddRequest(kGuestTables[n], SnmpListKind::Instances);
@@ -329,7 +329,7 @@ void TFM_MultiSSIDForm::FormCreate()
             g.request->BindOptionControl(kGuestKeyIndex, g.keyIndex);
             g.request->BindFormat(kGuestKey, QStringLiteral("%s"), g.key);
             g.request->BindFormat(kGuestVlan, QStringLiteral("%u{n1x4095}"), g.vlanId);
-            g.request->Refresh();
+            m_unread.Read(g.request);
         }
         m_modeRequest = AddRequest(kMode, SnmpListKind::Instances);
         m_modeRequest->BindOptionControl(0, AP_ModeComboBox);
@@ -351,10 +351,10 @@ void TFM_MultiSSIDForm::Bt_RefreshClick()
     if (!m_modeRequest)
         return; // the page could not be built (its status bar says why)
     Guard([this] {
-        m_vlanRequest->Refresh();
-        m_masterRead = m_masterRequest->Refresh();
+        m_unread.Read(m_vlanRequest);
+        m_unread.Read(m_masterRequest);
         for (Guest& g : m_guests)
-            g.request->Refresh();
+            m_unread.Read(g.request);
         m_modeRequest->Refresh();
         vlanDisplay();
         guestDisplay();
@@ -673,6 +673,12 @@ void TFM_MultiSSIDForm::Bt_ApplyClick()
     if (!m_modeRequest)
         return; // the page could not be built (its status bar says why)
     Guard([this] {
+        // Settings that were not read are never written back (the VLAN switch, shown off,
+        // would be switched off).
+        if (!m_unread.AllRead()) {
+            RefuseUnread();
+            return;
+        }
         // 1-3. Refusals write nothing.
         if (!ssidFieldsCheck() || !vlanIdsCheck())
             return;
@@ -701,9 +707,8 @@ void TFM_MultiSSIDForm::Bt_ApplyClick()
             keyChanged[size_t(n)] = test == KeyTest::Changed;
         }
         const bool vlanOn = VLan_State->currentIndex() == 1;
-        // The master SSID is shown, not edited: it goes back only as it was read.
-        if (m_masterRead)
-            m_masterRequest->Request.VarList.Item(kMasterSsid).Access = kRW;
+        // The master SSID is shown, not edited: it goes back as it was read.
+        m_masterRequest->Request.VarList.Item(kMasterSsid).Access = kRW;
         if (vlanOn)
             m_masterRequest->Request.VarList.Item(kMasterVlan).Access = kRW;
         bool anyGuest = false;
@@ -733,7 +738,11 @@ void TFM_MultiSSIDForm::Bt_ApplyClick()
             AP_ModeComboBox->setCurrentIndex(0);
             Supermode_ComboBox->setCurrentIndex(kSuperGDisable);
         }
-        if (!writeAll(vlanOn || anyGuest)) {
+        const bool written = writeAll(vlanOn || anyGuest);
+        // Closed while a write waited: the rest was not sent, and nothing is reported.
+        if (IsClosing())
+            return;
+        if (!written) {
             ShowStatus(QStringLiteral("Set Error."));
             return;
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pages/PageForm.h"
+#include "pages/UnreadSettings.h"
 
 #include <array>
 
@@ -95,7 +96,8 @@ private:
     DeRAVARequest2Edits* m_vlanRequest = nullptr;
     DeRAVARequest2Edits* m_masterRequest = nullptr;
     DeRAVARequest2Edits* m_modeRequest = nullptr;
-    bool m_masterRead = false;
+    // Settings whose last read failed: Apply writes nothing while one is unread.
+    UnreadSettings m_unread;
     bool m_checking = false;
     std::array<Guest, kGuestCount> m_guests{};
 

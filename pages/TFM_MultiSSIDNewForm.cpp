@@ -393,12 +393,12 @@ void TFM_MultiSSIDNewForm::FormCreate()
         // 2. The multi-SSID switch.
         m_switchRequest = AddRequest(kSwitch, SnmpListKind::Scalars);
         m_switchRequest->BindControl(0, IfEnabMuSSID);
-        if (m_switchRequest->Refresh())
+        if (m_unread.Read(m_switchRequest))
             m_firstEnableWarning = true;
         // 3. The VLAN switch.
         m_vlanRequest = AddRequest(kVlan, SnmpListKind::Scalars);
         m_vlanRequest->BindControl(0, CB_VLanState);
-        m_vlanRequest->Refresh();
+        m_unread.Read(m_vlanRequest);
         if (CB_VLanState->isChecked())
             m_vlanEnabled = true;
         // 4. The group key update interval.
@@ -849,6 +849,9 @@ void TFM_MultiSSIDNewForm::SaveButtonClick()
         return; // a read or a save of the table is still running
     if (MulSSIDListView->selectedItems().isEmpty())
         return; // the table was not read: there is no row to write into
+    // Every save writes the two switches: never one that was not read.
+    if (!switchesRead())
+        return;
     Guard([this] {
         // 1.
         if (CB_VLanState->isChecked() && Ed_WLANID->text().isEmpty()) {
@@ -858,7 +861,7 @@ void TFM_MultiSSIDNewForm::SaveButtonClick()
         }
         // 2. The primary SSID: the switches and its VLAN ID only.
         if (selectedIndex() == 0) {
-            if (!m_switchRequest->Apply() || !m_vlanRequest->Apply())
+            if (!writeSwitches())
                 return;
             m_vlanEnabled = CB_VLanState->isChecked();
             for (int row = 0; row < kRowCount; ++row)
@@ -984,7 +987,7 @@ bool TFM_MultiSSIDNewForm::saveSecondary()
             setRowAccess(kVlanTag, kRW);
     }
     // 8. The switches first; a refused switch ends the save.
-    if (!m_switchRequest->Apply() || !m_vlanRequest->Apply()) {
+    if (!writeSwitches()) {
         setRowAccess(kState, kKeyType, kRW);
         return false;
     }
@@ -1100,9 +1103,30 @@ void TFM_MultiSSIDNewForm::DelButtonClick()
     setRowAccess(kState, kKeyType, kRW);
 }
 
+bool TFM_MultiSSIDNewForm::switchesRead()
+{
+    // A switch that was not read shows as off; writing it would switch the function off.
+    if (m_unread.IsRead(m_switchRequest) && m_unread.IsRead(m_vlanRequest))
+        return true;
+    RefuseUnread(Reread::ByReopening);
+    return false;
+}
+
+bool TFM_MultiSSIDNewForm::writeSwitches()
+{
+    if (m_switchRequest->Apply() && m_vlanRequest->Apply())
+        return true;
+    // The save ends here; the user learns that it did not go through.
+    if (!IsClosing())
+        ShowStatus(QStringLiteral("Set error!"));
+    return false;
+}
+
 void TFM_MultiSSIDNewForm::ApplyBtnClick()
 {
     if (IsBusy() || !m_switchRequest || !m_vlanRequest)
+        return;
+    if (!switchesRead())
         return;
     ShowStatus(QStringLiteral("Apply the settings..."));
     bool ok = false;
@@ -1114,6 +1138,9 @@ void TFM_MultiSSIDNewForm::ApplyBtnClick()
                 m_vlanEnabled = CB_VLanState->isChecked();
         }
     });
+    // Closed while a write waited: the rest was not sent, and nothing is reported.
+    if (IsClosing())
+        return;
     if (!ok) {
         ShowStatus(QStringLiteral("Set error!"));
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pages/PageForm.h"
+#include "pages/UnreadSettings.h"
 
 #include <QString>
 #include <array>
@@ -83,6 +84,11 @@ private:
     void firstEnableWarning();
     KeyOutcome keyCheck();
     bool saveSecondary();
+    // Both switches were read (a save and an Apply write them); refuses otherwise.
+    bool switchesRead();
+    // Writes the multi-SSID and VLAN switches (a save's first step); "Set error!" when the
+    // device refused one.
+    bool writeSwitches();
     // Starts an apply of the table request without refresh; on a refusal the page may close
     // again and the reason is shown.
     bool startTableApply();
@@ -113,6 +119,8 @@ private:
     bool m_firstEnableWarning = false;
     bool m_vlanEnabled = false;
     bool m_radiusRead = false;
+    // Settings whose last read failed.
+    UnreadSettings m_unread;
     QString m_savedGroupKey;
     int m_savePhase = 0;
     std::array<quint32, kRowCount> m_savedAccess{};

@@ -201,7 +201,7 @@ void TFM_Performace::formCreate()
     Guard([&] {
         m_modeRequest = AddRequest(kMode, SnmpListKind::Instances);
         m_modeRequest->BindOptionControl(0, CB_ApMode);
-        reads.Read(m_modeRequest);
+        m_unread.Record(m_modeRequest, reads.Read(m_modeRequest));
 
         // The optional rows: shown when the device answers their object.
         m_gonlyRequest = AddRequest(kGonly, SnmpListKind::Instances);
@@ -243,8 +243,8 @@ void TFM_Performace::formCreate()
         }
         // Read at once, though both stay asynchronous for later use: the page opens with
         // every value in place, without waiting for the asynchronous round trips.
-        reads.Read(m_radioRequest);
-        reads.Read(m_secondModeRequest);
+        m_unread.Record(m_radioRequest, reads.Read(m_radioRequest));
+        m_unread.Record(m_secondModeRequest, reads.Read(m_secondModeRequest));
 
         const int turbo = capabilityNumber(QStringLiteral("ED_Turbomode"), 0);
         const SnmpVarDesc* superMode = turbo == 0   ? kSuperModeOnOff
@@ -252,7 +252,7 @@ void TFM_Performace::formCreate()
                                                     : kSuperModeAll;
         m_superModeRequest = AddRequest(superMode, SnmpListKind::Scalars);
         m_superModeRequest->BindOptionControl(0, CB_SupModea);
-        reads.Read(m_superModeRequest);
+        m_unread.Record(m_superModeRequest, reads.Read(m_superModeRequest));
 
         m_mainRequest = AddRequest(kMain, SnmpListKind::Instances);
         m_mainRequest->BindFormat(RowFrequency, QStringLiteral("%s"), Ed_Freqa);
@@ -263,7 +263,7 @@ void TFM_Performace::formCreate()
         m_mainRequest->BindFormat(RowFragment, QStringLiteral("%u"), Ed_FragLena);
         m_mainRequest->BindFormat(RowRts, QStringLiteral("%u"), Ed_RTSa);
         m_mainRequest->BindOptionControl(RowTransmitPower, CB_TranPa);
-        reads.Read(m_mainRequest);
+        m_unread.Record(m_mainRequest, reads.Read(m_mainRequest));
         fillDataRates();
 
         m_supportRequest = AddRequest(kSupport, SnmpListKind::Scalars);
@@ -274,7 +274,7 @@ void TFM_Performace::formCreate()
         if (m_rateControl) {
             m_rateControlRequest = AddRequest(kRateControl, SnmpListKind::Instances);
             m_rateControlRequest->BindOptionControl(0, CB_DateStatus);
-            reads.Read(m_rateControlRequest);
+            m_unread.Record(m_rateControlRequest, reads.Read(m_rateControlRequest));
 
             m_dataRateRequest =
                 AddRequest(kDataRates, SnmpListKind::TableRow, 1, Mode::Asynchronous);
@@ -322,6 +322,20 @@ void TFM_Performace::dataRatesDone(DeRAVAError* error)
 
 void TFM_Performace::rateRules()
 {
+    Ed_BeInta->setMaxLength(4);
+    Ed_DTIMa->setMaxLength(3);
+    Ed_FragLena->setMaxLength(4);
+    Ed_RTSa->setMaxLength(4);
+    if (!modeRead()) {
+        // The rules follow the radio's mode and Super G; without them nothing is decided
+        // for the user (no rate forced to "Auto" or "Disable"), and nothing can be changed.
+        CB_DtRta->setEnabled(false);
+        CB_DateStatus->setEnabled(false);
+        for (QComboBox* rate : CB_DRate)
+            rate->setEnabled(false);
+        BT_RDateRate->setEnabled(false);
+        return;
+    }
     const QString mode = CB_ApMode->currentText();
     // Super G switched off, recognised by its label in every option list of the page.
     const bool superGOff = CB_SupModea->currentText() == kDisable;
@@ -352,10 +366,12 @@ void TFM_Performace::rateRules()
         if (m_rateControl)
             lockRates();
     }
-    Ed_BeInta->setMaxLength(4);
-    Ed_DTIMa->setMaxLength(3);
-    Ed_FragLena->setMaxLength(4);
-    Ed_RTSa->setMaxLength(4);
+}
+
+bool TFM_Performace::modeRead() const
+{
+    return m_unread.IsRead(m_modeRequest) && m_unread.IsRead(m_secondModeRequest) &&
+           m_unread.IsRead(m_superModeRequest);
 }
 
 void TFM_Performace::rateControlRule(bool fromChange)
@@ -440,6 +456,13 @@ void TFM_Performace::Bt_Apply_aClick()
 {
     if (IsBusy())
         return;
+    // What the writes carry follows settings that must have been read: the mode and Super G
+    // (the rate rules), the main settings, the radio and the rate control switch.
+    if (!modeRead() || !m_unread.IsRead(m_mainRequest) || !m_unread.IsRead(m_radioRequest) ||
+        (m_rateControl && !m_unread.IsRead(m_rateControlRequest))) {
+        RefuseUnread();
+        return;
+    }
     if (!applyCheck(Ed_BeInta, 20, 1000, kBeaconRange) ||
         !applyCheck(Ed_DTIMa, 1, 255, kDtimRange) ||
         !applyCheck(Ed_FragLena, 256, 2346, kLengthRange) ||
@@ -561,6 +584,9 @@ void TFM_Performace::finishApply(bool ok)
 {
     SetBusy(false);
     setButtonsEnabled(true);
+    // Closed while a write waited: the rest was not sent, and nothing is reported.
+    if (IsClosing())
+        return;
     if (!ok) {
         ShowStatus(QStringLiteral("Setting error!"));
         return;
@@ -575,9 +601,15 @@ void TFM_Performace::Bt_Refresh_aClick()
         return;
     ReadSequence reads(*this);
     Guard([&] {
+        // The mode and Super G are read once; again only when that failed.
+        for (DeRAVARequest2Edits* request :
+             {m_modeRequest, m_secondModeRequest, m_superModeRequest}) {
+            if (!m_unread.IsRead(request))
+                m_unread.Record(request, reads.Read(request));
+        }
         if (m_gonly)
             reads.Read(m_gonlyRequest, true);
-        reads.Read(m_mainRequest);
+        m_unread.Record(m_mainRequest, reads.Read(m_mainRequest));
         if (m_preamble)
             reads.Read(m_preambleRequest, true);
         if (m_wmm)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pages/PageForm.h"
+#include "pages/UnreadSettings.h"
 
 #include <QPointer>
 #include <functional>
@@ -46,6 +47,8 @@ private:
     void formCreate();
     void fillDataRates();
     void rateRules();
+    // The radio's mode and Super G, on which the rate rules depend, were read.
+    bool modeRead() const;
     // The rate-control rule; fromChange: run by the user's change of "Enable Data Rate
     // Control" (the data rate list may then become free again).
     void rateControlRule(bool fromChange);
@@ -85,6 +88,8 @@ private:
     bool m_preamble = false;
     // The device offers per-rate settings (dataratecontrolsupport reads 1).
     bool m_rateControl = false;
+    // Settings whose last read failed: Apply writes nothing while one it needs is unread.
+    UnreadSettings m_unread;
 
     // The rate writes running: how many are outstanding, whether one failed, what follows.
     int m_ratesPending = 0;

@@ -66,6 +66,29 @@ void PageFixture::endModule()
     seam().modalCount = 0;
 }
 
+QDialog* PageFixture::openPageNamed(const QString& pageName, int timeoutMs)
+{
+    if (!m_form)
+        return nullptr;
+    m_page.reset();
+    m_page = PageRegistry::instance().create(pageName, *m_form);
+    if (!m_page)
+        return nullptr;
+    m_page->show();
+    waitIdle(timeoutMs);
+    return m_page.get();
+}
+
+void PageFixture::expectDevice(const QHash<QString, QString>& before,
+                               const ExpectedValues& expected) const
+{
+    const QHash<QString, QString> now = deviceState();
+    for (const auto& [key, value] : expected) {
+        const QString name = QLatin1String(key);
+        EXPECT_EQ(now.value(name), value ? QString::fromUtf8(value) : before.value(name)) << key;
+    }
+}
+
 bool PageFixture::closePage()
 {
     if (!m_page)

@@ -43,6 +43,9 @@ protected:
     // Ends the page, the main window and the simulated device, whose stored state goes with
     // it (the next start begins with factory values), and forgets the recorded messages.
     void endModule();
+    // Opens the page window by its name ("TFM_Wirless"), whatever the menus offer for the
+    // device, and waits until its values arrived. Null when no such page is registered.
+    QDialog* openPageNamed(const QString& pageName, int timeoutMs = 15000);
     // Closes the page as the close button does; true when it closed.
     bool closePage();
     // Presses a button of the open page with the mouse, as the user does: the press and
@@ -64,6 +67,11 @@ protected:
     // holds them now (a set is stored before its answer leaves). Texts come unquoted.
     QHash<QString, QString> deviceState() const;
     QString deviceState(const QString& key) const { return deviceState().value(key); }
+
+    // Expects each object to hold its value on the device now ("name.instance" -> value;
+    // a null value: what it held in before).
+    using ExpectedValues = QList<std::pair<const char*, const char*>>;
+    void expectDevice(const QHash<QString, QString>& before, const ExpectedValues& expected) const;
 
     RecordingSeam& seam() const { return **m_seam; }
     // The texts of the recorded message boxes, in order.

@@ -293,3 +293,78 @@ TEST_F(EncryptionPage, ChangedKeyChoicesMaskTypedKeys)
         EXPECT_FALSE(edit(c.key)->isHidden());
     }
 }
+
+// Security server settings the device did not give are shown empty, not as "0.0.0.0", and a
+// WPA-EAP Apply then writes nothing (the DNS settings and the secret would be overwritten).
+TEST_F(EncryptionPage, UnreadServerIsNeitherShownNorWritten)
+{
+    auto* page =
+        openPage("C", {QStringLiteral("--absent"), QStringLiteral("adSecRADIUSSecret"),
+                       QStringLiteral("--set"), QStringLiteral("adSecAuthentication-a.1=5"),
+                       QStringLiteral("--set"), QStringLiteral("adSecDNSIPAddress.0=10.0.0.53")});
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(edit("Ed_DNSIP")->text(), QString());
+    EXPECT_EQ(edit("Ed_RadiusSrv2")->text(), QString());
+    const auto before = deviceState();
+    edit("Ed_RadiusSrv2")->setText(QStringLiteral("10.0.0.5"));
+    edit("Ed_RadiusPort")->setText(QStringLiteral("1812"));
+    apply();
+    EXPECT_EQ(seam().messages.size(), 1);
+    EXPECT_EQ(deviceState(), before);
+    EXPECT_EQ(seam().modalCount, 0);
+}
+
+// Writes the device refuses: "Setting error!", no restart, and the chain stops at the first
+// refused write: what came before it stays written, nothing after it is sent.
+TEST_F(EncryptionPage, RefusedWrites)
+{
+    struct Case
+    {
+        const char* refused;
+        const char* method;
+        QList<std::pair<const char*, const char*>> typed; // edit, text
+        ExpectedValues device;                            // afterwards
+    };
+    const auto radius = std::pair{"Ed_RadiusSrv2", "10.0.0.5"};
+    const Case cases[] = {
+        {"adSecAuthentication-a", "Shared Key", {}, {{"adSecAuthentication-a.1", nullptr}}},
+        {"adSecKey-80211a",
+         "Open System",
+         {{"Ed_Key1a", "0A1B2C3D4E"}},
+         {{"adSecEncryption-a.1", nullptr}, {"adSecKey-80211a.1", nullptr}}},
+        {"adSecPassPhrase",
+         "WPA-PSK",
+         {{"Ed_PassPha", "a new pass phrase"}},
+         {{"adSecAuthentication-a.1", "4"}, {"adSecPassPhrase.1", nullptr}}},
+        {"adSecGroupKeyUpdateInterval",
+         "WPA-EAP",
+         {radius, {"Ed_GKUIa", "600"}},
+         {{"adSecAuthentication-a.1", "5"},
+          {"adSecGroupKeyUpdateInterval.1", nullptr},
+          {"adSecRADIUSServer.0", nullptr}}},
+        {"adSecRADIUSServer",
+         "WPA-EAP",
+         {radius, {"Ed_GKUIa", "600"}},
+         {{"adSecAuthentication-a.1", "5"},
+          {"adSecGroupKeyUpdateInterval.1", "600"},
+          {"adSecRADIUSServer.0", nullptr}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refused);
+        auto* page = openPage("C", {QStringLiteral("--refuse-set"), QLatin1String(c.refused)});
+        ASSERT_NE(page, nullptr);
+        const auto before = deviceState();
+        choose("CB_SecAutha", QLatin1String(c.method));
+        if (QLatin1String(c.method) == QLatin1String("Open System"))
+            choose("CB_SecEncypa", QStringLiteral("Enable"));
+        for (const auto& [name, text] : c.typed)
+            edit(name)->setText(QLatin1String(text));
+        apply();
+        EXPECT_EQ(messageTexts(), QStringList());
+        EXPECT_EQ(statusText(), QStringLiteral("Setting error!"));
+        EXPECT_EQ(seam().modalCount, 0) << "the device was restarted";
+        expectDevice(before, c.device);
+        EXPECT_TRUE(closePage());
+        endModule();
+    }
+}

@@ -258,7 +258,26 @@ TEST_F(ModePage, SilentDevice)
     page->ShowStatus(QString());
     control<QPushButton>("Bt_Refresh")->click();
     EXPECT_TRUE(statusText().contains(QStringLiteral("timed out"))) << statusText().toStdString();
-    apply(); // nothing was read: nothing is written
-    EXPECT_EQ(statusText(), QStringLiteral("IEEE802.11g Setting Error!"));
+    const int modals = seam().modalCount;
+    apply(); // nothing was read: nothing is written, and the page says why
+    EXPECT_TRUE(statusText().contains(QStringLiteral("could not be read")))
+        << statusText().toStdString();
+    EXPECT_EQ(seam().modalCount, modals);
     EXPECT_TRUE(closePage());
+}
+
+// The authentication decides which modes may be chosen: when it could not be read, Apply
+// writes nothing (a mode the authentication forbids, remote addresses never read).
+TEST_F(ModePage, UnreadAuthenticationWritesNothing)
+{
+    auto* page = openPage("C", {QStringLiteral("--absent"), QStringLiteral("adSecAuthentication-a"),
+                                QStringLiteral("--set"), QStringLiteral("adAPMode.1=1")});
+    ASSERT_NE(page, nullptr);
+    const auto before = deviceState();
+    chooseMode(QStringLiteral("PtMP Bridge"));
+    edit(QStringLiteral("Ed_ReMAddra0"))->setText(QStringLiteral("00A0C5000001"));
+    apply();
+    EXPECT_EQ(seam().messages.size(), 1);
+    EXPECT_EQ(seam().modalCount, 0);
+    EXPECT_EQ(deviceState(), before);
 }

@@ -194,3 +194,48 @@ TEST_F(MultiSSIDForm, MasterWpaLocksTheGuestSecurity)
         m_device.stop();
     }
 }
+
+// A VLAN switch the device did not give shows as off, but Apply does not write it back.
+TEST_F(MultiSSIDForm, UnreadVlanSwitchIsNotWritten)
+{
+    openPage({"--absent", "adVlanState"});
+    const auto before = deviceState();
+    check(2);
+    apply();
+    EXPECT_EQ(seam().messages.size(), 1);
+    EXPECT_EQ(seam().modalCount, 0);
+    EXPECT_EQ(deviceState(), before);
+}
+
+// Writes the device refuses: "Set Error.", no restart, and the writes stop at the first
+// refused one (the mode, the VLAN switch, the master SSID, then the guests in order): what
+// came before it stays written.
+TEST_F(MultiSSIDForm, RefusedWrites)
+{
+    struct Case
+    {
+        const char* refused;
+        ExpectedValues device; // afterwards
+    };
+    const Case cases[] = {
+        {"adAPMode", {{"adAPMode.1", nullptr}, {"adMSSIDIdvState.1.3", nullptr}}},
+        {"adVlanState",
+         {{"adAPMode.1", "1"}, {"adSuperMode.0", "4"}, {"adMSSIDIdvState.1.3", nullptr}}},
+        {"adMSSIDIdvState",
+         {{"adAPMode.1", "1"}, {"adMSSIDIdvState.1.3", nullptr}, {"adMSSIDSSID.1.3", nullptr}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refused);
+        openPage({"--refuse-set", c.refused});
+        const auto before = deviceState();
+        check(2);
+        type("GuestSSIDEdit", 2, "Visitors");
+        apply();
+        EXPECT_EQ(messageTexts(), QStringList());
+        EXPECT_EQ(statusText(), QStringLiteral("Set Error."));
+        EXPECT_EQ(seam().modalCount, 0) << "the device was restarted";
+        expectDevice(before, c.device);
+        EXPECT_TRUE(closePage());
+        endModule();
+    }
+}

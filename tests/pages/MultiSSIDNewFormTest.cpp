@@ -338,3 +338,68 @@ TEST_F(MultiSSIDNewForm, SilentDeviceDoesNotLockThePage)
     EXPECT_NE(statusText(), QStringLiteral("Deleting..."));
     EXPECT_TRUE(closePage());
 }
+
+// A switch the device did not give shows as off; neither Apply nor Save writes it back.
+TEST_F(MultiSSIDNewForm, UnreadSwitchIsNotWritten)
+{
+    openPage({"--absent", "adVlanState"});
+    const auto before = deviceState();
+    for (const char* button : {"ApplyBtn", "SaveButton"}) {
+        SCOPED_TRACE(button);
+        seam().messages.clear();
+        click(button);
+        ASSERT_TRUE(waitIdle());
+        EXPECT_EQ(seam().messages.size(), 1);
+        EXPECT_EQ(seam().modalCount, 0);
+        EXPECT_EQ(deviceState(), before);
+    }
+}
+
+// Writes the device refuses. Apply: "Set error!" and the VLAN switch is not written after a
+// refused multi-SSID switch. Save: the switches first ("Set error!" when one is refused, the
+// user learnt nothing before), then the SSID (the device's message); a refused step ends the
+// save, the steps before it stay written.
+TEST_F(MultiSSIDNewForm, RefusedWrites)
+{
+    struct Case
+    {
+        const char* refused;
+        const char* button;
+        const char* status; // nullptr: the device's refusal message
+        QList<std::pair<const char*, const char*>> device;
+    };
+    const Case cases[] = {
+        {"adMSSIDState", "ApplyBtn", "Set error!", {{"adVlanState.0", nullptr}}},
+        {"adVlanState", "ApplyBtn", "Set error!", {{"adMSSIDState.0", "1"}}},
+        {"adMSSIDState",
+         "SaveButton",
+         "Set error!",
+         {{"adVlanState.0", nullptr}, {"adMSSIDSSID.1.3", nullptr}}},
+        {"adMSSIDSSID",
+         "SaveButton",
+         nullptr,
+         {{"adVlanState.0", "1"}, {"adMSSIDSSID.1.3", nullptr}, {"adMSSIDIdvState.1.3", nullptr}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.refused) + " " + c.button);
+        openPage({"--refuse-set", c.refused});
+        const auto before = deviceState();
+        control<QCheckBox>("CB_VLanState")->setChecked(true);
+        if (QLatin1String(c.button) == QLatin1String("SaveButton")) {
+            choose("CB_Idx", QStringLiteral("Multi-SSID 2"));
+            type("Ed_SSID", QStringLiteral("Visitors"));
+            type("Ed_WLANID", QStringLiteral("7"));
+        }
+        click(c.button);
+        ASSERT_TRUE(waitIdle(30000));
+        if (c.status)
+            EXPECT_EQ(statusText(), QLatin1String(c.status));
+        else
+            EXPECT_TRUE(statusText().contains(QStringLiteral("(SNMP)")))
+                << statusText().toStdString();
+        EXPECT_EQ(seam().modalCount, 0) << "the device was restarted";
+        expectDevice(before, c.device);
+        EXPECT_TRUE(closePage());
+        endModule();
+    }
+}

@@ -277,3 +277,64 @@ TEST_F(PerformancePage, RateControlOffFreesTheDataRate)
     EXPECT_EQ(deviceState(QStringLiteral("adDatarateControlstatus.1")), QStringLiteral("0"));
     EXPECT_EQ(deviceState(QStringLiteral("adDataRate.1")), QStringLiteral("54"));
 }
+
+// Super G not read: the rate rules cannot decide, so the data rate the device has is shown
+// (not forced to "Auto") and Apply writes nothing.
+TEST_F(PerformancePage, UnreadSuperGForcesNothing)
+{
+    auto* page = openPage({QStringLiteral("--absent"), QStringLiteral("adSuperMode"),
+                           QStringLiteral("--set"), QStringLiteral("adDataRate.1=54"),
+                           QStringLiteral("--set"), QStringLiteral("adDatarateControlstatus.1=1")});
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(control<QComboBox>("CB_DtRta")->currentText(), QStringLiteral("54 Mb"));
+    EXPECT_EQ(control<QComboBox>("CB_DateStatus")->currentText(), QStringLiteral("Enable"));
+    const auto before = deviceState();
+    apply();
+    EXPECT_EQ(seam().messages.size(), 1);
+    EXPECT_EQ(seam().modalCount, 0);
+    EXPECT_EQ(deviceState(), before);
+}
+
+// Writes the device refuses: "Setting error!", no restart, and the chain stops at the first
+// refused write (rate control, the rates, the main settings, WMM, preamble, radio): what came
+// before it stays written, nothing after it is sent.
+TEST_F(PerformancePage, RefusedWrites)
+{
+    struct Case
+    {
+        const char* refused;
+        ExpectedValues device; // afterwards
+    };
+    const Case cases[] = {
+        {"adDatarateControlstatus", {{"adBeaconInterval.1", nullptr}, {"adRadioWave.1", nullptr}}},
+        {"adDataRateStatus", {{"adBeaconInterval.1", nullptr}, {"adWMM.0", nullptr}}},
+        {"adBeaconInterval",
+         {{"adBeaconInterval.1", nullptr}, {"adWMM.0", nullptr}, {"adRadioWave.1", nullptr}}},
+        {"adWMM",
+         {{"adBeaconInterval.1", "500"},
+          {"adWMM.0", nullptr},
+          {"adPreamble.0", nullptr},
+          {"adRadioWave.1", nullptr}}},
+        {"adRadioWave",
+         {{"adBeaconInterval.1", "500"},
+          {"adWMM.0", "1"},
+          {"adPreamble.0", "0"},
+          {"adRadioWave.1", nullptr}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refused);
+        ASSERT_NE(openPage({QStringLiteral("--refuse-set"), QLatin1String(c.refused)}), nullptr);
+        const auto before = deviceState();
+        control<QLineEdit>("Ed_BeInta")->setText(QStringLiteral("500"));
+        select("CB_WMM", QStringLiteral("Enable"));
+        select("CB_Preamble", QStringLiteral("Long Only"));
+        select("CB_RadWava", QStringLiteral("Off"));
+        apply();
+        EXPECT_EQ(messageTexts(), QStringList());
+        EXPECT_EQ(statusText(), QStringLiteral("Setting error!"));
+        EXPECT_EQ(seam().modalCount, 0) << "the device was restarted";
+        expectDevice(before, c.device);
+        EXPECT_TRUE(closePage());
+        endModule();
+    }
+}

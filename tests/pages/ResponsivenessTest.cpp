@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 namespace {
 
@@ -40,6 +41,25 @@ protected:
         const auto* note = control<QLabel>("DeviceSilent");
         return note && note->isVisible();
     }
+    // Presses a button of the page and closes the page with close() as soon as a request of
+    // it waits for the device; true when the window was gone while the request still waited.
+    bool pressAndCloseInTheWait(const char* button, const std::function<void()>& closeIt)
+    {
+        QDialog* page = m_page.get();
+        bool closedInWait = false;
+        QTimer closer;
+        closer.setInterval(5);
+        QObject::connect(&closer, &QTimer::timeout, page, [&] {
+            if (!SnmpWait::isWaiting())
+                return;
+            closer.stop();
+            closeIt();
+            closedInWait = SnmpWait::isWaiting() && !page->isVisible();
+        });
+        closer.start();
+        press(button);
+        return closedInWait;
+    }
     int m_counted = 0;
 };
 
@@ -54,20 +74,9 @@ TEST_F(Responsiveness, ClosingThePageWhileItsRefreshWaits)
     ASSERT_TRUE(m_device.setSilent(true));
     newRequests();
 
-    bool closedInWait = false;
-    QTimer closer;
-    closer.setInterval(5);
-    QObject::connect(&closer, &QTimer::timeout, page, [&] {
-        if (!SnmpWait::isWaiting())
-            return;
-        closer.stop();
+    EXPECT_TRUE(pressAndCloseInTheWait("Bt_Refresh", [this] {
         QTest::mouseClick(control<QPushButton>("Bt_Close"), Qt::LeftButton);
-        closedInWait = SnmpWait::isWaiting() && !page->isVisible();
-    });
-    closer.start();
-    press("Bt_Refresh");
-
-    EXPECT_TRUE(closedInWait);
+    }));
     EXPECT_FALSE(page->isVisible());
     EXPECT_TRUE(page->IsClosing());
     EXPECT_EQ(newRequests(), 1); // the first read went out, nothing after it
@@ -128,5 +137,90 @@ TEST_F(Responsiveness, UnreadValuesAreNeitherShownNorWrittenBack)
     EXPECT_EQ(deviceState(), before);
     EXPECT_EQ(messageTexts().size(), 1);
 }
+
+// Closing a page while its Apply waits for a device that stopped answering: the window goes
+// at once, and the Apply stops without reporting a failure of the device (no message, no
+// error in the status bar, no Please-wait window).
+struct ClosingCase
+{
+    const char* page;
+    const char* profile;
+    const char* apply;
+};
+
+void PrintTo(const ClosingCase& c, std::ostream* out)
+{
+    *out << c.page;
+}
+
+class ClosingDuringApply : public Responsiveness, public ::testing::WithParamInterface<ClosingCase>
+{
+};
+
+TEST_P(ClosingDuringApply, StopsWithoutReportingAFailure)
+{
+    const ClosingCase& c = GetParam();
+    startModule({QStringLiteral("--profile"), QLatin1String(c.profile)});
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NE(openPageNamed(QLatin1String(c.page)), nullptr);
+    ASSERT_TRUE(waitIdle());
+    seam().onModal = [](QDialog*) { return int(QDialog::Accepted); };
+    ASSERT_TRUE(m_device.setSilent(true));
+    EXPECT_TRUE(pressAndCloseInTheWait(c.apply, [this] { m_page->close(); }));
+    EXPECT_TRUE(seam().messages.isEmpty()) << messageTexts().join(" | ").toStdString();
+    EXPECT_EQ(seam().modalCount, 0);
+    EXPECT_FALSE(statusText().contains(QStringLiteral("rror"))) << statusText().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, ClosingDuringApply,
+                         ::testing::Values(ClosingCase{"TFM_Wirless", "A", "Bt_Apply"},
+                                           ClosingCase{"TFM_Encrypt", "C", "Bt_Apply"},
+                                           ClosingCase{"TFM_ModeCFG", "C", "Bt_Apply"},
+                                           ClosingCase{"TFM_Performace", "A", "Bt_Apply_a"},
+                                           ClosingCase{"TFM_MultiSSIDForm", "B", "Bt_Apply"},
+                                           ClosingCase{"TFM_MultiSSIDNewForm", "A", "ApplyBtn"}));
+
+// Pages against a device that answers every request 300 ms late: the page opens with the
+// device's values and its Apply goes through, whatever arrives while events are handled.
+struct SlowCase
+{
+    const char* page;
+    const char* profile;
+    const char* apply;
+    const char* success; // the status after the Apply
+};
+
+void PrintTo(const SlowCase& c, std::ostream* out)
+{
+    *out << c.page;
+}
+
+class SlowDevice : public Responsiveness, public ::testing::WithParamInterface<SlowCase>
+{
+};
+
+TEST_P(SlowDevice, PageOpensAndApplies)
+{
+    const SlowCase& c = GetParam();
+    startModule({QStringLiteral("--profile"), QLatin1String(c.profile), QStringLiteral("--delay"),
+                 QStringLiteral("300")});
+    ASSERT_FALSE(HasFatalFailure());
+    quietMainWindow();
+    ASSERT_NE(openPageNamed(QLatin1String(c.page), 120000), nullptr);
+    ASSERT_TRUE(waitIdle(120000));
+    EXPECT_FALSE(statusText().contains(QStringLiteral("timed out"))) << statusText().toStdString();
+    seam().onModal = [](QDialog*) { return int(QDialog::Accepted); };
+    press(c.apply);
+    ASSERT_TRUE(waitIdle(120000));
+    EXPECT_TRUE(seam().messages.isEmpty()) << messageTexts().join(" | ").toStdString();
+    EXPECT_EQ(statusText(), QLatin1String(c.success));
+    EXPECT_EQ(seam().modalCount, 1) << "the restart wait was not shown";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, SlowDevice,
+    ::testing::Values(SlowCase{"TFM_Wirless", "A", "Bt_Apply", "Setting Success!"},
+                      SlowCase{"TFM_Performace", "A", "Bt_Apply_a", "Setting Success!"},
+                      SlowCase{"TFM_MultiSSIDNewForm", "A", "ApplyBtn", "Setting success!"}));
 
 } // namespace

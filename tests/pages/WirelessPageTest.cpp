@@ -534,3 +534,228 @@ TEST_F(WirelessPage, ChoicesFollowTheirRules)
     EXPECT_EQ(combo("CB_Chana")->currentText(), S("6"));
     EXPECT_EQ(combo("CB_Chana")->count(), 11);
 }
+
+// Changing the AP mode turns Super G off: "Disable" is found by its label, wherever the
+// device's list of Super G modes has it, and Apply writes what the page shows.
+struct SuperGCase
+{
+    const char* turbo;   // the device's turbo capability
+    const char* on;      // its Super G mode before
+    const char* onLabel; // how the page shows that mode
+    QStringList entries; // the page's list of Super G modes
+    const char* off;     // the device's value for "Disable"
+};
+
+void PrintTo(const SuperGCase& c, std::ostream* out)
+{
+    *out << "turbo capability " << c.turbo;
+}
+
+class WirelessSuperG : public WirelessPage, public ::testing::WithParamInterface<SuperGCase>
+{
+};
+
+TEST_P(WirelessSuperG, ApModeChangeTurnsSuperGOffAsShown)
+{
+    const SuperGCase& c = GetParam();
+    ASSERT_NE(
+        openWireless({S("--profile"), S("A"), S("--strict-supermode"), S("--cap"),
+                      S("turbomodes=") + S(c.turbo), S("--set"), S("adSuperMode.0=") + S(c.on)}),
+        nullptr);
+    EXPECT_EQ(itemsOf(combo("AD_SuperMode")), c.entries);
+    EXPECT_EQ(combo("AD_SuperMode")->currentText(), S(c.onLabel));
+
+    choose("ED_APModeTempComboBox", S("WDS with AP"));
+    EXPECT_EQ(combo("AD_SuperMode")->currentText(), S("Disable"));
+    edit("Ed_ReMAddra0")->setText(S("00112233AABB"));
+    apply();
+    EXPECT_EQ(statusText(), S("Setting Success!"));
+    EXPECT_EQ(deviceState(S("adSuperMode.0")), S(c.off));
+    EXPECT_EQ(deviceState(S("adAPMode.1")), S("3"));
+    EXPECT_EQ(combo("AD_SuperMode")->currentText(), S("Disable"));
+    EXPECT_TRUE(messageTexts().isEmpty()) << messageTexts().join(S("|")).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TurboLists, WirelessSuperG,
+    ::testing::Values(SuperGCase{"1", "3", "Super G with Dynamic Turbo",
+                                 QStringList{S("Super G without Turbo"),
+                                             S("Super G with Static Turbo"),
+                                             S("Super G with Dynamic Turbo"), S("Disable")},
+                                 "4"},
+                      SuperGCase{"2", "1", "Super G without Turbo",
+                                 QStringList{S("Super G without Turbo"),
+                                             S("Super G with Dynamic Turbo"), S("Disable")},
+                                 "4"},
+                      SuperGCase{"0", "1", "Enable", QStringList{S("Disable"), S("Enable")}, "0"}));
+
+// Each turbo mode offers its own channels, whichever place it has in the device's list of
+// Super G modes; the other modes offer the radio's channel list.
+class WirelessTurboChannels
+    : public WirelessPage,
+      public ::testing::WithParamInterface<std::pair<const char*, const char*>>
+{
+};
+
+TEST_P(WirelessTurboChannels, TurboModesOfferTheirChannels)
+{
+    const auto [profile, turbo] = GetParam();
+    ASSERT_NE(openWireless({S("--profile"), S(profile), S("--cap"), S("turbomodes=") + S(turbo),
+                            S("--set"), S("adStaticChannelList.0=1 5 9"), S("--set"),
+                            S("adDynamicChannelList.0=2 10")}),
+              nullptr);
+    const QStringList entries = itemsOf(combo("AD_SuperMode"));
+    ASSERT_GE(entries.size(), 3);
+    for (const QString& entry : entries) {
+        SCOPED_TRACE(entry.toStdString());
+        choose("AD_SuperMode", entry);
+        const QStringList channels = itemsOf(combo("CB_Chana"));
+        if (entry == S("Super G with Static Turbo"))
+            EXPECT_EQ(channels, (QStringList{S("1"), S("5"), S("9")}));
+        else if (entry == S("Super G with Dynamic Turbo"))
+            EXPECT_EQ(channels, (QStringList{S("2"), S("10")}));
+        else
+            EXPECT_EQ(channels.size(), 11);
+    }
+}
+
+// Profile A has the per-SSID security of newer firmware, B the guest SSIDs of older firmware.
+INSTANTIATE_TEST_SUITE_P(Devices, WirelessTurboChannels,
+                         ::testing::Values(std::make_pair("A", "1"), std::make_pair("A", "2"),
+                                           std::make_pair("B", "1"), std::make_pair("B", "2")));
+
+// A setting the device does not answer (its object is missing) is shown empty, never as a
+// default, and Apply writes nothing while one of the settings it would write is unread.
+TEST_F(WirelessPage, UnreadSettingsAreNeitherShownNorWritten)
+{
+    struct Case
+    {
+        const char* absent;
+        QStringList simArgs;
+        const char* emptyCombo; // shown without a choice
+    };
+    const Case cases[] = {
+        {"adRadioWave", {}, "CbxRadio"},
+        {"adSuperMode", {}, "AD_SuperMode"},
+        {"adSecRADIUSServer",
+         {S("--set"), S("adSecAuthentication-a.1=4"), S("--set"), S("adSecCipherType.1=3")},
+         "CipherforPSKBox"},
+        {"adMSSIDState", {}, "CB_MultEnable"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.absent);
+        ASSERT_NE(openWireless(QStringList{S("--profile"), S("A"), S("--absent"), S(c.absent)} +
+                               c.simArgs),
+                  nullptr);
+        EXPECT_EQ(combo(c.emptyCombo)->currentIndex(), -1);
+        const auto before = deviceState();
+        edit("Ed_SSIDa")->setText(S("Changed"));
+        apply();
+        EXPECT_EQ(messageTexts().size(), 1) << messageTexts().join(S("|")).toStdString();
+        EXPECT_EQ(deviceState(), before);
+        EXPECT_TRUE(m_countdowns.isEmpty());
+        EXPECT_TRUE(closePage());
+        endModule();
+        seam().messages.clear();
+    }
+}
+
+// Writes the device refuses: the page says what failed and the device keeps what it had for
+// the refused object. In the full layout every write of the radio runs even after one failed
+// (the others reach the device); the multi-SSID writes and the reduced layout's chain stop at
+// the first failure.
+TEST_F(WirelessPage, RefusedWrites)
+{
+    struct Case
+    {
+        const char* name;
+        QStringList simArgs;
+        std::function<void(WirelessPage&)> change;
+        QStringList messages;
+        ExpectedValues device; // afterwards
+    };
+    const auto ssid = [](WirelessPage& t) { t.edit("Ed_SSIDa")->setText(S("Lab-AP")); };
+    const QStringList a{S("--profile"), S("A")};
+    const Case cases[] = {
+        {"AP mode",
+         a + QStringList{S("--refuse-set"), S("adAPMode")},
+         ssid,
+         {S("req2ApMode set faild.")},
+         {{"hSSID.1", "Lab-AP"}, {"adAPMode.1", nullptr}}},
+        {"SSID",
+         a + QStringList{S("--refuse-set"), S("hSSID:notWritable")},
+         ssid,
+         {},
+         {{"hSSID.1", nullptr}}},
+        {"authentication",
+         a + QStringList{S("--refuse-set"), S("adSecAuthentication-a")},
+         [](WirelessPage& t) {
+             t.edit("Ed_SSIDa")->setText(S("Lab-AP"));
+             t.choose("Ed_SecAuthaTemp", S("Shared Key"));
+         },
+         {S("SelectToset set faild.")},
+         {{"hSSID.1", "Lab-AP"}, {"adSecAuthentication-a.1", nullptr}}},
+        {"pass phrase",
+         a + QStringList{S("--refuse-set"), S("adSecPassPhrase:commitFailed")},
+         [](WirelessPage& t) {
+             t.choose("Ed_SecAuthaTemp", S("WPA-PSK"));
+             t.edit("PassPhrasePSKEdit")->setText(S("another-phrase"));
+         },
+         {S("SelectToset set faild.")},
+         {{"adSecAuthentication-a.1", "4"}, {"adSecPassPhrase.1", nullptr}}},
+        {"channel scan",
+         a + QStringList{S("--refuse-set"), S("adAutoChannelScan")},
+         ssid,
+         {},
+         {{"hSSID.1", "Lab-AP"}, {"adAutoChannelScan.1", nullptr}}},
+        {"key type",
+         a + QStringList{S("--refuse-set"), S("adSecKeyType:genErr")},
+         ssid,
+         {},
+         {{"hSSID.1", "Lab-AP"}, {"adSecKeyType.0", nullptr}}},
+        {"secondary SSID security",
+         a + QStringList{S("--refuse-set"), S("adMSSIDEncryption"), S("--set"),
+                         S("adMSSIDState.0=1"), S("--set"), S("adMSSIDIdvState.1.2=1"), S("--set"),
+                         S("adMSSIDEncryption.1.2=1"), S("--set"), S("adMSSIDAuth.1.2=7"),
+                         S("--set"), S("adSecAuthentication-a.1=5"), S("--set"),
+                         S("adSecRADIUSServer.0=10.0.0.2")},
+         [](WirelessPage& t) {
+             t.edit("Ed_SSIDa")->setText(S("Lab-AP"));
+             t.choose("Ed_SecAuthaTemp", S("WPA-PSK"));
+         },
+         {S("To change authentication type of Primary SSID will change WPA-EAP of Secondary "
+            "SSID to non security.")},
+         {{"hSSID.1", nullptr},
+          {"adMSSIDEncryption.1.2", nullptr},
+          {"adMSSIDAuth.1.2", nullptr},
+          {"adSecAuthentication-a.1", nullptr}}},
+        {"reduced layout: Super G",
+         {S("--profile"), S("D"), S("--refuse-set"), S("adSuperMode")},
+         ssid,
+         {},
+         {{"hSSID.1", "Lab-AP"}, {"adSuperMode.0", nullptr}}},
+        {"reduced layout: SSID",
+         {S("--profile"), S("D"), S("--refuse-set"), S("hSSID"), S("--set"), S("adSuperMode.0=1")},
+         [](WirelessPage& t) {
+             t.edit("Ed_SSIDa")->setText(S("Lab-AP"));
+             t.choose("AD_SuperMode", S("Disable"));
+         },
+         {},
+         {{"hSSID.1", nullptr}, {"adSuperMode.0", nullptr}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(openWireless(c.simArgs), nullptr);
+        ASSERT_TRUE(messageTexts().isEmpty()) << messageTexts().join(S("|")).toStdString();
+        const auto before = deviceState();
+        c.change(*this);
+        apply();
+        EXPECT_EQ(messageTexts(), c.messages);
+        EXPECT_EQ(statusText(), S("Setting error!"));
+        EXPECT_TRUE(m_countdowns.isEmpty()) << "the device was restarted";
+        expectDevice(before, c.device);
+        EXPECT_TRUE(closePage());
+        endModule();
+        seam().messages.clear();
+    }
+}
