@@ -16,6 +16,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -167,6 +169,8 @@ QAbstractButton* PageUser::button(const QStringList& captions) const
 
 void PageUser::click(QAbstractButton* button)
 {
+    if (!m_sessions.empty())
+        session().actions.push_back({caption(button), Clock::now(), std::nullopt});
     ++m_inFlight;
     m_idleSince.reset();
     post([this, button = QPointer<QAbstractButton>(button)] {
@@ -176,35 +180,42 @@ void PageUser::click(QAbstractButton* button)
     });
 }
 
+void PageUser::showTab(int index)
+{
+    auto* tabs = m_page ? m_page->findChild<QTabWidget*>() : nullptr;
+    if (!tabs || index >= tabs->count()) {
+        note(QStringLiteral("no tab %1").arg(index));
+        return;
+    }
+    ++m_inFlight;
+    m_idleSince.reset();
+    post([this, tabs = QPointer<QTabWidget>(tabs), index] {
+        if (tabs) {
+            QTabBar* bar = tabs->tabBar();
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+        }
+        --m_inFlight;
+    });
+}
+
 void PageUser::requestClose()
 {
-    if (m_sessions.empty() || pageGone())
+    if (m_sessions.empty() || pageGone() || !m_page || !m_page->isVisible())
         return;
     Session& current = session();
     if (!current.closeRequested)
         current.closeRequested = Clock::now();
+    ++current.closeRequests;
     QAbstractButton* closer = button({QStringLiteral("Close"), QStringLiteral("Cancel")});
     if (closer && closer->isEnabled()) {
         current.closedWith = caption(closer);
         click(closer);
+        session().actions.pop_back(); // the close is no action of its own
         return;
     }
     if (closer)
         note(QStringLiteral("%1 was disabled").arg(caption(closer)));
-    closeWindow();
-}
-
-void PageUser::closeWindow()
-{
-    if (m_sessions.empty() || pageGone())
-        return;
-    Session& current = session();
-    if (!current.closeRequested)
-        current.closeRequested = Clock::now();
-    if (!current.closedWith.isEmpty())
-        note(QStringLiteral("%1 did not close it in time: the window's close button")
-                 .arg(current.closedWith));
-    current.closedWith = QStringLiteral("window");
+    current.closedWith = QStringLiteral("the window's close button");
     post([page = m_page] {
         if (page)
             page->close();
@@ -264,8 +275,13 @@ bool PageUser::settled()
         m_idleSince = now;
     if (now - *m_idleSince < kSettleTime)
         return false;
-    if (!m_sessions.empty() && !session().idle)
-        session().idle = m_idleSince;
+    if (!m_sessions.empty()) {
+        Session& current = session();
+        if (!current.idle)
+            current.idle = m_idleSince;
+        if (!current.actions.empty() && !current.actions.back().settled)
+            current.actions.back().settled = m_idleSince;
+    }
     return true;
 }
 

@@ -25,6 +25,14 @@ public:
     using Clock = std::chrono::steady_clock;
     using Time = std::optional<Clock::time_point>;
 
+    // A button pressed, and when its work ended.
+    struct Action
+    {
+        QString caption;
+        Clock::time_point clicked;
+        Time settled;
+    };
+
     // One opening of a page, from the click on its menu item until it is destroyed.
     struct Session
     {
@@ -38,6 +46,8 @@ public:
         Time hidden;
         Time gone;
         QString closedWith; // the button or the window's close
+        int closeRequests = 0;
+        std::vector<Action> actions;
         QStringList notes;
     };
 
@@ -55,10 +65,12 @@ public:
     // window's order), null when there is none.
     QAbstractButton* button(const QStringList& captions) const;
     void click(QAbstractButton* button);
+    // Clicks the tab of the page's tab control (the first one), when it has that many.
+    void showTab(int index);
     // The page's own Close or Cancel button when it can be pressed, else the window's close
-    // button; the close request's time is kept (the first of a session).
+    // button; the time of the session's first close request is kept. Asked again, as an
+    // impatient user does, while the window is still on screen.
     void requestClose();
-    void closeWindow();
     // The benchmark's last resort for a page that cannot be closed: cancels what waits for
     // it and ends its modal loop.
     void forceClose();

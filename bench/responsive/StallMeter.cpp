@@ -1,14 +1,14 @@
 #include "StallMeter.h"
 
-#include <QCoreApplication>
+#include "GdbSampler.h"
+
+#include <algorithm>
 #include <cstdio>
-#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace {
 constexpr auto kWatchInterval = std::chrono::milliseconds(5);
-constexpr int kGdbSeconds = 30;
-constexpr int kGdbFrames = 40;
+constexpr qint64 kEvidenceNs = qint64(StallMeter::kEvidenceMs) * 1000000;
 } // namespace
 
 StallMeter::StallMeter(std::function<QStringList()> whereNow) : m_whereNow(std::move(whereNow))
@@ -44,13 +44,11 @@ qint64 StallMeter::nowNs()
 
 void StallMeter::begin(Clock::duration deadline)
 {
-    m_worstMs = 0;
-    m_worstWhere.clear();
+    m_worstShortNs = 0;
+    m_longGaps.clear();
     {
         std::lock_guard lock(m_mutex);
-        m_episodeTickNs = -1;
-        m_episodeWhere.clear();
-        m_gdbTaken = false;
+        m_episodes.clear();
     }
     m_deadlineNs = nowNs() + std::chrono::duration_cast<std::chrono::nanoseconds>(deadline).count();
     m_lastTickNs = nowNs();
@@ -64,7 +62,26 @@ StallMeter::Result StallMeter::end()
     m_measuring = false;
     m_timer.stop();
     m_deadlineNs = 0;
-    return {m_worstMs, m_worstWhere};
+
+    Result result;
+    result.worstMs = double(m_worstShortNs) / 1e6;
+    std::lock_guard lock(m_mutex);
+    for (const LongGap& gap : m_longGaps) {
+        Stall stall{double(gap.gapNs) / 1e6, {}};
+        const auto episode =
+            std::find_if(m_episodes.begin(), m_episodes.end(),
+                         [&gap](const Episode& e) { return e.tickNs == gap.tickNs; });
+        if (episode != m_episodes.end()) {
+            stall.ms = double(gap.gapNs - episode->sampledNs) / 1e6;
+            stall.where = episode->where;
+        }
+        result.worstMs = std::max(result.worstMs, stall.ms);
+        if (stall.ms >= kEvidenceMs)
+            result.overEvidence.push_back(stall);
+    }
+    std::sort(result.overEvidence.begin(), result.overEvidence.end(),
+              [](const Stall& a, const Stall& b) { return a.ms > b.ms; });
+    return result;
 }
 
 void StallMeter::tick()
@@ -73,12 +90,13 @@ void StallMeter::tick()
     const qint64 previous = m_lastTickNs.exchange(now);
     if (!m_measuring || m_paused > 0)
         return;
-    const double gapMs = double(now - previous) / 1e6;
-    if (gapMs <= m_worstMs)
-        return;
-    m_worstMs = gapMs;
-    std::lock_guard lock(m_mutex);
-    m_worstWhere = m_episodeTickNs == previous ? m_episodeWhere : QStringList();
+    const qint64 gap = now - previous;
+    // Long gaps are settled at the end, with what the watchdog found out about them (it may
+    // be busy with one right now: the user-interface thread never waits for it).
+    if (gap >= kEvidenceNs)
+        m_longGaps.push_back({previous, gap});
+    else
+        m_worstShortNs = std::max(m_worstShortNs, gap);
 }
 
 StallMeter::Pause::Pause(StallMeter& meter) : m_meter(meter)
@@ -95,8 +113,11 @@ StallMeter::Pause::~Pause()
 void StallMeter::watch()
 {
     std::unique_lock lock(m_mutex);
+    qint64 caughtTick = -1;
     while (!m_stop) {
         m_wake.wait_for(lock, kWatchInterval);
+        if (m_sampler)
+            m_sampler->drain();
         if (m_stop || !m_measuring || m_paused > 0)
             continue;
         const qint64 now = nowNs();
@@ -110,7 +131,7 @@ void StallMeter::watch()
         else if (deadline > 0 && now > deadline)
             reason = QStringLiteral("a page did not finish within its time limit");
         if (!reason.isEmpty()) {
-            QStringList where = m_whereNow();
+            const QStringList where = m_whereNow();
             if (m_abort) {
                 auto abort = m_abort;
                 lock.unlock();
@@ -120,39 +141,17 @@ void StallMeter::watch()
             std::fflush(nullptr);
             ::_exit(3);
         }
-        if (stalledMs < kEvidenceMs || m_episodeTickNs == lastTick)
+        if (stalledMs < kEvidenceMs || caughtTick == lastTick)
             continue;
-        m_episodeTickNs = lastTick;
-        m_episodeWhere = m_whereNow();
-        if (m_useGdb && !m_gdbTaken) {
-            m_gdbTaken = true;
-            lock.unlock();
-            const QStringList stack = gdbStack();
-            lock.lock();
-            if (m_episodeTickNs == lastTick)
-                m_episodeWhere += stack;
+        caughtTick = lastTick;
+        Episode episode;
+        episode.tickNs = lastTick;
+        episode.where = m_whereNow();
+        if (m_sampler) {
+            const qint64 before = nowNs();
+            episode.where += m_sampler->sample();
+            episode.sampledNs = nowNs() - before;
         }
+        m_episodes.push_back(episode);
     }
-}
-
-QStringList StallMeter::gdbStack() const
-{
-    // Another process may look into this one (where the system restricts ptrace to parents).
-    ::prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY, 0, 0, 0);
-    const QByteArray command =
-        QStringLiteral("timeout %1 gdb -nx -batch -p %2 -ex 'thread 1' -ex 'bt %3' 2>/dev/null")
-            .arg(kGdbSeconds)
-            .arg(::getpid())
-            .arg(kGdbFrames)
-            .toLocal8Bit();
-    QStringList frames;
-    if (FILE* gdb = ::popen(command.constData(), "r")) {
-        char line[4096];
-        while (std::fgets(line, sizeof line, gdb)) {
-            if (line[0] == '#')
-                frames.append(QStringLiteral("gdb: ") + QString::fromLocal8Bit(line).trimmed());
-        }
-        ::pclose(gdb);
-    }
-    return frames;
 }

@@ -9,38 +9,46 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
+
+class GdbSampler;
 
 // Measures the longest time the user-interface thread goes without returning to its event
 // loop: a 1-ms timer notes each of its ticks, and the largest gap between two ticks inside a
 // measured span is that span's longest stall.
 //
 // A watchdog thread looks at the ticks every few milliseconds. When a stall passes
-// kEvidenceMs it notes where the user-interface thread is (the events it is dispatching,
-// and with gdb its call stack), so that the longest stall comes with its place. When the
-// thread stalls for kHangMs, or a span outlives its deadline, the watchdog gives up on the
-// program: it calls the abort handler (which prints what was measured) on its own thread.
+// kEvidenceMs it notes where the user-interface thread is: the events it is dispatching and,
+// with a gdb sampler, its call stack (the moment the thread is stopped for that is not counted
+// as stall). When the thread stalls for kHangMs, or a span outlives its deadline, the watchdog
+// gives up on the program: it calls the abort handler (which prints what was measured) on its
+// own thread and ends the process.
 class StallMeter : public QObject
 {
 public:
-    static constexpr int kEvidenceMs = 60;
+    static constexpr int kEvidenceMs = 100;
     static constexpr int kHangMs = 180000;
 
     using Clock = std::chrono::steady_clock;
 
-    // whereNow: where the user-interface thread is now, callable from any thread.
+    // whereNow: the events the user-interface thread is dispatching, callable from any thread.
     explicit StallMeter(std::function<QStringList()> whereNow);
     ~StallMeter() override;
 
-    // Also takes the call stack of the user-interface thread with gdb at the first stall of
-    // each span (slow: the stall it looks at grows by the time gdb takes).
-    void setUseGdb(bool use) { m_useGdb = use; }
+    // Takes the user-interface thread's call stack at each stall that passes kEvidenceMs.
+    void setSampler(GdbSampler* sampler) { m_sampler = sampler; }
     // Called on the watchdog's thread, with the reason, before the program ends.
     void setAbortHandler(std::function<void(const QString& reason)> handler);
 
+    struct Stall
+    {
+        double ms = 0;
+        QStringList where; // empty when the watchdog did not catch it
+    };
     struct Result
     {
         double worstMs = 0;
-        QStringList where; // the place of the worst stall, when it passed kEvidenceMs
+        std::vector<Stall> overEvidence; // every stall past kEvidenceMs, longest first
     };
     // A measured span; the deadline bounds it (the program ends when it passes).
     void begin(Clock::duration deadline);
@@ -60,14 +68,27 @@ public:
     };
 
 private:
+    // A stall the watchdog caught while it lasted.
+    struct Episode
+    {
+        qint64 tickNs = 0;    // the last tick before it
+        qint64 sampledNs = 0; // how long the sampler held the thread
+        QStringList where;
+    };
+    // A gap between ticks long enough to have an episode.
+    struct LongGap
+    {
+        qint64 tickNs;
+        qint64 gapNs;
+    };
+
     void tick();
     void watch();
-    QStringList gdbStack() const;
     static qint64 nowNs();
 
     std::function<QStringList()> m_whereNow;
     std::function<void(const QString&)> m_abort;
-    bool m_useGdb = false;
+    GdbSampler* m_sampler = nullptr;
     QTimer m_timer;
 
     std::atomic<qint64> m_lastTickNs{0};
@@ -76,14 +97,12 @@ private:
     std::atomic<qint64> m_deadlineNs{0};
 
     // User-interface thread only.
-    double m_worstMs = 0;
-    QStringList m_worstWhere;
+    qint64 m_worstShortNs = 0;
+    std::vector<LongGap> m_longGaps;
 
     // Shared with the watchdog, under m_mutex.
     std::mutex m_mutex;
-    qint64 m_episodeTickNs = -1; // the tick after which the noted stall began
-    QStringList m_episodeWhere;
-    bool m_gdbTaken = false;
+    std::vector<Episode> m_episodes;
     bool m_stop = false;
     std::condition_variable m_wake;
     std::thread m_watchdog;

@@ -20,12 +20,14 @@
 // answered at once through the message seam, the Please-wait window included. Every step is
 // bounded in time; a page that does not finish a step is reported as a fault.
 //
-// Prints one block of details per page and run (the worst stall's place: the events the
-// user-interface thread was dispatching, and with --gdb its call stack), then the table and
-// last "worst stall: N ms" and "worst close: N ms".
-//   tarvo_bench_responsive [--pages NAME,...] [--delay MS] [--gdb]
+// Prints one block of details per page and run (for every stall over 100 ms, where the
+// user-interface thread was: the events it was dispatching and, with --gdb, its call stack
+// taken by gdb attached to the process, which stops that thread for a moment the stall figure
+// leaves out), then the table and last "worst stall: N ms" and "worst close: N ms".
+//   tarvo_bench_responsive [--pages NAME,...] [--delay MS] [--late-only | --silent-only] [--gdb]
 #include "AnsweringSeam.h"
 #include "BenchApplication.h"
+#include "GdbSampler.h"
 #include "PageUser.h"
 #include "StallMeter.h"
 #include "StepRunner.h"
@@ -66,8 +68,8 @@ constexpr auto kMenuBound = 5s;
 constexpr auto kShowBound = 15s;
 constexpr auto kWorkBound = 120s;   // an opening, a Refresh or an Apply
 constexpr auto kSilentBound = 240s; // the same on a silent device (the longest time-outs)
-constexpr auto kCloseButtonBound = 5s;
-constexpr auto kCloseBound = 30s;
+constexpr auto kCloseAgain = 1s;
+constexpr auto kCloseBound = 60s;
 constexpr auto kRunDeadline = 15min; // one page and mode in all
 
 // The page a menu command opens, and the simulated device it needs to show what it can.
@@ -79,6 +81,9 @@ struct PageCase
     QStringList refresh{QStringLiteral("Refresh")};
     QStringList prepare; // pressed before Apply (a file chooser, "Check All")
     QStringList apply{QStringLiteral("Apply"), QStringLiteral("OK"), QStringLiteral("Set")};
+    // The tab of the page's tab control shown before Refresh and before Apply (-1: as it is).
+    int refreshTab = -1;
+    int applyTab = -1;
 };
 
 QStringList args(const char* text)
@@ -132,6 +137,9 @@ std::vector<PageCase> pageCases()
         } else if (c.page == QLatin1String("TFM_Firmware") ||
                    c.page == QLatin1String("TFM_CfgFile")) {
             c.prepare = QStringList{QStringLiteral("Browse")};
+        } else if (c.page == QLatin1String("TFM_DHCP")) {
+            c.refreshTab = 2; // the current mappings
+            c.applyTab = 0;   // the dynamic pool
         } else if (c.page == QLatin1String("TLogForm")) {
             c.refresh = QStringList{QStringLiteral("Get Log")};
             c.apply = QStringList{QStringLiteral("Clear")};
@@ -293,11 +301,19 @@ public:
                       [this] { return m_user.pageGone() || m_user.settled(); }, workBound});
     }
 
-    // Presses the first button with one of the captions, and waits until its work ended.
-    void press(const QStringList& captions, std::chrono::milliseconds workBound)
+    // Presses the first button with one of the captions (on the tab given), and waits until
+    // its work ended.
+    void press(const QStringList& captions, std::chrono::milliseconds workBound, int tab = -1)
     {
         if (captions.isEmpty())
             return;
+        if (tab >= 0)
+            m_runner.add({QStringLiteral("show tab %1").arg(tab),
+                          [this, tab] {
+                              if (!m_user.pageGone())
+                                  m_user.showTab(tab);
+                          },
+                          [this] { return m_user.pageGone() || m_user.settled(); }, workBound});
         const QString name = captions.join(QLatin1Char('/'));
         m_runner.add({QStringLiteral("press %1").arg(name),
                       [this, captions, name] {
@@ -317,9 +333,13 @@ public:
     // The user's Refresh, then Apply (with what has to come before it).
     void refreshAndApply(std::chrono::milliseconds workBound)
     {
-        press(m_case.refresh, workBound);
-        press(m_case.prepare, workBound);
-        press(m_case.apply, workBound);
+        press(m_case.refresh, workBound, m_case.refreshTab);
+        if (m_case.prepare.isEmpty()) {
+            press(m_case.apply, workBound, m_case.applyTab);
+        } else {
+            press(m_case.prepare, workBound, m_case.applyTab);
+            press(m_case.apply, workBound);
+        }
     }
 
     // Waits until the opening has run for a moment (or has ended), so that the close comes
@@ -340,15 +360,23 @@ public:
                       kShowBound});
     }
 
-    // Closes the page: its Close or Cancel button, after a while the window's close button,
-    // and at last the benchmark's forced end (a fault).
+    // Closes the page: its Close or Cancel button, else the window's close button, asked again
+    // every second while the window is on screen; at last the benchmark's forced end (a fault).
     void close()
     {
-        m_runner.add({QStringLiteral("close %1").arg(m_case.page),
-                      [this] { m_user.requestClose(); }, [this] { return m_user.pageGone(); },
-                      kCloseButtonBound, StepRunner::OnTimeout::Continue});
-        m_runner.add({QStringLiteral("close %1 with the window's button").arg(m_case.page),
-                      [this] { m_user.closeWindow(); }, [this] { return m_user.pageGone(); },
+        auto asked = std::make_shared<Clock::time_point>();
+        auto ask = [this, asked] {
+            m_user.requestClose();
+            *asked = Clock::now();
+        };
+        m_runner.add({QStringLiteral("close %1").arg(m_case.page), ask,
+                      [this, asked, ask] {
+                          if (m_user.pageGone())
+                              return true;
+                          if (Clock::now() - *asked >= kCloseAgain)
+                              ask();
+                          return false;
+                      },
                       kCloseBound});
         m_runner.add({QStringLiteral("end %1").arg(m_case.page),
                       [this] {
@@ -508,12 +536,20 @@ private:
             if (s.firstSilent)
                 parts.append(QStringLiteral("first time-out after %1 ms")
                                  .arg(qRound(ms(*s.firstSilent - s.clicked))));
+            for (const PageUser::Action& a : s.actions)
+                parts.append(a.settled ? QStringLiteral("%1 took %2 ms")
+                                             .arg(a.caption)
+                                             .arg(qRound(ms(*a.settled - a.clicked)))
+                                       : QStringLiteral("%1 did not end").arg(a.caption));
             if (s.closeRequested && s.gone) {
                 const double closeMs = ms(*s.gone - *s.closeRequested);
                 figures.closeMs = std::max(figures.closeMs, closeMs);
-                parts.append(QStringLiteral("closed with %1: hidden after %2 ms, destroyed after "
-                                            "%3 ms")
-                                 .arg(s.closedWith)
+                parts.append(QStringLiteral("closed with %1%2: hidden after %3 ms, destroyed after "
+                                            "%4 ms")
+                                 .arg(s.closedWith,
+                                      s.closeRequests > 1
+                                          ? QStringLiteral(" (asked %1 times)").arg(s.closeRequests)
+                                          : QString())
                                  .arg(s.hidden ? qRound(ms(*s.hidden - *s.closeRequested)) : -1)
                                  .arg(qRound(closeMs)));
             }
@@ -537,11 +573,11 @@ private:
                 texts.append(message.text);
         for (const QString& text : texts)
             std::printf("    message: %s\n", qPrintable(text.simplified()));
-        if (stall.worstMs > kStallGoalMs) {
-            std::printf("  where the user-interface thread was during the worst stall:\n");
-            if (stall.where.isEmpty())
+        for (const StallMeter::Stall& over : stall.overEvidence) {
+            std::printf("  stall of %d ms; the user-interface thread was in:\n", qRound(over.ms));
+            if (over.where.isEmpty())
                 std::printf("    (not caught)\n");
-            for (const QString& line : stall.where)
+            for (const QString& line : over.where)
                 std::printf("    %s\n", qPrintable(line));
         }
         for (const QString& fault : figures.faults)
@@ -567,6 +603,8 @@ int main(int argc, char** argv)
     QStringList only;
     int delayMs = kDefaultDelayMs;
     bool useGdb = false;
+    bool lateRuns = true;
+    bool silentRuns = true;
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
         if (arg == QLatin1String("--pages") && i + 1 < argc)
@@ -575,9 +613,13 @@ int main(int argc, char** argv)
             delayMs = std::max(1, std::atoi(argv[++i]));
         else if (arg == QLatin1String("--gdb"))
             useGdb = true;
+        else if (arg == QLatin1String("--late-only"))
+            silentRuns = false;
+        else if (arg == QLatin1String("--silent-only"))
+            lateRuns = false;
         else {
             std::fprintf(stderr, "usage: tarvo_bench_responsive [--pages NAME,...] [--delay MS] "
-                                 "[--gdb]\n");
+                                 "[--late-only | --silent-only] [--gdb]\n");
             return 2;
         }
     }
@@ -600,7 +642,15 @@ int main(int argc, char** argv)
     }
 
     StallMeter meter(&BenchApplication::dispatchStack);
-    meter.setUseGdb(useGdb);
+    std::unique_ptr<GdbSampler> sampler;
+    if (useGdb) {
+        sampler = std::make_unique<GdbSampler>();
+        if (!sampler->attached()) {
+            std::fprintf(stderr, "%s\n", qPrintable(sampler->error()));
+            return 1;
+        }
+        meter.setSampler(sampler.get());
+    }
     meter.setAbortHandler([delayMs](const QString& reason) {
         std::printf("\ngiving up: %s\n", qPrintable(reason));
         std::lock_guard lock(g_rowsMutex);
@@ -621,8 +671,10 @@ int main(int argc, char** argv)
         if (!registered.contains(page.page) || !PageRegistry::instance().contains(page.page)) {
             row.late.faults.append(QStringLiteral("not registered"));
         } else {
-            row.late = bench.run(page, Mode::Late);
-            row.silent = bench.run(page, Mode::Silent);
+            if (lateRuns)
+                row.late = bench.run(page, Mode::Late);
+            if (silentRuns)
+                row.silent = bench.run(page, Mode::Silent);
         }
         std::lock_guard lock(g_rowsMutex);
         g_rows.push_back(row);
