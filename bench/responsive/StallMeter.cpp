@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -13,6 +15,8 @@ constexpr qint64 kEvidenceNs = qint64(StallMeter::kEvidenceMs) * 1000000;
 
 StallMeter::StallMeter(std::function<QStringList()> whereNow) : m_whereNow(std::move(whereNow))
 {
+    // The statistics of the thread that makes the meter: the user-interface thread.
+    m_schedFile = ::open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC);
     m_timer.setTimerType(Qt::PreciseTimer);
     m_timer.setInterval(1);
     connect(&m_timer, &QTimer::timeout, this, [this] { tick(); });
@@ -28,6 +32,23 @@ StallMeter::~StallMeter()
     }
     m_wake.notify_all();
     m_watchdog.join();
+    if (m_schedFile >= 0)
+        ::close(m_schedFile);
+}
+
+StallMeter::Sched StallMeter::sched() const
+{
+    // "running-ns waiting-ns timeslices"
+    char text[128];
+    const ssize_t n = m_schedFile >= 0 ? ::pread(m_schedFile, text, sizeof text - 1, 0) : -1;
+    if (n <= 0)
+        return {};
+    text[n] = 0;
+    char* rest = nullptr;
+    Sched s;
+    s.runningNs = std::strtoll(text, &rest, 10);
+    s.waitingNs = std::strtoll(rest, nullptr, 10);
+    return s;
 }
 
 void StallMeter::setAbortHandler(std::function<void(const QString&)> handler)
@@ -51,6 +72,7 @@ void StallMeter::begin(Clock::duration deadline)
         m_episodes.clear();
     }
     m_deadlineNs = nowNs() + std::chrono::duration_cast<std::chrono::nanoseconds>(deadline).count();
+    m_lastSched = sched();
     m_lastTickNs = nowNs();
     m_measuring = true;
     m_timer.start();
@@ -67,17 +89,21 @@ StallMeter::Result StallMeter::end()
     result.worstMs = double(m_worstShortNs) / 1e6;
     std::lock_guard lock(m_mutex);
     for (const LongGap& gap : m_longGaps) {
-        Stall stall{double(gap.gapNs) / 1e6, {}};
+        Stall stall;
+        stall.gapMs = double(gap.gapNs) / 1e6;
+        stall.runningMs = double(gap.spent.runningNs) / 1e6;
+        stall.waitingMs = double(gap.spent.waitingNs) / 1e6;
+        qint64 sampledNs = 0;
         const auto episode =
             std::find_if(m_episodes.begin(), m_episodes.end(),
                          [&gap](const Episode& e) { return e.tickNs == gap.tickNs; });
         if (episode != m_episodes.end()) {
-            stall.ms = double(gap.gapNs - episode->sampledNs) / 1e6;
+            sampledNs = episode->sampledNs;
             stall.where = episode->where;
         }
+        stall.ms = double(std::max<qint64>(0, gap.gapNs - sampledNs - gap.spent.waitingNs)) / 1e6;
         result.worstMs = std::max(result.worstMs, stall.ms);
-        if (stall.ms >= kEvidenceMs)
-            result.overEvidence.push_back(stall);
+        result.overEvidence.push_back(stall);
     }
     std::sort(result.overEvidence.begin(), result.overEvidence.end(),
               [](const Stall& a, const Stall& b) { return a.ms > b.ms; });
@@ -90,13 +116,17 @@ void StallMeter::tick()
     const qint64 previous = m_lastTickNs.exchange(now);
     if (!m_measuring || m_paused > 0)
         return;
+    const Sched before = m_lastSched;
+    m_lastSched = sched();
+    const Sched spent{m_lastSched.runningNs - before.runningNs,
+                      m_lastSched.waitingNs - before.waitingNs};
     const qint64 gap = now - previous;
     // Long gaps are settled at the end, with what the watchdog found out about them (it may
     // be busy with one right now: the user-interface thread never waits for it).
     if (gap >= kEvidenceNs)
-        m_longGaps.push_back({previous, gap});
+        m_longGaps.push_back({previous, gap, spent});
     else
-        m_worstShortNs = std::max(m_worstShortNs, gap);
+        m_worstShortNs = std::max(m_worstShortNs, gap - spent.waitingNs);
 }
 
 StallMeter::Pause::Pause(StallMeter& meter) : m_meter(meter)
@@ -106,6 +136,7 @@ StallMeter::Pause::Pause(StallMeter& meter) : m_meter(meter)
 
 StallMeter::Pause::~Pause()
 {
+    m_meter.m_lastSched = m_meter.sched();
     m_meter.m_lastTickNs = nowNs();
     --m_meter.m_paused;
 }

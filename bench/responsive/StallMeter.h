@@ -15,7 +15,10 @@ class GdbSampler;
 
 // Measures the longest time the user-interface thread goes without returning to its event
 // loop: a 1-ms timer notes each of its ticks, and the largest gap between two ticks inside a
-// measured span is that span's longest stall.
+// measured span is that span's longest stall. The time the system kept the thread waiting for
+// a processor (its scheduler statistics) is no stall of the program and is left out, so that
+// other work on a shared machine does not count; each long gap is shown split into running,
+// waiting for a processor, and blocked (in a system call, or stopped).
 //
 // A watchdog thread looks at the ticks every few milliseconds. When a stall passes
 // kEvidenceMs it notes where the user-interface thread is: the events it is dispatching and,
@@ -42,13 +45,16 @@ public:
 
     struct Stall
     {
-        double ms = 0;
-        QStringList where; // empty when the watchdog did not catch it
+        double ms = 0;        // the gap without the waits for a processor
+        double gapMs = 0;     // between the ticks
+        double runningMs = 0; // on a processor
+        double waitingMs = 0; // ready, waiting for a processor
+        QStringList where;    // empty when the watchdog did not catch it
     };
     struct Result
     {
         double worstMs = 0;
-        std::vector<Stall> overEvidence; // every stall past kEvidenceMs, longest first
+        std::vector<Stall> overEvidence; // every gap past kEvidenceMs, longest stall first
     };
     // A measured span; the deadline bounds it (the program ends when it passes).
     void begin(Clock::duration deadline);
@@ -75,13 +81,22 @@ private:
         qint64 sampledNs = 0; // how long the sampler held the thread
         QStringList where;
     };
+    // The user-interface thread's time on a processor and waiting for one, as the system
+    // counts it.
+    struct Sched
+    {
+        qint64 runningNs = 0;
+        qint64 waitingNs = 0;
+    };
     // A gap between ticks long enough to have an episode.
     struct LongGap
     {
         qint64 tickNs;
         qint64 gapNs;
+        Sched spent;
     };
 
+    Sched sched() const;
     void tick();
     void watch();
     static qint64 nowNs();
@@ -97,6 +112,8 @@ private:
     std::atomic<qint64> m_deadlineNs{0};
 
     // User-interface thread only.
+    int m_schedFile = -1;
+    Sched m_lastSched;
     qint64 m_worstShortNs = 0;
     std::vector<LongGap> m_longGaps;
 

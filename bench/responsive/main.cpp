@@ -425,6 +425,9 @@ public:
         if (mode == Mode::Late)
             simArgs << QStringLiteral("--delay") << QString::number(m_delayMs);
         SimDevice sim;
+        // The device ends with the benchmark, also when the benchmark gives up or is killed.
+        sim.setCommand({QStringLiteral("setpriv"), QStringLiteral("--pdeathsig"),
+                        QStringLiteral("TERM"), SimDevice::program()});
         if (!dir.isValid() || tftpPort == 0 || !sim.start(simArgs)) {
             figures.faults.append(
                 QStringLiteral("the simulated device did not start: %1").arg(sim.error()));
@@ -573,8 +576,14 @@ private:
                 texts.append(message.text);
         for (const QString& text : texts)
             std::printf("    message: %s\n", qPrintable(text.simplified()));
-        for (const StallMeter::Stall& over : stall.overEvidence) {
-            std::printf("  stall of %d ms; the user-interface thread was in:\n", qRound(over.ms));
+        constexpr size_t kShownStalls = 5;
+        for (size_t i = 0; i < std::min(stall.overEvidence.size(), kShownStalls); ++i) {
+            const StallMeter::Stall& over = stall.overEvidence[i];
+            std::printf("  stall of %d ms (gap %d ms: running %d, waiting for a processor %d, "
+                        "blocked or stopped %d); the user-interface thread was in:\n",
+                        qRound(over.ms), qRound(over.gapMs), qRound(over.runningMs),
+                        qRound(over.waitingMs),
+                        qRound(over.gapMs - over.runningMs - over.waitingMs));
             if (over.where.isEmpty())
                 std::printf("    (not caught)\n");
             for (const QString& line : over.where)
