@@ -6,11 +6,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
 constexpr auto kWatchInterval = std::chrono::milliseconds(5);
 constexpr qint64 kEvidenceNs = qint64(StallMeter::kEvidenceMs) * 1000000;
+constexpr int kWatchdogNice = -10;
 } // namespace
 
 StallMeter::StallMeter(std::function<QStringList()> whereNow) : m_whereNow(std::move(whereNow))
@@ -143,6 +145,9 @@ StallMeter::Pause::~Pause()
 
 void StallMeter::watch()
 {
+    // Ahead of other programs on a busy machine where the system allows it, so that the
+    // watchdog is there while the stall lasts.
+    ::setpriority(PRIO_PROCESS, ::gettid(), kWatchdogNice);
     std::unique_lock lock(m_mutex);
     qint64 caughtTick = -1;
     while (!m_stop) {
