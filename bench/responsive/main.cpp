@@ -32,6 +32,7 @@
 #include "StallMeter.h"
 #include "StepRunner.h"
 #include "app/PageList.h"
+#include "common/DeviceModuleFolder.h"
 #include "common/SimDevice.h"
 #include "shell/ModuleConstants.h"
 #include "shell/PageRegistry.h"
@@ -40,7 +41,6 @@
 
 #include <QAbstractButton>
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QUdpSocket>
@@ -436,17 +436,7 @@ public:
         // A configuration file the device accepts: the one it would write itself.
         if (page.prepare.contains(QStringLiteral("Browse")))
             writeText(m_files.configuration, sim.dumpConfiguration());
-        QDir(dir.path()).mkpath(QStringLiteral("profiles"));
-        QDir(dir.path()).mkpath(QStringLiteral("run"));
-        qputenv("XDG_RUNTIME_DIR", (dir.path() + QStringLiteral("/run")).toUtf8());
-        const QString profiles = dir.path() + QStringLiteral("/profiles/");
-        if (!writeText(dir.filePath(QStringLiteral("settings.ini")),
-                       "[SOFTWARE\\Corvane\\Orvix5.1\\MibFile]\nPath=" + profiles.toUtf8() +
-                           "\n[SOFTWARE\\Corvane\\Modules\\Tarvo600]\nTftpPort=" +
-                           QByteArray::number(tftpPort) + "\n") ||
-            !writeText(profiles + QStringLiteral("127.0.0.1.cfg"),
-                       "[Program Information]\nAgentPort=" + QByteArray::number(sim.port()) +
-                           "\nVersion=0\nSecurityModel=1\n")) {
+        if (!DeviceModuleFolder::Write(dir.path(), sim.port(), tftpPort)) {
             figures.faults.append(QStringLiteral("cannot write the settings"));
             return figures;
         }
@@ -458,12 +448,7 @@ public:
         answering.saveFile = m_files.save;
         std::unique_ptr<MessageSeam> previousSeam = MessageSeam::install(std::move(seam));
 
-        TMainForm::Environment env;
-        env.parameters = {QStringLiteral("/I127.0.0.1"), QStringLiteral("/Rkestra"),
-                          QStringLiteral("/Wmorelle")};
-        env.settingsPath = dir.filePath(QStringLiteral("settings.ini"));
-        env.programDirectory = dir.path();
-        env.bootsDirectory = dir.path();
+        const TMainForm::Environment env = DeviceModuleFolder::Environment(dir.path());
         {
             TMainForm form(env);
             if (form.moduleEnded()) {
