@@ -2,7 +2,8 @@
 // answers every request 300 ms late and against one that stops answering, and measures what
 // the user feels:
 //   stall  the longest time the user-interface thread did not return to its event loop
-//          (a 1-ms timer's largest gap; goal: at most 100 ms),
+//          (a 1-ms timer's largest gap, less the time the system kept the thread waiting for
+//          a processor; goal: at most 100 ms),
 //   close  the time from a close request (the page's Close or Cancel button, else the
 //          window's close button) until the window is hidden and destroyed (goal: at most
 //          1 s), asked once with the page at rest and once while its opening waits for the
