@@ -104,7 +104,9 @@ std::vector<PageCase> pageCases()
         c.simArgs = args(simArgs);
         cases.push_back(c);
     };
-    add("Information", "Information1", "--profile A");
+    // Every writable value filled in, so that Set Checked writes.
+    add("Information", "Information1",
+        "--profile A --set sysContact.0=noc --set sysLocation.0=lab");
     add("TFM_Wirless", "hWirelessBand1", "--profile A");
     add("TFM_LanCfg", "hLan1", "--profile B");
     add("TFM_ModeCFG", "adMode1",
@@ -115,8 +117,10 @@ std::vector<PageCase> pageCases()
         "--profile C --set adSecAuthentication-a.1=5 --set adSecRADIUSServer.0=10.0.0.9");
     add("TFM_Group", "adGrouping2", "--profile A");
     add("TFM_DHCP", "adDHCPServer2", "--profile B --set adDynamicIPFunction.0=1");
+    // A guest with its own key index, so that Apply passes the page's checks and writes.
     add("TFM_MultiSSIDForm", "Ad_MultiSSID",
-        "--profile B --set adMSSIDIdvState.1.2=1 --set adMSSIDEncryption.1.2=1");
+        "--profile B --set adMSSIDIdvState.1.2=1 --set adMSSIDEncryption.1.2=1 "
+        "--set adMSSIDKeyIndex.1.2=2");
     add("TFM_MultiSSIDNewForm", "Ad_MultiSSID",
         "--profile A --set adMSSIDState=1 --set adMSSIDIdvState.1.3=1");
     add("TFM_AdminNew", "tAdmin2", "--profile A");
