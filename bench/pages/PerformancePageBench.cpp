@@ -8,6 +8,7 @@
 // `--device-delay MS` makes the simulated device answer every request MS milliseconds late,
 // as a device on a real network does; by default it answers at once over loopback.
 #include "app/PageList.h"
+#include "common/DeviceModuleFolder.h"
 #include "common/SimDevice.h"
 #include "pages/TFM_Performace.h"
 #include "shell/TMainForm.h"
@@ -15,9 +16,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QStatusBar>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -156,12 +155,6 @@ double best(const std::vector<double>& values)
     return *std::min_element(values.begin(), values.end());
 }
 
-bool writeText(const QString& path, const QByteArray& text)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size();
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -214,24 +207,11 @@ int main(int argc, char** argv)
 
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    QDir(dir.path()).mkpath(QStringLiteral("profiles"));
-    QDir(dir.path()).mkpath(QStringLiteral("run"));
-    qputenv("XDG_RUNTIME_DIR", (dir.path() + QStringLiteral("/run")).toUtf8());
-    const QString profiles = dir.path() + QStringLiteral("/profiles/");
-    if (!writeText(dir.filePath(QStringLiteral("settings.ini")),
-                   "[SOFTWARE\\Corvane\\Orvix5.1\\MibFile]\nPath=" + profiles.toUtf8() + "\n") ||
-        !writeText(profiles + QStringLiteral("127.0.0.1.cfg"),
-                   "[Program Information]\nAgentPort=" + QByteArray::number(sim.port()) +
-                       "\nVersion=0\nSecurityModel=1\n")) {
+    if (!dir.isValid() || !DeviceModuleFolder::Write(dir.path(), sim.port())) {
         stopFloor();
         return 1;
     }
-    TMainForm::Environment env;
-    env.parameters = {QStringLiteral("/I127.0.0.1"), QStringLiteral("/Rkestra"),
-                      QStringLiteral("/Wmorelle")};
-    env.settingsPath = dir.filePath(QStringLiteral("settings.ini"));
-    env.programDirectory = dir.path();
-    env.bootsDirectory = dir.path();
+    const TMainForm::Environment env = DeviceModuleFolder::Environment(dir.path());
     TMainForm form(env);
     RegisterPages();
     QDeadlineTimer cellsRead(10000);
