@@ -226,6 +226,11 @@ bool PageForm::IsClosing() const
     return m_chain->isCancelled();
 }
 
+void PageForm::BeginAction()
+{
+    m_chain->beginAction();
+}
+
 void PageForm::OpenWith(std::function<void()> opening)
 {
     m_opening = std::move(opening);

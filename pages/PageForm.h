@@ -93,6 +93,9 @@ public:
     // The window closes while its handler still runs (closed during a wait): every request
     // of the page fails at once, and nothing more is shown.
     bool IsClosing() const;
+    // Begins a new action of the page that no user input started (a live view's reading):
+    // a device that timed out before gets another chance.
+    void BeginAction();
 
     // --- shared windows and messages (through the message seam) ---
     // Shows the Please-wait window with the countdown (1.2-s ticks); the window sends the

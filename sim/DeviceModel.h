@@ -1,11 +1,13 @@
 #pragma once
 
 #include "MibObjects.h"
+#include "TrafficModel.h"
 #include "Value.h"
 
 #include <chrono>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -59,6 +61,9 @@ public:
         std::vector<std::pair<std::string, std::string>> overrides; // name[.instance], value
         std::set<std::string> absent;
         bool strictSuperMode = false;
+        // Moving statistics and stations; without, the counters and stations stay as the
+        // object table gives them.
+        std::optional<TrafficModel::Options> traffic;
     };
 
     static constexpr size_t kKeptFileBytes = 256 * 1024;
@@ -98,6 +103,8 @@ public:
     int countConfigurationEntries(const std::string& text) const;
     void restartUptime();
     long uptimeTicks() const;
+    // Seconds since the device (re)started.
+    double upSeconds() const;
 
     StoredFile& fetchedFile() { return m_fetched; }
     StoredFile& firmware() { return m_firmware; }
@@ -131,4 +138,5 @@ private:
     StoredFile m_firmware;
     long m_surveyCount = 0;
     std::chrono::steady_clock::time_point m_bootTime;
+    std::optional<TrafficModel> m_traffic;
 };
