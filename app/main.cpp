@@ -1,5 +1,6 @@
 // The Tarvo-600 device-management module.
 #include "app/PageList.h"
+#include "pages/LiveChart.h"
 #include "pages/PageForm.h"
 #include "shell/ModuleConstants.h"
 #include "shell/PageRegistry.h"
@@ -9,10 +10,12 @@
 #include "transfer/TransferServer.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTextStream>
 #include <QTimer>
 #include <cstdio>
@@ -64,6 +67,34 @@ bool startUploadScreenshot(QDialog& page, const QString& path)
     return true;
 }
 
+// TARVO_SCREENSHOT_LIVE=<N> with a page that has a live view: switches it on at a reading a
+// second and saves the picture once its chart shows N readings, or after 60 s.
+bool startLiveScreenshot(QDialog& page, const QString& path)
+{
+    const int readings = qEnvironmentVariableIntValue("TARVO_SCREENSHOT_LIVE");
+    auto* live = page.findChild<QCheckBox*>(QStringLiteral("CB_Live"));
+    auto* interval = page.findChild<QSpinBox*>(QStringLiteral("SE_LiveInterval"));
+    auto* chart = page.findChild<LiveChart*>();
+    if (readings <= 0 || !live || !interval || !chart)
+        return false;
+    interval->setValue(1);
+    live->setChecked(true);
+    auto* watch = new QTimer(&page);
+    auto waited = std::make_shared<QElapsedTimer>();
+    waited->start();
+    QObject::connect(watch, &QTimer::timeout, &page, [&page, chart, watch, waited, readings, path] {
+        qsizetype drawn = 0;
+        for (const auto& run : chart->drawnRuns(0))
+            drawn += run.size();
+        if (drawn < readings && waited->elapsed() < 60000)
+            return;
+        watch->stop();
+        saveScreenshot(page, path);
+    });
+    watch->start(100);
+    return true;
+}
+
 // TARVO_SCREENSHOT_PAGE=<window class>: once the capability cells are read, opens that page
 // without a modal loop and saves its picture (instead of the main window's) when its values
 // have arrived, or after 20 s.
@@ -95,6 +126,8 @@ void arrangePageScreenshot(TMainForm& form, const QString& pageName, const QStri
         if (pageForm && !pageForm->IsIdle() && waited->elapsed() < 20000)
             return;
         timer->stop();
+        if (startLiveScreenshot(**page, path))
+            return;
         // One more round of events so that the last values are painted.
         QTimer::singleShot(300, &form, [page, path] { saveScreenshot(**page, path); });
     });

@@ -41,7 +41,7 @@ LiveChart::LiveChart(const QString& title, const QString& fileStem, QWidget* par
 {
     m_chart = new QChart;
     m_chart->setTitle(title);
-    m_chart->legend()->setAlignment(Qt::AlignBottom);
+    m_chart->legend()->setAlignment(Qt::AlignRight);
     m_chart->setAnimationOptions(QChart::NoAnimation);
     m_time = new QDateTimeAxis;
     m_time->setFormat(QStringLiteral("HH:mm:ss"));
@@ -50,7 +50,7 @@ LiveChart::LiveChart(const QString& title, const QString& fileStem, QWidget* par
 
     m_view = new QChartView(m_chart, this); // the view owns the chart
     m_view->setRenderHint(QPainter::Antialiasing);
-    m_view->setMinimumHeight(220);
+    m_view->setMinimumSize(560, 320);
     PageForm::Name(m_view, title);
     m_save = new QPushButton(QStringLiteral("Save"), this);
     m_save->setObjectName(QStringLiteral("Bt_SaveChart"));
@@ -73,6 +73,14 @@ int LiveChart::addAxis(const QString& title, Qt::Alignment side, double fixedMax
     axis->setLabelFormat(QStringLiteral("%g"));
     axis->setRange(0.0, fixedMax > 0.0 ? fixedMax : 1.0);
     m_chart->addAxis(axis, side);
+    // An axis that had no series when the chart was first laid out stays hidden: an empty
+    // series holds each axis from the start.
+    auto* anchor = new QLineSeries;
+    m_chart->addSeries(anchor);
+    anchor->attachAxis(m_time);
+    anchor->attachAxis(axis);
+    for (QLegendMarker* marker : m_chart->legend()->markers(anchor))
+        marker->setVisible(false);
     m_axes.append(axis);
     m_fixedMax.append(fixedMax);
     return int(m_axes.size()) - 1;
@@ -150,8 +158,10 @@ void LiveChart::draw(const LiveSamples& samples, qint64 windowMs)
             runs.append(run);
         setRuns(series, runs);
     }
-    m_time->setRange(QDateTime::fromMSecsSinceEpoch(std::max(oldest, newest - windowMs)),
-                     QDateTime::fromMSecsSinceEpoch(std::max(newest, oldest + 1000)));
+    // The window once the samples fill it; until then, the time they cover.
+    const qint64 first = samples.size() > 0 ? std::max(oldest, samples.time(0)) : oldest;
+    m_time->setRange(QDateTime::fromMSecsSinceEpoch(first),
+                     QDateTime::fromMSecsSinceEpoch(std::max(newest, first + 1000)));
     for (qsizetype a = 0; a < m_axes.size(); ++a) {
         if (m_fixedMax[a] > 0.0)
             continue;

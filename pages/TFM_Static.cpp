@@ -98,14 +98,10 @@ constexpr int kPercentRows[] = {RowTransmitSuccessRate, RowTransmitRetryRate,
                                 RowReceiveSuccessRate};
 
 const QStringList kLiveNames = {
-    QStringLiteral("Transmitted frames/s"),
-    QStringLiteral("Received frames/s"),
-    QStringLiteral("Transmit errors/s"),
-    QStringLiteral("Receive FCS errors/s"),
-    QStringLiteral("Retries/s"),
-    QStringLiteral("Transmit success %"),
-    QStringLiteral("Transmit retry %"),
-    QStringLiteral("Receive success %"),
+    QStringLiteral("Tx frames/s"), QStringLiteral("Rx frames/s"),
+    QStringLiteral("Tx errors/s"), QStringLiteral("Rx FCS errors/s"),
+    QStringLiteral("Retries/s"),   QStringLiteral("Tx success %"),
+    QStringLiteral("Tx retry %"),  QStringLiteral("Rx success %"),
 };
 
 const StatGroup kGroups[] = {
@@ -183,7 +179,7 @@ TFM_Static::TFM_Static(TMainForm& mainForm)
     m_chart = new LiveChart(QStringLiteral("Radio traffic"), QStringLiteral("stats"), TabSheetA);
     m_chart->setObjectName(QStringLiteral("LiveChart"));
     const int frames = m_chart->addAxis(QStringLiteral("frames/s"), Qt::AlignLeft);
-    const int faults = m_chart->addAxis(QStringLiteral("errors, retries /s"), Qt::AlignLeft);
+    const int faults = m_chart->addAxis(QStringLiteral("errors/s"), Qt::AlignLeft);
     const int percent = m_chart->addAxis(QStringLiteral("%"), Qt::AlignRight, 100.0);
     for (int series = 0; series < LiveSeriesCount; ++series)
         m_chart->setSeriesAxis(series, series <= ReceivedFrames ? frames
