@@ -1,6 +1,7 @@
 // The Tarvo-600 device-management module.
 #include "app/PageList.h"
 #include "device/ModuleConstants.h"
+#include "pages/LiveChart.h"
 #include "pages/PageForm.h"
 #include "shell/PageRegistry.h"
 #include "shell/ProgramOptions.h"
@@ -10,11 +11,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTextStream>
 #include <QTimer>
 #include <cstdio>
@@ -63,6 +66,34 @@ bool startUploadScreenshot(QDialog& page, const QString& path)
     QTimer::singleShot(30000, &page, save);
     edit->setText(upload);
     QTimer::singleShot(0, ok, &QPushButton::click);
+    return true;
+}
+
+// TARVO_SCREENSHOT_LIVE=<N> with a page that has a live view: switches it on at a reading a
+// second and saves the picture once its chart shows N readings, or after 60 s.
+bool startLiveScreenshot(QDialog& page, const QString& path)
+{
+    const int readings = qEnvironmentVariableIntValue("TARVO_SCREENSHOT_LIVE");
+    auto* live = page.findChild<QCheckBox*>(QStringLiteral("CB_Live"));
+    auto* interval = page.findChild<QSpinBox*>(QStringLiteral("SE_LiveInterval"));
+    auto* chart = page.findChild<LiveChart*>();
+    if (readings <= 0 || !live || !interval || !chart)
+        return false;
+    interval->setValue(1);
+    live->setChecked(true);
+    auto* watch = new QTimer(&page);
+    auto waited = std::make_shared<QElapsedTimer>();
+    waited->start();
+    QObject::connect(watch, &QTimer::timeout, &page, [&page, chart, watch, waited, readings, path] {
+        qsizetype drawn = 0;
+        for (const auto& run : chart->drawnRuns(0))
+            drawn += run.size();
+        if (drawn < readings && waited->elapsed() < 60000)
+            return;
+        watch->stop();
+        saveScreenshot(page, path);
+    });
+    watch->start(100);
     return true;
 }
 
@@ -127,6 +158,9 @@ void arrangePageScreenshot(TMainForm& form, const QString& pageName, const QStri
                 return;
             }
             timer->stop();
+            if (auto* dialog = qobject_cast<QDialog*>(shown->data());
+                dialog && startLiveScreenshot(*dialog, path))
+                return;
             // One more round of events so that the last values are painted.
             QTimer::singleShot(300, &form, [shown, path] {
                 if (*shown)

@@ -312,6 +312,11 @@ void PageForm::StopForClosing()
     m_busy = false;
 }
 
+void PageForm::BeginAction()
+{
+    m_chain->beginAction();
+}
+
 void PageForm::OpenWith(std::function<void()> opening)
 {
     m_opening = std::move(opening);

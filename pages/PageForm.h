@@ -106,6 +106,9 @@ public:
     // Closing the page (close button, Escape, reject) stops its work first (StopForClosing)
     // instead of waiting while it is busy.
     void SetClosesWhileBusy(bool closes) { m_closesWhileBusy = closes; }
+    // Begins a new action of the page that no user input started (a live view's reading):
+    // a device that timed out before gets another chance.
+    void BeginAction();
 
     // --- shared windows and messages (through the message seam) ---
     // Shows the Please-wait window with the countdown (1.2-s ticks); the window sends the

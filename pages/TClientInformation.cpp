@@ -2,16 +2,22 @@
 
 #include "binding/DeRAVARequest2Edits.h"
 #include "device/ClientTables.h"
+#include "pages/LiveChart.h"
+#include "pages/LivePoller.h"
+#include "shell/TMainForm.h"
 #include "snmp/CvOptionList.h"
 #include "snmp/DeRAVAError.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTreeWidget>
+#include <cmath>
 
 namespace {
 
@@ -20,6 +26,10 @@ using namespace ClientTables;
 // The trigger waits long: the device answers once it has looked for its stations
 // (hundredths of a second).
 constexpr int kTriggerTimeout = 1000;
+
+// Columns of the user's list.
+constexpr int kMacColumn = 1;
+constexpr int kSignalColumn = 4;
 
 const QStringList kUserColumns{QStringLiteral("Index"),  QStringLiteral("Client MAC Address"),
                                QStringLiteral("Band"),   QStringLiteral("Authentication"),
@@ -66,7 +76,9 @@ QString powerSavingText(const QString& number)
 } // namespace
 
 TClientInformation::TClientInformation(TMainForm& mainForm)
-    : PageForm(mainForm, QStringLiteral("Status \\ Client Info"))
+    : PageForm(mainForm, QStringLiteral("Status \\ Client Info")),
+      m_samples({QStringLiteral("Associated stations")},
+                int(LiveWindowMs / LivePoller::DefaultIntervalMs))
 {
     setObjectName(QStringLiteral("ClientInformation"));
     // The window closes also while a collection runs: what the device still sends is dropped.
@@ -105,9 +117,55 @@ TClientInformation::TClientInformation(TMainForm& mainForm)
     IfGetInfo0->setVisible(false);
     Name(IfGetInfo0, QStringLiteral("Collect clients"));
 
+    m_chart = new LiveChart(QStringLiteral("Associated stations"), QStringLiteral("clients"), this);
+    m_chart->setObjectName(QStringLiteral("LiveChart"));
+    m_chart->addAxis(QStringLiteral("stations"), Qt::AlignLeft);
+    m_signalAxis = m_chart->addAxis(QStringLiteral("signal %"), Qt::AlignRight, 100.0);
+    m_chart->hide();
+    body()->addWidget(m_chart, 1);
+
+    CB_Live = new QCheckBox(QStringLiteral("Live"), this);
+    CB_Live->setObjectName(QStringLiteral("CB_Live"));
+    Name(CB_Live, QStringLiteral("Live"));
+    SE_LiveInterval = new QSpinBox(this);
+    SE_LiveInterval->setObjectName(QStringLiteral("SE_LiveInterval"));
+    SE_LiveInterval->setRange(1, 60);
+    SE_LiveInterval->setValue(LivePoller::DefaultIntervalMs / 1000);
+    SE_LiveInterval->setPrefix(QStringLiteral("every "));
+    SE_LiveInterval->setSuffix(QStringLiteral(" s"));
+    Name(SE_LiveInterval, QStringLiteral("Live reading interval in seconds"));
+    buttonRow()->addWidget(CB_Live);
+    buttonRow()->addWidget(SE_LiveInterval);
     Bt_Rfrsh = AddButton(QStringLiteral("Refresh"), "Bt_Rfrsh");
     Bt_Close = AddButton(QStringLiteral("Close"), "Bt_Close");
     buttonRow()->addStretch(1);
+
+    m_live = new LivePoller(this);
+    connect(CB_Live, &QCheckBox::toggled, this, &TClientInformation::setLive);
+    connect(SE_LiveInterval, &QSpinBox::valueChanged, this, [this](int seconds) {
+        m_live->setIntervalMs(seconds * 1000);
+        m_samples.setCapacity(int(LiveWindowMs / m_live->intervalMs()));
+    });
+    connect(m_live, &LivePoller::readingDue, this, [this] {
+        if (m_collecting) {
+            m_live->readingDone(); // the one on its way is this reading
+            return;
+        }
+        BeginAction();
+        startCollection(true);
+    });
+    connect(m_live, &LivePoller::stopped, this, [this](const QString& reason) {
+        if (CB_Live->isChecked()) {
+            const QSignalBlocker quiet(CB_Live);
+            CB_Live->setChecked(false);
+        }
+        if (!reason.isEmpty())
+            ShowStatus(reason);
+    });
+    connect(&mainForm, &TMainForm::pollCompleted, this, [this](int code, const QString&) {
+        if (code != 0)
+            m_live->stop(QStringLiteral("Live view stopped: the device does not answer."));
+    });
     connect(Bt_Rfrsh, &QPushButton::clicked, this, &TClientInformation::Bt_RfrshClick);
     connect(Bt_Close, &QPushButton::clicked, this, &TClientInformation::Bt_CloseClick);
 
@@ -133,15 +191,22 @@ TClientInformation::TClientInformation(TMainForm& mainForm)
         startCollection();
 }
 
-void TClientInformation::startCollection()
+void TClientInformation::startCollection(bool live)
 {
-    if (IsBusy() || !m_trigger)
+    if (m_collecting || !m_trigger) {
+        if (live)
+            m_live->readingDone();
         return;
-    SetBusy(true);
+    }
+    m_collecting = true;
+    SetBusy(!live);
     Bt_Rfrsh->setEnabled(false);
     IfGetInfo0->setCurrentIndex(kAcquire);
-    ShowStatus(QStringLiteral("Detect Client Info..."));
-    User_ListView->clear();
+    // A live collection keeps the list until the new one is read.
+    if (!live) {
+        ShowStatus(QStringLiteral("Detect Client Info..."));
+        User_ListView->clear();
+    }
     bool started = false;
     Guard([this, &started] { started = m_trigger->Apply(true, true, QString()); });
     // A trigger that could not start ends the collection here: nothing else would.
@@ -149,11 +214,60 @@ void TClientInformation::startCollection()
         endCollection();
 }
 
-void TClientInformation::endCollection()
+void TClientInformation::endCollection(bool read)
 {
     NumOfRecord->setText(QString::number(User_ListView->topLevelItemCount()));
+    m_collecting = false;
     SetBusy(false);
     Bt_Rfrsh->setEnabled(true);
+    if (m_live->isRunning())
+        addLiveSample(read);
+}
+
+void TClientInformation::setLive(bool on)
+{
+    if (CB_Live->isChecked() != on) {
+        CB_Live->setChecked(on); // toggled() comes back here
+        return;
+    }
+    if (on == m_live->isRunning())
+        return;
+    if (!on) {
+        m_live->stop();
+        return;
+    }
+    m_chart->show();
+    m_live->setIntervalMs(SE_LiveInterval->value() * 1000);
+    m_live->start();
+}
+
+void TClientInformation::addLiveSample(bool read)
+{
+    m_live->readingDone();
+    std::vector<double> values(size_t(m_samples.names().size()), std::nan(""));
+    if (read) {
+        values[0] = double(User_ListView->topLevelItemCount());
+        for (int i = 0; i < User_ListView->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* row = User_ListView->topLevelItem(i);
+            const QString mac = row->text(kMacColumn);
+            int series = m_stationSeries.value(mac, -1);
+            if (series < 0) {
+                if (m_stationSeries.size() >= MaxChartedStations)
+                    continue;
+                series = m_samples.addSeries(mac);
+                m_stationSeries.insert(mac, series);
+                m_chart->setSeriesAxis(series, m_signalAxis);
+                values.push_back(std::nan(""));
+            }
+            bool ok = false;
+            const double signal =
+                row->text(kSignalColumn).section(QLatin1Char(' '), 0, 0).toDouble(&ok);
+            if (ok)
+                values[size_t(series)] = signal;
+        }
+    }
+    m_samples.add(m_live->now(), std::move(values));
+    m_chart->draw(m_samples, LiveWindowMs);
 }
 
 void TClientInformation::triggerDone(DeRAVAError* error)
@@ -169,7 +283,8 @@ void TClientInformation::triggerDone(DeRAVAError* error)
         endCollection();
         return;
     }
-    ShowStatus(QStringLiteral("Get Client info...!"));
+    if (!m_live->isRunning())
+        ShowStatus(QStringLiteral("Get Client info...!"));
 }
 
 void TClientInformation::tableDone(DeRAVAError* error)
@@ -177,9 +292,10 @@ void TClientInformation::tableDone(DeRAVAError* error)
     // The completion's own status line replaces "Get Client info...!".
     if (error)
         m_clients->ShowStatus(error->Message);
-    if (!error || error->Code == 0)
+    const bool read = !error || error->Code == 0;
+    if (read)
         rebuildUserList();
-    endCollection();
+    endCollection(read);
 }
 
 void TClientInformation::rebuildUserList()

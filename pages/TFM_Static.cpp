@@ -1,13 +1,20 @@
 #include "pages/TFM_Static.h"
 
 #include "binding/DeRAVARequest2Edits.h"
+#include "pages/LiveChart.h"
+#include "pages/LivePoller.h"
+#include "shell/TMainForm.h"
 
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
+#include <cmath>
 
 namespace {
 
@@ -70,6 +77,33 @@ struct StatGroup
     int last;
 };
 
+// Rows of the statistics table the live chart takes its values from.
+enum StatRow
+{
+    RowTransmitSuccessRate = 0,
+    RowTransmitRetryRate = 1,
+    RowReceiveSuccessRate = 2,
+    RowTransmittedFrames = 6,
+    RowTransmitErrors = 8,
+    RowTotalRetries = 9,
+    RowReceivedFrames = 11,
+    RowReceiveFcsErrors = 13,
+};
+
+// The counters whose increase per second the live chart shows, in chart order.
+constexpr int kRateRows[] = {RowTransmittedFrames, RowReceivedFrames, RowTransmitErrors,
+                             RowReceiveFcsErrors, RowTotalRetries};
+// The per-cent rates it shows as they are, after them.
+constexpr int kPercentRows[] = {RowTransmitSuccessRate, RowTransmitRetryRate,
+                                RowReceiveSuccessRate};
+
+const QStringList kLiveNames = {
+    QStringLiteral("Tx frames/s"), QStringLiteral("Rx frames/s"),
+    QStringLiteral("Tx errors/s"), QStringLiteral("Rx FCS errors/s"),
+    QStringLiteral("Retries/s"),   QStringLiteral("Tx success %"),
+    QStringLiteral("Tx retry %"),  QStringLiteral("Rx success %"),
+};
+
 const StatGroup kGroups[] = {
     {"ThroughPut ", 0, 5},
     {"Transmitted Frame Count ", 6, 10},
@@ -79,7 +113,10 @@ const StatGroup kGroups[] = {
 
 } // namespace
 
-TFM_Static::TFM_Static(TMainForm& mainForm) : PageForm(mainForm, QStringLiteral("Status \\ Stats"))
+TFM_Static::TFM_Static(TMainForm& mainForm)
+    : PageForm(mainForm, QStringLiteral("Status \\ Stats")),
+      m_samples(kLiveNames, int(LiveWindowMs / LivePoller::DefaultIntervalMs)),
+      m_rates(std::size(kRateRows))
 {
     setObjectName(QStringLiteral("FM_Static"));
     PC_Static = new QTabWidget(this);
@@ -121,14 +158,67 @@ TFM_Static::TFM_Static(TMainForm& mainForm) : PageForm(mainForm, QStringLiteral(
     }
     Bt_RfrshA = new QPushButton(QStringLiteral("Refresh"), TabSheetA);
     Bt_RfrshA->setObjectName(QStringLiteral("Bt_RfrshA"));
-    sheet->addWidget(Bt_RfrshA, 2, 1, Qt::AlignRight);
+    CB_Live = new QCheckBox(QStringLiteral("Live"), TabSheetA);
+    CB_Live->setObjectName(QStringLiteral("CB_Live"));
+    Name(CB_Live, QStringLiteral("Live"));
+    SE_LiveInterval = new QSpinBox(TabSheetA);
+    SE_LiveInterval->setObjectName(QStringLiteral("SE_LiveInterval"));
+    SE_LiveInterval->setRange(1, 60);
+    SE_LiveInterval->setValue(LivePoller::DefaultIntervalMs / 1000);
+    SE_LiveInterval->setSuffix(QStringLiteral(" s"));
+    SE_LiveInterval->setPrefix(QStringLiteral("every "));
+    Name(SE_LiveInterval, QStringLiteral("Live reading interval in seconds"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(CB_Live);
+    buttons->addWidget(SE_LiveInterval);
+    buttons->addWidget(Bt_RfrshA);
+    sheet->addLayout(buttons, 2, 0, 1, 2);
     connect(Bt_RfrshA, &QPushButton::clicked, this, &TFM_Static::Bt_RfrshAClick);
+
+    m_chart = new LiveChart(QStringLiteral("Radio traffic"), QStringLiteral("stats"), TabSheetA);
+    m_chart->setObjectName(QStringLiteral("LiveChart"));
+    const int frames = m_chart->addAxis(QStringLiteral("frames/s"), Qt::AlignLeft);
+    const int faults = m_chart->addAxis(QStringLiteral("errors/s"), Qt::AlignLeft);
+    const int percent = m_chart->addAxis(QStringLiteral("%"), Qt::AlignRight, 100.0);
+    for (int series = 0; series < LiveSeriesCount; ++series)
+        m_chart->setSeriesAxis(series, series <= ReceivedFrames ? frames
+                                       : series <= Retries      ? faults
+                                                                : percent);
+    m_chart->hide();
+    sheet->addWidget(m_chart, 3, 0, 1, 2);
+
+    m_live = new LivePoller(this);
+    connect(CB_Live, &QCheckBox::toggled, this, &TFM_Static::setLive);
+    connect(SE_LiveInterval, &QSpinBox::valueChanged, this, [this](int seconds) {
+        m_live->setIntervalMs(seconds * 1000);
+        m_samples.setCapacity(int(LiveWindowMs / m_live->intervalMs()));
+    });
+    connect(m_live, &LivePoller::readingDue, this, [this] {
+        if (!m_stats) {
+            m_live->readingDone();
+            return;
+        }
+        // Each reading is an attempt of its own: a time-out of the last one does not refuse it.
+        BeginAction();
+        Guard([this] { m_stats->Refresh(); });
+    });
+    connect(m_live, &LivePoller::stopped, this, &TFM_Static::liveStopped);
+    // The live view ends when the front panel says that the device does not answer.
+    connect(&mainForm, &TMainForm::pollCompleted, this, [this](int code, const QString&) {
+        if (code != 0)
+            m_live->stop(QStringLiteral("Live view stopped: the device does not answer."));
+    });
 
     OpenWith([this] {
         Guard([this] {
             m_stats = AddRequest(kStats, SnmpListKind::Instances, 0, Mode::Asynchronous);
             for (int row = 0; row < edits.size(); ++row)
                 m_stats->BindFormat(row, QStringLiteral("%s"), edits[row]);
+            m_stats->OnGetDone = [this](DeRAVARequest2Controls*, DeRAVAError* error) {
+                if (m_live->isRunning())
+                    liveReadingDone(error);
+            };
             m_stats->Refresh();
         });
     });
@@ -140,4 +230,61 @@ void TFM_Static::Bt_RfrshAClick()
         if (m_stats)
             m_stats->Refresh();
     });
+}
+
+void TFM_Static::setLive(bool on)
+{
+    if (CB_Live->isChecked() != on) {
+        CB_Live->setChecked(on); // toggled() comes back here
+        return;
+    }
+    if (on == m_live->isRunning())
+        return;
+    if (!on) {
+        m_live->stop();
+        return;
+    }
+    m_rates.addGap();
+    m_chart->show();
+    m_live->setIntervalMs(SE_LiveInterval->value() * 1000);
+    m_live->start();
+}
+
+void TFM_Static::liveReadingDone(DeRAVAError* error)
+{
+    m_live->readingDone();
+    const qint64 now = m_live->now(); // when the answer arrived
+    std::vector<double> values(LiveSeriesCount, std::nan(""));
+    if (error && error->Code != 0) {
+        m_rates.addGap();
+        ShowStatus(QStringLiteral("Live reading failed: ") + error->Message);
+    } else {
+        const auto number = [this](int row) -> std::optional<qint64> {
+            bool ok = false;
+            const qint64 value = m_stats->Request.VarList.Item(row).Value.toLongLong(&ok);
+            return ok ? std::optional<qint64>(value) : std::nullopt;
+        };
+        CounterRates::Reading reading;
+        for (int row : kRateRows)
+            reading.push_back(number(row));
+        const CounterRates::Rates rates = m_rates.add(now, reading);
+        for (size_t i = 0; i < rates.size(); ++i)
+            if (rates[i])
+                values[i] = *rates[i];
+        for (size_t i = 0; i < std::size(kPercentRows); ++i)
+            if (const auto percent = number(kPercentRows[i]))
+                values[std::size(kRateRows) + i] = double(*percent);
+    }
+    m_samples.add(now, std::move(values));
+    m_chart->draw(m_samples, LiveWindowMs);
+}
+
+void TFM_Static::liveStopped(const QString& reason)
+{
+    if (CB_Live->isChecked()) {
+        const QSignalBlocker quiet(CB_Live);
+        CB_Live->setChecked(false);
+    }
+    if (!reason.isEmpty())
+        ShowStatus(reason);
 }

@@ -188,6 +188,8 @@ std::string firmwareVersionLine(const std::string& data)
 
 DeviceModel::DeviceModel(Options options) : m_options(std::move(options))
 {
+    if (m_options.traffic)
+        m_traffic.emplace(*m_options.traffic);
     m_bootTime = std::chrono::steady_clock::now();
     setFactoryValues();
     runSiteSurvey();
@@ -347,6 +349,9 @@ void DeviceModel::restore(const std::string& key, const Value& value)
 Value DeviceModel::read(const Cell& cell) const
 {
     const ObjectDef& def = *cell.def;
+    if (m_traffic && rule(def, "traffic"))
+        if (const auto value = m_traffic->counter(def.name, upSeconds()))
+            return Value::integer(*value);
     if (rule(def, "uptime"))
         return Value{Syntax::TimeTicks, uptimeTicks(), {}, {}};
     if (def.name == "stFirmwareVersion" && !m_runningVersion.empty())
@@ -540,6 +545,31 @@ void DeviceModel::runSiteSurvey()
 
 void DeviceModel::collectClients()
 {
+    if (m_traffic) {
+        int row = 0;
+        for (const TrafficModel::Client& c : m_traffic->clients(upSeconds())) {
+            const auto r = "." + std::to_string(++row);
+            if (!c.present) {
+                // A station that left leaves a free row, as the table of a real radio does.
+                m_values["clientMACAddress" + r] =
+                    *valueFromText(Syntax::MacAddress, "000000000000");
+                for (const char* column :
+                     {"clientBand", "clientAuthentication", "clientSignal", "clientPowerSaving"})
+                    m_values[column + r] = Value::integer(0);
+                m_values["clientSSID" + r] = Value::text("");
+                continue;
+            }
+            m_values["clientMACAddress" + r] = *valueFromText(Syntax::MacAddress, c.mac);
+            m_values["clientBand" + r] = Value::integer(c.band);
+            m_values["clientAuthentication" + r] = Value::integer(c.authentication);
+            m_values["clientSignal" + r] = Value::integer(c.signal);
+            m_values["clientPowerSaving" + r] = Value::integer(c.powerSaving);
+            m_values["clientSSID" + r] = Value::text(c.ssid);
+        }
+        m_rows["T8"] = row;
+        buildCells();
+        return;
+    }
     struct Client
     {
         const char* mac;
@@ -594,6 +624,11 @@ void DeviceModel::setRunningVersion(const std::string& version)
 void DeviceModel::restartUptime()
 {
     m_bootTime = std::chrono::steady_clock::now();
+}
+
+double DeviceModel::upSeconds() const
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - m_bootTime).count();
 }
 
 long DeviceModel::uptimeTicks() const

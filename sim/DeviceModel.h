@@ -1,11 +1,13 @@
 #pragma once
 
 #include "MibObjects.h"
+#include "TrafficModel.h"
 #include "Value.h"
 
 #include <chrono>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -66,6 +68,9 @@ public:
         std::vector<std::pair<std::string, std::string>> overrides; // name[.instance], value
         std::set<std::string> absent;
         bool strictSuperMode = false;
+        // Moving statistics and stations; without, the counters and stations stay as the
+        // object table gives them.
+        std::optional<TrafficModel::Options> traffic;
     };
 
     static constexpr size_t kKeptFileBytes = 256 * 1024;
@@ -109,6 +114,8 @@ public:
     // version was flashed and the device restarted.
     void setRunningVersion(const std::string& version);
     const std::string& runningVersion() const { return m_runningVersion; }
+    // Seconds since the device (re)started.
+    double upSeconds() const;
 
     StoredFile& fetchedFile() { return m_fetched; }
     StoredFile& firmware() { return m_firmware; }
@@ -143,4 +150,5 @@ private:
     long m_surveyCount = 0;
     std::string m_runningVersion;
     std::chrono::steady_clock::time_point m_bootTime;
+    std::optional<TrafficModel> m_traffic;
 };

@@ -231,6 +231,29 @@ std::string SimOptions::parse(int argc, char** argv)
                 return "--state-dir needs a folder";
         } else if (arg == "--absent-error") {
             agent.absentError = true;
+        } else if (arg == "--fixed-traffic") {
+            device.traffic.reset();
+        } else if (arg == "--traffic-rate") {
+            if (!(error = number(0, 1000000, &n)).empty())
+                return error;
+            if (!device.traffic)
+                return "--traffic-rate goes with moving traffic, not --fixed-traffic";
+            device.traffic->frameRate = double(n);
+        } else if (arg == "--traffic-variation") {
+            if (!next(&text))
+                return "--traffic-variation needs a value";
+            const auto v = toSeconds(text);
+            if (!v || *v < 0 || *v > 0.95)
+                return "--traffic-variation: a fraction from 0 to 0.95, not " + text;
+            if (!device.traffic)
+                return "--traffic-variation goes with moving traffic, not --fixed-traffic";
+            device.traffic->variation = *v;
+        } else if (arg == "--seed") {
+            if (!(error = number(0, 4294967295L, &n)).empty())
+                return error;
+            if (!device.traffic)
+                return "--seed goes with moving traffic, not --fixed-traffic";
+            device.traffic->seed = static_cast<std::uint32_t>(n);
         } else if (arg == "--strict-supermode") {
             device.strictSuperMode = true;
         } else if (arg == "--list-objects") {
@@ -300,6 +323,12 @@ Device:
   --absent NAME            the object does not exist (repeatable), e.g. --absent adWMM
   --strict-supermode       accept for adSuperMode only the values that turbomodes allows
                            (0 -> 0,1; 2 -> 1,3,4; other -> 1..4); default: any of 0..4
+  --fixed-traffic          keep the statistics and the associated stations at the fixed
+                           values of the object table (by default they move, see below)
+  --traffic-rate N         mean transmitted frames per second (default 200)
+  --traffic-variation V    how far the frame rate swings around its mean, 0 to 0.95
+                           (default 0.5; 0 keeps it constant)
+  --seed N                 seed of the traffic's waves and of the stations (default 1)
   --absent-error           answer gets of absent objects with error-status noSuchName
                            also under v2c/v3 (instead of noSuchObject/noSuchInstance)
 The device's own address and mask (hIPAddress, hSubnetMask) are by default those it answers
@@ -325,6 +354,12 @@ Transfers (the device is a TFTP client; octet mode, 512-byte blocks):
   (ended by a line feed; VERSION is 1 to 32 printable characters without blanks) makes
   the device report VERSION as stFirmwareVersion once it was flashed and the device has
   restarted. An image without that line leaves the version as it was.
+  Traffic: the statistics objects (TrFrameCount, ...) grow from 0 at every (re)start with a
+  frame rate that swings around --traffic-rate with two slow waves taken from --seed;
+  received frames are 1.2 times the transmitted ones, errors and retries fixed shares of
+  them (retries swing between 2 and 6 %), and the per-cent rates follow those shares.
+  Collecting the associated stations (adGetClient = 1) lists the stations present at that
+  moment: six come and go, each with a signal strength that varies.
   Other actions: adRefresh = 1 runs a site survey (new site-survey table rows),
   adGetClient = 1 collects the associated stations (client table).
 

@@ -8,6 +8,9 @@
 // The command line of tarvo-apsim.
 struct SimOptions
 {
+    // The device's statistics and stations move unless --fixed-traffic says otherwise.
+    SimOptions() { device.traffic = TrafficModel::Options{}; }
+
     Agent::Options agent;
     DeviceModel::Options device;
     std::string dumpStatePath;

@@ -35,7 +35,7 @@
 #include "app/PageList.h"
 #include "common/DeviceModuleFolder.h"
 #include "common/SimDevice.h"
-#include "shell/ModuleConstants.h"
+#include "device/ModuleConstants.h"
 #include "shell/PageRegistry.h"
 #include "shell/TMainForm.h"
 #include "snmp/SnmpSession.h"

@@ -127,7 +127,7 @@ TEST_F(StatusPagesTest, StatsShowTheDeviceCounters)
         "AckRxFailureCount",    "WEPExcludedFrameCount", "WEPICVErrorCount",
     };
     // Every counter gets its own value, so that a counter shown in the wrong edit is seen.
-    QStringList simArgs;
+    QStringList simArgs{QStringLiteral("--fixed-traffic")};
     for (int i = 0; i < 18; ++i)
         simArgs << QStringLiteral("--cap") << QStringLiteral("%1=%2").arg(names[i]).arg(1000 + i);
     startModule(simArgs);
@@ -161,7 +161,8 @@ TEST_F(StatusPagesTest, ClientInfoListsStationsByProfile)
     };
     for (const ClientCase& c : cases) {
         SCOPED_TRACE(c.profile);
-        startModule({QStringLiteral("--profile"), QString::fromLatin1(c.profile)});
+        startModule({QStringLiteral("--profile"), QString::fromLatin1(c.profile),
+                     QStringLiteral("--fixed-traffic")});
         ASSERT_NE(open<TClientInformation>(QStringLiteral("Client1")), nullptr);
         EXPECT_EQ(userRows(), c.rows);
         EXPECT_EQ(control<QLabel>("NumOfRecord")->text(), QStringLiteral("3"));

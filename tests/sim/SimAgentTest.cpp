@@ -293,7 +293,7 @@ TEST_F(SimAgentTest, TableWalksGiveEveryRowOfEveryColumn)
 
 TEST_F(SimAgentTest, SiteSurveyAndClientCollectionFillTheirTables)
 {
-    startDevice();
+    startDevice({"--fixed-traffic"});
     ASSERT_TRUE(set({priv("2.8.1.1.1.0"), "i", "1"}).ok());
     auto r = walk(priv("2.8.2.1"));
     ASSERT_TRUE(r.ok());
