@@ -111,7 +111,9 @@ TEST_F(ReadTrouble, PagesOnASlowDevice)
         SCOPED_TRACE(p.menuItem);
         startModule(factoryLan() + QStringList{QStringLiteral("--profile"),
                                                QLatin1String(p.profile), QStringLiteral("--delay"),
-                                               QStringLiteral("60")});
+                                               QStringLiteral("60"),
+                                               // the statistics keep their table values
+                                               QStringLiteral("--fixed-traffic")});
         ASSERT_NE(openCommand(QLatin1String(p.menuItem), 60000), nullptr);
         ASSERT_TRUE(waitIdle(60000));
         QString shown;
