@@ -1,5 +1,7 @@
 #include "fleet/FleetOptions.h"
 
+#include "device/ModuleConstants.h"
+
 #include <QHash>
 #include <QMap>
 #include <cmath>
@@ -70,6 +72,10 @@ QString FleetOptions::parse(const QStringList& args)
         }
         if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
             help = true;
+            continue;
+        }
+        if (arg == QLatin1String("--version")) {
+            version = true;
             continue;
         }
         if (arg == QLatin1String("--with-secrets")) {
@@ -168,6 +174,7 @@ QString FleetOptions::Usage()
 {
     return QStringLiteral(
                "Usage: tarvoctl COMMAND [OPTION]... [ARGUMENT]...\n"
+               "       tarvoctl --help | --version\n"
                "Manages many Tarvo-600 access points at once, without a window.\n\n"
                "Commands:\n"
                "  status [DEVICE]...                  whether each device answers, and what it "
@@ -191,6 +198,12 @@ QString FleetOptions::Usage()
            kDeviceOptions +
            QStringLiteral("\ntarvoctl COMMAND --help tells more about one command. The exit status "
                           "is 0 only when every\ndevice succeeded.\n");
+}
+
+QString FleetOptions::VersionText()
+{
+    return QStringLiteral("tarvoctl %1 (fleet operations for the %2)\n")
+        .arg(QStringLiteral(TARVO_VERSION), ModuleConstants::ModelName);
 }
 
 QString FleetOptions::CommandHelp(const QString& command)

@@ -12,6 +12,7 @@ struct FleetOptions
     QString command;
     QStringList arguments; // the command's words, options removed
     bool help = false;
+    bool version = false;
 
     Credentials credentials;
     QString inventory;
@@ -36,6 +37,8 @@ struct FleetOptions
     QString parse(const QStringList& args);
 
     static QString Usage();
+    // "tarvoctl VERSION" and the model it manages.
+    static QString VersionText();
     // The help of one command; empty for an unknown command.
     static QString CommandHelp(const QString& command);
 };

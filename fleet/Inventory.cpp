@@ -3,11 +3,87 @@
 #include <QFile>
 #include <QHostAddress>
 #include <QRegularExpression>
+#include <cerrno>
 #include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 
 namespace {
 // Group and others may read.
 constexpr mode_t kReadableByOthers = S_IRGRP | S_IROTH;
+
+// A file's POSIX access list as the kernel keeps it in an extended attribute: a version word,
+// then entries of a tag, permissions and a user or group id (little-endian).
+constexpr const char* kAccessListAttribute = "system.posix_acl_access";
+constexpr quint32 kAccessListVersion = 2;
+enum AccessListTag : quint16
+{
+    kOwnerEntry = 0x01,
+    kUserEntry = 0x02,
+    kOwningGroupEntry = 0x04,
+    kGroupEntry = 0x08,
+    kMaskEntry = 0x10,
+    kOtherEntry = 0x20,
+};
+constexpr quint16 kReadPermission = 4;
+constexpr size_t kAccessListEntrySize = 8;
+constexpr size_t kAccessListEntries = 64;
+
+quint16 le16(const unsigned char* p)
+{
+    return quint16(p[0] | p[1] << 8);
+}
+
+quint32 le32(const unsigned char* p)
+{
+    return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
+}
+
+// Whether users other than the file's owner and this process may read it. Without an access
+// list the mode tells (group or others may read). With one, the group bits of the mode are
+// its mask, and the entries tell: systemd hands a service its credentials as files of root's
+// that a list entry lets the service's own user read, which is no one else.
+bool readableByOthers(int fd, const struct stat& info)
+{
+    unsigned char list[4 + kAccessListEntrySize * kAccessListEntries];
+    const ssize_t size = ::fgetxattr(fd, kAccessListAttribute, list, sizeof list);
+    if (size < 0) {
+        // ERANGE: a list longer than any this check reads is taken as shared.
+        return errno == ERANGE || (info.st_mode & kReadableByOthers);
+    }
+    if (size < 4 || le32(list) != kAccessListVersion || (size - 4) % kAccessListEntrySize != 0)
+        return true;
+    const auto entries = size_t(size - 4) / kAccessListEntrySize;
+    quint16 mask = 7;
+    for (size_t i = 0; i < entries; ++i) {
+        const unsigned char* entry = list + 4 + i * kAccessListEntrySize;
+        if (le16(entry) == kMaskEntry)
+            mask = le16(entry + 2);
+    }
+    for (size_t i = 0; i < entries; ++i) {
+        const unsigned char* entry = list + 4 + i * kAccessListEntrySize;
+        const quint16 permissions = le16(entry + 2);
+        const quint32 id = le32(entry + 4);
+        switch (le16(entry)) {
+        case kUserEntry:
+            if (id != info.st_uid && id != ::geteuid() && (permissions & mask & kReadPermission))
+                return true;
+            break;
+        case kOwningGroupEntry:
+        case kGroupEntry:
+            if (permissions & mask & kReadPermission)
+                return true;
+            break;
+        case kOtherEntry:
+            if (permissions & kReadPermission)
+                return true;
+            break;
+        default:
+            break;
+        }
+    }
+    return false;
+}
 
 bool isHostName(const QString& text)
 {
@@ -122,7 +198,7 @@ Inventory Inventory::Load(const QString& path)
     {
     };
     if (inventory.holdsSecrets() && ::fstat(file.handle(), &info) == 0 &&
-        (info.st_mode & kReadableByOthers)) {
+        readableByOthers(file.handle(), info)) {
         inventory.m_entries.clear();
         inventory.m_errors.prepend(
             QStringLiteral("%1: holds communities or pass phrases and other users may read it "

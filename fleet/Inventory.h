@@ -24,7 +24,8 @@ public:
 
     // Reads a file. Any bad line makes the whole file unusable: errors() names each with its
     // line number. A file that holds secrets (communities, pass phrases) and that users other
-    // than its owner may read is refused as a whole.
+    // than its owner and this process may read (by its mode or its access list) is refused as
+    // a whole.
     static Inventory Load(const QString& path);
     // Parses the text of a file (no permission check).
     static Inventory Parse(const QString& text, const QString& origin);

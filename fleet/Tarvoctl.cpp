@@ -62,6 +62,10 @@ void Tarvoctl::finish(int code)
 
 void Tarvoctl::run()
 {
+    if (m_options.version) {
+        m_out(FleetOptions::VersionText());
+        return finish(kSuccess);
+    }
     if (m_options.help || m_options.command.isEmpty()) {
         const QString help = m_options.command.isEmpty()
                                  ? FleetOptions::Usage()

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QNetworkProxyFactory>
 #include <QStandardPaths>
 #include <QTextStream>
 #include <cstdio>
@@ -38,6 +39,10 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tarvoctl"));
+    // The devices are reached directly: a desktop session's proxy settings, which Qt would
+    // otherwise look up (libproxy) for every socket the run binds, never apply to SNMP and
+    // TFTP datagrams.
+    QNetworkProxyFactory::setUseSystemConfiguration(false);
 
     FleetOptions options;
     const QString error = options.parse(app.arguments().mid(1));

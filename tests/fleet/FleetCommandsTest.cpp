@@ -79,7 +79,7 @@ protected:
 TEST_F(FleetCommands, StatusTellsAnsweringSilentAndWrongCredentialDevicesApart)
 {
     SimDevice answering, silent, otherCommunity;
-    // Fixed traffic: the client table holds its three stations.
+    // Fixed traffic: the associated stations stay those of the object table.
     const QStringList ok =
         startDevices(answering, 2, {"--set", "sysLocation=Hall", "--fixed-traffic"});
     const QStringList quiet = startDevices(silent, 1, {"--silent"});

@@ -7,9 +7,13 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -324,6 +328,12 @@ TEST_F(PackageTest, EachPackageHoldsItsFiles)
         {"tarvo600", "usr/share/doc/tarvo600/copyright"},
         {"tarvo600", "usr/share/doc/tarvo600/changelog.gz"},
         {"tarvo600", "usr/share/doc/tarvo600/examples/settings.ini"},
+        {"tarvo600", "usr/bin/tarvoctl"},
+        {"tarvo600", "usr/share/man/man1/tarvoctl.1.gz"},
+        {"tarvo600", "usr/share/doc/tarvo600/examples/inventory"},
+        {"tarvo600", "lib/systemd/system/tarvoctl-backup.service"},
+        {"tarvo600", "lib/systemd/system/tarvoctl-backup.timer"},
+        {"tarvo600", "usr/share/bash-completion/completions/tarvoctl"},
         {"tarvo600-sim", "usr/bin/tarvo-apsim"},
         {"tarvo600-sim", "usr/share/man/man1/tarvo-apsim.1.gz"},
         {"tarvo600-sim", "usr/share/doc/tarvo600-sim/copyright"},
@@ -342,8 +352,9 @@ TEST_F(PackageTest, EachPackageHoldsItsFiles)
 TEST_F(PackageTest, DependsNamesThePackageOfEveryLinkedLibrary)
 {
     for (const auto& [package, program] :
-         {std::pair{"tarvo600", "tarvo600"}, std::pair{"tarvo600-sim", "tarvo-apsim"}}) {
-        SCOPED_TRACE(package);
+         {std::pair{"tarvo600", "tarvo600"}, std::pair{"tarvo600", "tarvoctl"},
+          std::pair{"tarvo600-sim", "tarvo-apsim"}}) {
+        SCOPED_TRACE(program);
         const QSet<QString> depends = dependencyNames(packages().field(package, "Depends"));
         const ProgramRun dump = run("objdump", {"-p", packages().program(package, program)});
         ASSERT_EQ(dump.exitCode, 0) << describe(dump);
@@ -364,15 +375,37 @@ TEST_F(PackageTest, DependsNamesThePackageOfEveryLinkedLibrary)
     }
 }
 
-// --help and --version answer on standard output with status 0, without a display; every
-// option --help names is explained in the manual page, which renders without a warning.
+// The commands a program's --help lists in its "Commands:" block ("  NAME ..." lines).
+QStringList commandsOf(const QString& help)
+{
+    QStringList commands;
+    const qsizetype start = help.indexOf(QLatin1String("\nCommands:\n"));
+    if (start < 0)
+        return commands;
+    const QString block = help.mid(start + 11).section(QLatin1String("\n\n"), 0, 0);
+    static const QRegularExpression command(R"(^  ([a-z]+) )", QRegularExpression::MultilineOption);
+    for (auto it = command.globalMatch(block); it.hasNext();)
+        commands.append(it.next().captured(1));
+    return commands;
+}
+
+// --help and --version answer on standard output with status 0, without a display; so does
+// the help of each command. Every option and command the help texts name is explained in the
+// manual page, which renders without a warning.
 TEST_F(PackageTest, ProgramsExplainThemselvesInHelpAndManualPage)
 {
     const struct
     {
         const char* package;
         const char* program;
-    } programs[] = {{"tarvo600", "tarvo600"}, {"tarvo600-sim", "tarvo-apsim"}};
+        QStringList sections; // the page's sections beyond NAME and SYNOPSIS
+    } programs[] = {
+        {"tarvo600", "tarvo600", {"SWITCHES", "FILES", "EXIT STATUS", "EXAMPLES"}},
+        {"tarvo600",
+         "tarvoctl",
+         {"COMMANDS", "OPTIONS", "INVENTORY", "BACKUP STORE", "FILES", "EXIT STATUS", "EXAMPLES"}},
+        {"tarvo600-sim", "tarvo-apsim", {"EXIT STATUS", "EXAMPLES"}},
+    };
     for (const auto& p : programs) {
         SCOPED_TRACE(p.program);
         const QString program = packages().program(p.package, p.program);
@@ -395,15 +428,41 @@ TEST_F(PackageTest, ProgramsExplainThemselvesInHelpAndManualPage)
         EXPECT_EQ(man.exitCode, 0) << describe(man);
         EXPECT_TRUE(man.err.isEmpty()) << describe(man);
         EXPECT_TRUE(man.out.contains(QStringLiteral("%1 - ").arg(p.program))) << describe(man);
-        // Options as --help lists them: "--name" or a platform switch "/X" at a line's start.
-        static const QRegularExpression option(R"(^\s+(--[a-z0-9-]+|/[A-Za-z])\S*)",
-                                               QRegularExpression::MultilineOption);
-        int options = 0;
-        for (auto it = option.globalMatch(help.out); it.hasNext(); ++options) {
-            const QString name = it.next().captured(1);
-            EXPECT_TRUE(man.out.contains(name)) << name.toStdString() << " is not in the page";
+        for (const QString& section : p.sections) {
+            EXPECT_TRUE(man.out.contains('\n' + section + '\n'))
+                << section.toStdString() << " is not in the page";
         }
-        EXPECT_GT(options, 10);
+        const auto expectInPage = [&man](const QString& text, const QRegularExpression& option) {
+            int options = 0;
+            for (auto it = option.globalMatch(text); it.hasNext(); ++options) {
+                const QString name = it.next().captured(1);
+                EXPECT_TRUE(man.out.contains(name)) << name.toStdString() << " is not in the page";
+            }
+            return options;
+        };
+        // Options as --help lists them: "--name" or a platform switch "/X" at a line's start;
+        // for a program with commands, "--name" anywhere in its help and in each command's.
+        static const QRegularExpression optionAtStart(R"(^\s+(--[a-z0-9-]+|/[A-Za-z])\S*)",
+                                                      QRegularExpression::MultilineOption);
+        static const QRegularExpression anyOption(R"((?<![\w-])(--[a-z0-9][a-z0-9-]*))");
+        const QStringList commands = commandsOf(help.out);
+        EXPECT_GT(expectInPage(help.out, commands.isEmpty() ? optionAtStart : anyOption), 10);
+        // Each command's help, and the command's own entry in the page (a line that starts
+        // with its name).
+        for (const QString& command : commands) {
+            SCOPED_TRACE(command.toStdString());
+            const ProgramRun commandHelp =
+                run(program, {command, "--help"}, 30000, plainEnvironment());
+            EXPECT_EQ(commandHelp.exitCode, 0) << describe(commandHelp);
+            EXPECT_TRUE(
+                commandHelp.out.startsWith(QStringLiteral("Usage: %1 %2").arg(p.program, command)))
+                << describe(commandHelp);
+            EXPECT_TRUE(commandHelp.err.isEmpty()) << describe(commandHelp);
+            EXPECT_TRUE(
+                man.out.contains(QRegularExpression(QStringLiteral("\n {7}%1 ").arg(command))))
+                << command.toStdString() << " has no entry in the page";
+            expectInPage(commandHelp.out, anyOption);
+        }
     }
 }
 
@@ -461,6 +520,160 @@ TEST_F(PackageTest, InstalledModuleWorksWithTheInstalledSimulator)
         SCOPED_TRACE("tarvo-apsim");
         expectFilesFromThePackage("tarvo600-sim", simLog);
     }
+}
+
+// The installed tarvoctl, with the settings store and a device profile as an administrator
+// keeps them, asks the installed simulated device for its status and backs it up into a new
+// store; it loads no file that its package and its dependencies do not bring.
+TEST_F(PackageTest, InstalledTarvoctlWorksWithTheInstalledSimulator)
+{
+    const quint16 tftpPort = SimDevice::freeUdpPort();
+    ASSERT_NE(tftpPort, 0);
+    SimDevice device;
+    device.setCommand({packages().program("tarvo600-sim", "tarvo-apsim")});
+    ASSERT_TRUE(device.start({"--station-port", QString::number(tftpPort)}))
+        << device.error().toStdString();
+    // The profile gives the device's SNMP port and the settings store the TFTP port: the
+    // device is named by its address alone.
+    QDir(m_dir.path()).mkpath("profiles");
+    ASSERT_TRUE(writeFile(
+        m_dir.filePath("settings.ini"),
+        "[SOFTWARE\\Corvane\\Orvix5.1\\MibFile]\nPath=" + m_dir.filePath("profiles/").toUtf8() +
+            "\n[SOFTWARE\\Corvane\\Modules\\Tarvo600]\nTftpPort=" + QByteArray::number(tftpPort) +
+            "\n"));
+    ASSERT_TRUE(writeFile(m_dir.filePath("profiles/127.0.0.1.cfg"),
+                          "[Program Information]\nAgentPort=" + QByteArray::number(device.port()) +
+                              "\nVersion=0\nSecurityModel=1\n"));
+    QProcessEnvironment env = plainEnvironment();
+    env.insert("TARVO_SETTINGS", m_dir.filePath("settings.ini"));
+    const QString tarvoctl = packages().program("tarvo600", "tarvoctl");
+    const auto traced = [&](const QString& log, const QStringList& args) {
+        return run("strace",
+                   QStringList{"-f", "-q", "-y", "-e", "trace=%file,mmap", "-o", log, tarvoctl} +
+                       args,
+                   120000, env, m_dir.path());
+    };
+
+    const QString statusLog = m_dir.filePath("status.trace");
+    const ProgramRun status = traced(statusLog, {"status", "--format", "json", "127.0.0.1"});
+    ASSERT_EQ(status.exitCode, 0) << describe(status);
+    const QJsonArray rows = QJsonDocument::fromJson(status.out.toUtf8()).array();
+    ASSERT_EQ(rows.size(), 1) << describe(status);
+    const QJsonObject row = rows.first().toObject();
+    EXPECT_EQ(row.value("device").toString(), "127.0.0.1");
+    EXPECT_TRUE(row.value("answers").toBool()) << describe(status);
+    EXPECT_EQ(row.value("name").toString(), "Tarvo-600");
+    EXPECT_EQ(row.value("firmware").toString(), "2.40");
+
+    const QString backupLog = m_dir.filePath("backup.trace");
+    const ProgramRun backup = traced(backupLog, {"backup", "--store", "store", "127.0.0.1"});
+    ASSERT_EQ(backup.exitCode, 0) << describe(backup);
+    EXPECT_TRUE(backup.out.contains("committed: 127.0.0.1")) << describe(backup);
+    EXPECT_EQ(readFile(m_dir.filePath("store/127.0.0.1.dcf")), device.dumpConfiguration());
+    EXPECT_TRUE(readFile(m_dir.filePath("store/127.0.0.1.settings")).contains("\nhSSID.1 = "));
+    device.stop();
+
+    {
+        SCOPED_TRACE("status");
+        expectFilesFromThePackage("tarvo600", statusLog);
+    }
+    {
+        SCOPED_TRACE("backup");
+        expectFilesFromThePackage("tarvo600", backupLog);
+    }
+}
+
+// The nightly backup's service and timer pass systemd's own check, with the package's
+// program and manual page in place, and the package does not enable them.
+TEST_F(PackageTest, BackupServiceAndTimerPassSystemdsCheck)
+{
+    const QString analyze = QStandardPaths::findExecutable("systemd-analyze");
+    if (analyze.isEmpty())
+        GTEST_SKIP() << "systemd-analyze is not installed (package systemd)";
+    // The units that the service and the timer refer to (sysinit.target, timers.target, ...)
+    // come from this machine's systemd, next to the package's files in a root of their own.
+    const QString systemUnits = "/usr/lib/systemd/system";
+    if (!QFileInfo::exists(systemUnits + "/sysinit.target"))
+        GTEST_SKIP() << "this machine has no systemd units in " << systemUnits.toStdString();
+    const QString root = m_dir.filePath("root");
+    const ProgramRun unpack = run("dpkg-deb", {"-x", packages().debs.at("tarvo600"), root});
+    ASSERT_EQ(unpack.exitCode, 0) << describe(unpack);
+    ASSERT_TRUE(QDir(root).mkpath("usr/lib/systemd"));
+    const ProgramRun copy = run("cp", {"-a", systemUnits, root + "/usr/lib/systemd/"});
+    ASSERT_EQ(copy.exitCode, 0) << describe(copy);
+
+    QProcessEnvironment env = plainEnvironment();
+    // The units' Documentation= names the package's manual page.
+    env.insert("MANPATH", root + "/usr/share/man");
+    const ProgramRun verify =
+        run(analyze,
+            {"verify", "--root=" + root, "/lib/systemd/system/tarvoctl-backup.service",
+             "/lib/systemd/system/tarvoctl-backup.timer"},
+            60000, env);
+    EXPECT_EQ(verify.exitCode, 0) << describe(verify);
+    // A key that systemd ignores is reported without failing the check.
+    EXPECT_TRUE(verify.err.isEmpty() && verify.out.isEmpty()) << describe(verify);
+
+    // Shipped, not enabled: no links in /etc and no maintainer script that would make them.
+    EXPECT_FALSE(QFileInfo::exists(root + "/etc/systemd"));
+    const ProgramRun control = run("dpkg-deb", {"-I", packages().debs.at("tarvo600")});
+    EXPECT_FALSE(control.out.contains("postinst")) << control.out.toStdString();
+}
+
+// The bash completion offers tarvoctl's commands, each command's options as its help names
+// them, and the devices of the inventory on the command line.
+TEST_F(PackageTest, BashCompletionOffersCommandsOptionsAndDevices)
+{
+    const QString bashCompletion = "/usr/share/bash-completion/bash_completion";
+    if (!QFileInfo::exists(bashCompletion))
+        GTEST_SKIP() << "bash-completion is not installed";
+    const QString script =
+        packages().root("tarvo600") + "/usr/share/bash-completion/completions/tarvoctl";
+    // What completing the last word offers.
+    const auto complete = [&](const QStringList& words) {
+        const QString driver =
+            "source \"$1\"; source \"$2\"; shift 2\n"
+            "COMP_WORDS=(\"$@\"); COMP_CWORD=$(($# - 1)); COMP_LINE=\"$*\"; "
+            "COMP_POINT=${#COMP_LINE}\n"
+            "_tarvoctl tarvoctl \"${COMP_WORDS[COMP_CWORD]}\" \"${COMP_WORDS[COMP_CWORD-1]}\"\n"
+            "printf '%s\\n' \"${COMPREPLY[@]}\"\n";
+        const ProgramRun bash =
+            run("bash", QStringList{"-c", driver, "bash", bashCompletion, script} + words, 30000,
+                plainEnvironment(), m_dir.path());
+        EXPECT_EQ(bash.exitCode, 0) << describe(bash);
+        EXPECT_TRUE(bash.err.isEmpty()) << describe(bash);
+        const QStringList offered = bash.out.split('\n', Qt::SkipEmptyParts);
+        return QSet<QString>(offered.begin(), offered.end());
+    };
+    const QString tarvoctl = packages().program("tarvo600", "tarvoctl");
+    static const QRegularExpression option(R"((?<![\w-])(--[a-z0-9][a-z0-9-]*))");
+    const auto optionsOf = [](const QString& help) {
+        QSet<QString> options;
+        for (auto it = option.globalMatch(help); it.hasNext();)
+            options.insert(it.next().captured(1));
+        return options;
+    };
+
+    const ProgramRun help = run(tarvoctl, {"--help"}, 30000, plainEnvironment());
+    const QStringList commands = commandsOf(help.out);
+    ASSERT_GE(commands.size(), 9) << describe(help);
+    EXPECT_EQ(complete({"tarvoctl", ""}), QSet<QString>(commands.begin(), commands.end()));
+    for (const QString& command : commands) {
+        SCOPED_TRACE(command.toStdString());
+        const ProgramRun commandHelp =
+            run(tarvoctl, {command, "--help"}, 30000, plainEnvironment());
+        const QSet<QString> offered = complete({"tarvoctl", command, "--"});
+        for (const QString& name : optionsOf(commandHelp.out)) {
+            EXPECT_TRUE(offered.contains(name)) << name.toStdString() << " is not offered";
+        }
+    }
+
+    ASSERT_TRUE(writeFile(m_dir.filePath("aps"), "# lab\n127.0.0.1:16100 community=lab\n"
+                                                 "ap-lobby.example.org\n"));
+    EXPECT_EQ(complete({"tarvoctl", "status", "--inventory", "aps", ""}),
+              (QSet<QString>{"127.0.0.1:16100", "ap-lobby.example.org"}));
+    EXPECT_EQ(complete({"tarvoctl", "--inventory", "aps", "--format", "j"}),
+              (QSet<QString>{"json"}));
 }
 
 // Lintian finds no error and no warning in either package.
