@@ -8,10 +8,13 @@
 #include <QLineSeries>
 #include <QPen>
 #include <QValueAxis>
+#include <algorithm>
 
 namespace {
 
-constexpr int kBarWidth = 9;
+// A bar fills this much of its network's room, and is at least this many pixels wide.
+constexpr double kBarFill = 0.8;
+constexpr double kThinnestBar = 2.0;
 // Beyond this many channels the axis labels every few channels only.
 constexpr int kLabelEveryChannel = 16;
 
@@ -21,7 +24,7 @@ SurveyChart::SurveyChart(QWidget* parent)
     : ChartPanel(QStringLiteral("Networks per channel"), QStringLiteral("survey"), parent)
 {
     setObjectName(QStringLiteral("SurveyChart"));
-    chart()->legend()->setAlignment(Qt::AlignBottom);
+    chart()->legend()->setAlignment(Qt::AlignRight);
     m_channels = new QValueAxis;
     m_channels->setTitleText(QStringLiteral("Channel"));
     m_channels->setLabelFormat(QStringLiteral("%d"));
@@ -43,11 +46,13 @@ SurveyChart::SurveyChart(QWidget* parent)
     for (QLegendMarker* marker : chart()->legend()->markers(anchor))
         marker->setVisible(false);
 
-    view()->setMinimumSize(380, 280);
+    view()->setMinimumSize(520, 300);
     m_summary = new QLabel(this);
     m_summary->setObjectName(QStringLiteral("Lab_FreeChannels"));
-    m_summary->setWordWrap(true);
+    // A long text is cut rather than widening the page; its tool tip holds all of it.
+    m_summary->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     addBesideSave(m_summary);
+    connect(chart(), &QChart::plotAreaChanged, this, [this] { sizeBars(); });
     draw(SurveyPlot::fromRows({}, {}));
 }
 
@@ -70,18 +75,31 @@ void SurveyChart::draw(const SurveyPlot& plot)
     for (qsizetype i = 0; i < points.size(); ++i) {
         const SurveyPlot::Point& point = points[i];
         QLineSeries* bar = m_bars[i];
-        const QColor colour = seriesColour(int(i));
-        QPen pen(colour, kBarWidth);
-        pen.setCapStyle(Qt::FlatCap);
-        bar->setPen(pen);
-        bar->setColor(colour);
-        bar->setName(QStringLiteral("%1 (%2)").arg(point.label()).arg(point.channel));
+        bar->setColor(seriesColour(int(i)));
+        bar->setName(point.label());
         bar->replace({QPointF(point.x, 0.0), QPointF(point.x, double(point.signal))});
     }
     const int span = plot.lastChannel() - plot.firstChannel();
     m_channels->setTickInterval(span > kLabelEveryChannel ? double(span / 8) : 1.0);
     m_channels->setRange(plot.firstChannel() - 0.5, plot.lastChannel() + 0.5);
     m_summary->setText(plot.summary());
+    m_summary->setToolTip(plot.summary());
+    sizeBars();
+}
+
+void SurveyChart::sizeBars()
+{
+    const double channels = m_channels->max() - m_channels->min();
+    if (channels <= 0.0)
+        return;
+    const double pixelsPerChannel = chart()->plotArea().width() / channels;
+    const QList<SurveyPlot::Point>& points = m_plot.points();
+    for (qsizetype i = 0; i < m_bars.size() && i < points.size(); ++i) {
+        QPen pen(seriesColour(int(i)),
+                 std::max(kThinnestBar, points[i].width * pixelsPerChannel * kBarFill));
+        pen.setCapStyle(Qt::FlatCap);
+        m_bars[i]->setPen(pen);
+    }
 }
 
 QList<QPointF> SurveyChart::drawnPoints() const

@@ -23,8 +23,8 @@ public:
     void draw(const SurveyPlot& plot);
     const SurveyPlot& plot() const { return m_plot; }
 
-    // The tops of the bars drawn (x: where the bar stands, y: the signal) and their names,
-    // in the order of the plot's points.
+    // The tops of the bars drawn (x: where the bar stands, y: the signal) and their names in
+    // the legend, in the order of the plot's points.
     QList<QPointF> drawnPoints() const;
     QStringList drawnNames() const;
     QString summaryText() const;
@@ -33,6 +33,9 @@ protected:
     QString csvText() const override { return m_plot.toCsv(); }
 
 private:
+    // Bars as wide as the room their network has at the chart's present size.
+    void sizeBars();
+
     SurveyPlot m_plot;
     QValueAxis* m_channels = nullptr;
     QValueAxis* m_signal = nullptr;

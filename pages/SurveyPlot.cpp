@@ -9,7 +9,7 @@ namespace {
 
 // Room around a channel for the networks that share it, and the most one of them takes.
 constexpr double kChannelRoom = 0.8;
-constexpr double kWidestSlot = 0.25;
+constexpr double kWidestSlot = 0.5;
 constexpr int kDefaultLastChannel = 11;
 
 } // namespace
@@ -37,7 +37,7 @@ SurveyPlot SurveyPlot::fromRows(const QList<Row>& rows, const QList<int>& channe
         bool signalOk = false;
         const int channel = row.channel.trimmed().toInt(&channelOk);
         const int signal = row.signal.trimmed().toInt(&signalOk);
-        Point point{channel, double(channel), signal, row.ssid, row.bssid};
+        Point point{channel, double(channel), 0.0, signal, row.ssid, row.bssid};
         if (!channelOk || !isKnown(channel) || !signalOk || signal < 0 || signal > kMaxSignal) {
             const QString name = point.label();
             plot.m_unplaced << (name.isEmpty() ? QStringLiteral("?") : name);
@@ -54,6 +54,7 @@ SurveyPlot SurveyPlot::fromRows(const QList<Row>& rows, const QList<int>& channe
         const double slot = std::min(kWidestSlot, kChannelRoom / double(count));
         for (qsizetype i = 0; i < count; ++i) {
             shared[i].x = it.key() + (double(i) - double(count - 1) / 2.0) * slot;
+            shared[i].width = slot;
             plot.m_points << shared[i];
         }
     }

@@ -22,8 +22,9 @@ public:
     struct Point
     {
         int channel = 0;
-        double x = 0.0; // where it is drawn: its channel, moved aside when it shares it
-        int signal = 0; // per cent
+        double x = 0.0;     // where it is drawn: its channel, moved aside when it shares it
+        double width = 0.0; // the room it has there, in channels
+        int signal = 0;     // per cent
         QString ssid;
         QString bssid;
         // The SSID, or the BSSID of a network without one.

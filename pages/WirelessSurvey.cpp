@@ -40,7 +40,7 @@ QGroupBox* WirelessSurvey::BuildControls(QWidget* tab)
     group->setObjectName(QStringLiteral("GroupBox3"));
     auto* besides = new QHBoxLayout(group);
     auto* survey = new QVBoxLayout;
-    besides->addLayout(survey, 1);
+    besides->addLayout(survey, 2);
     SiteScan = new QPushButton(QStringLiteral("Scan"), group);
     SiteScan->setObjectName(QStringLiteral("SiteScan"));
     SiteServeyListView = new QTreeWidget(group);
@@ -53,7 +53,7 @@ QGroupBox* WirelessSurvey::BuildControls(QWidget* tab)
     scanRow->addWidget(SiteScan);
     survey->addLayout(scanRow);
     m_chart = new SurveyChart(group);
-    besides->addWidget(m_chart, 1);
+    besides->addWidget(m_chart, 3);
 
     SiteScanComboBox = new QComboBox(tab);
     SiteScanComboBox->setObjectName(QStringLiteral("SiteScanComboBox"));

@@ -199,8 +199,7 @@ TEST_F(SurveyChartPage, ChartHoldsTheNetworksTheDeviceReported)
         ASSERT_EQ(tops.size(), rows.size());
         QList<int> used;
         for (const DeviceRow& row : rows) {
-            const qsizetype at =
-                names.indexOf(QStringLiteral("%1 (%2)").arg(row.ssid).arg(row.channel));
+            const qsizetype at = names.indexOf(row.ssid);
             ASSERT_GE(at, 0) << row.ssid.toStdString();
             EXPECT_EQ(tops[at].y(), row.signal) << row.ssid.toStdString();
             EXPECT_LT(std::abs(tops[at].x() - row.channel), 0.45) << row.ssid.toStdString();
@@ -242,7 +241,8 @@ TEST_F(SurveyChartPage, SavedCsvHoldsWhatTheChartShows)
         const QStringList fields = lines[i + 1].split(QLatin1Char(','));
         ASSERT_EQ(fields.size(), 4) << i;
         EXPECT_EQ(fields[1].toInt(), tops[i].y()) << i;
-        EXPECT_EQ(QStringLiteral("%1 (%2)").arg(fields[2], fields[0]), names[i]) << i;
+        EXPECT_EQ(fields[2], names[i]) << i;
+        EXPECT_LT(std::abs(fields[0].toInt() - tops[i].x()), 0.45) << i;
         EXPECT_FALSE(fields[3].isEmpty()) << i;
     }
 }
