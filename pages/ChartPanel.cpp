@@ -8,6 +8,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QLegend>
+#include <QLegendMarker>
+#include <QLineSeries>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QVBoxLayout>
@@ -49,6 +52,16 @@ ChartPanel::ChartPanel(const QString& title, const QString& fileStem, QWidget* p
 QColor ChartPanel::seriesColour(int n)
 {
     return kColours[size_t(n) % std::size(kColours)];
+}
+
+void ChartPanel::holdAxes(QAbstractAxis* x, QAbstractAxis* y)
+{
+    auto* anchor = new QLineSeries;
+    m_chart->addSeries(anchor);
+    anchor->attachAxis(x);
+    anchor->attachAxis(y);
+    for (QLegendMarker* marker : m_chart->legend()->markers(anchor))
+        marker->setVisible(false);
 }
 
 void ChartPanel::addBesideSave(QWidget* widget)

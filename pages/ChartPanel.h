@@ -4,6 +4,7 @@
 #include <QString>
 #include <QWidget>
 
+class QAbstractAxis;
 class QChart;
 class QChartView;
 class QHBoxLayout;
@@ -31,6 +32,9 @@ public:
 
 protected:
     QChart* chart() const { return m_chart; }
+    // Keeps a pair of axes laid out before any series uses them (an axis that had no series
+    // when the chart was first laid out stays hidden): an empty series, out of the legend.
+    void holdAxes(QAbstractAxis* x, QAbstractAxis* y);
     // Puts a widget on the left of the row that holds Save.
     void addBesideSave(QWidget* widget);
     // The points drawn last as CSV text.

@@ -32,14 +32,7 @@ int LiveChart::addAxis(const QString& title, Qt::Alignment side, double fixedMax
     axis->setLabelFormat(QStringLiteral("%g"));
     axis->setRange(0.0, fixedMax > 0.0 ? fixedMax : 1.0);
     chart()->addAxis(axis, side);
-    // An axis that had no series when the chart was first laid out stays hidden: an empty
-    // series holds each axis from the start.
-    auto* anchor = new QLineSeries;
-    chart()->addSeries(anchor);
-    anchor->attachAxis(m_time);
-    anchor->attachAxis(axis);
-    for (QLegendMarker* marker : chart()->legend()->markers(anchor))
-        marker->setVisible(false);
+    holdAxes(m_time, axis);
     m_axes.append(axis);
     m_fixedMax.append(fixedMax);
     return int(m_axes.size()) - 1;

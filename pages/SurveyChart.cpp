@@ -4,7 +4,6 @@
 #include <QChartView>
 #include <QLabel>
 #include <QLegend>
-#include <QLegendMarker>
 #include <QLineSeries>
 #include <QPen>
 #include <QValueAxis>
@@ -38,13 +37,7 @@ SurveyChart::SurveyChart(QWidget* parent)
     m_signal->setLabelFormat(QStringLiteral("%d"));
     m_signal->setRange(0.0, double(SurveyPlot::kMaxSignal));
     chart()->addAxis(m_signal, Qt::AlignLeft);
-    // An axis without a series is not laid out: an empty one holds both from the start.
-    auto* anchor = new QLineSeries;
-    chart()->addSeries(anchor);
-    anchor->attachAxis(m_channels);
-    anchor->attachAxis(m_signal);
-    for (QLegendMarker* marker : chart()->legend()->markers(anchor))
-        marker->setVisible(false);
+    holdAxes(m_channels, m_signal);
 
     view()->setMinimumSize(520, 300);
     m_summary = new QLabel(this);
