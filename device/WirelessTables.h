@@ -48,6 +48,8 @@ extern const SnmpVarDesc kSiteScan[];
 extern const SnmpVarDesc kSurvey[];
 enum SurveyColumn
 {
+    SurveyChannel = 2,
+    SurveySignal = 3,
     SurveyBssid = 4,
     SurveySsid = 6
 };

@@ -1,69 +1,28 @@
 #include "pages/LiveChart.h"
 
-#include "binding/MessageSeam.h"
 #include "pages/LiveSamples.h"
-#include "pages/PageForm.h"
 
 #include <QChart>
 #include <QChartView>
+#include <QDateTime>
 #include <QDateTimeAxis>
-#include <QDir>
-#include <QFileInfo>
-#include <QHBoxLayout>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QPen>
-#include <QPushButton>
-#include <QSaveFile>
-#include <QVBoxLayout>
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-// One colour per series, the same for every run of a line.
-const QColor kColours[] = {QColor(0x1f, 0x77, 0xb4), QColor(0x2c, 0xa0, 0x2c),
-                           QColor(0xd6, 0x27, 0x28), QColor(0xff, 0x7f, 0x0e),
-                           QColor(0x94, 0x67, 0xbd), QColor(0x8c, 0x56, 0x4b),
-                           QColor(0xe3, 0x77, 0xc2), QColor(0x7f, 0x7f, 0x7f),
-                           QColor(0xbc, 0xbd, 0x22), QColor(0x17, 0xbe, 0xcf)};
-
-QColor colourOf(int series)
-{
-    return kColours[size_t(series) % std::size(kColours)];
-}
-
-} // namespace
-
 LiveChart::LiveChart(const QString& title, const QString& fileStem, QWidget* parent)
-    : QWidget(parent), m_fileStem(fileStem)
+    : ChartPanel(title, fileStem, parent)
 {
-    m_chart = new QChart;
-    m_chart->setTitle(title);
-    m_chart->legend()->setAlignment(Qt::AlignRight);
-    m_chart->setAnimationOptions(QChart::NoAnimation);
+    chart()->legend()->setAlignment(Qt::AlignRight);
     m_time = new QDateTimeAxis;
     m_time->setFormat(QStringLiteral("HH:mm:ss"));
     m_time->setTitleText(QStringLiteral("Time"));
-    m_chart->addAxis(m_time, Qt::AlignBottom);
+    chart()->addAxis(m_time, Qt::AlignBottom);
 
-    m_view = new QChartView(m_chart, this); // the view owns the chart
-    m_view->setRenderHint(QPainter::Antialiasing);
-    m_view->setMinimumSize(560, 320);
-    PageForm::Name(m_view, title);
-    m_save = new QPushButton(QStringLiteral("Save"), this);
-    m_save->setObjectName(QStringLiteral("Bt_SaveChart"));
-    PageForm::Name(m_save, QStringLiteral("Save ") + title);
-    connect(m_save, &QPushButton::clicked, this, [this] { save(); });
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_view, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_save);
-    layout->addLayout(buttons);
+    view()->setMinimumSize(560, 320);
 }
 
 int LiveChart::addAxis(const QString& title, Qt::Alignment side, double fixedMax)
@@ -72,15 +31,8 @@ int LiveChart::addAxis(const QString& title, Qt::Alignment side, double fixedMax
     axis->setTitleText(title);
     axis->setLabelFormat(QStringLiteral("%g"));
     axis->setRange(0.0, fixedMax > 0.0 ? fixedMax : 1.0);
-    m_chart->addAxis(axis, side);
-    // An axis that had no series when the chart was first laid out stays hidden: an empty
-    // series holds each axis from the start.
-    auto* anchor = new QLineSeries;
-    m_chart->addSeries(anchor);
-    anchor->attachAxis(m_time);
-    anchor->attachAxis(axis);
-    for (QLegendMarker* marker : m_chart->legend()->markers(anchor))
-        marker->setVisible(false);
+    chart()->addAxis(axis, side);
+    holdAxes(m_time, axis);
     m_axes.append(axis);
     m_fixedMax.append(fixedMax);
     return int(m_axes.size()) - 1;
@@ -106,15 +58,16 @@ void LiveChart::setRuns(int series, const QList<QList<QPointF>>& runs)
     QValueAxis* axis = m_axes.value(line.axis);
     while (line.runs.size() > runs.size()) {
         QLineSeries* gone = line.runs.takeLast();
-        m_chart->removeSeries(gone);
+        chart()->removeSeries(gone);
         delete gone;
     }
     while (line.runs.size() < runs.size()) {
         auto* run = new QLineSeries;
+        // One colour per series, the same for every run of a line.
         run->setName(m_names.value(series));
-        run->setPen(QPen(colourOf(series), 2));
-        run->setColor(colourOf(series));
-        m_chart->addSeries(run);
+        run->setPen(QPen(seriesColour(series), 2));
+        run->setColor(seriesColour(series));
+        chart()->addSeries(run);
         run->attachAxis(m_time);
         if (axis)
             run->attachAxis(axis);
@@ -125,7 +78,7 @@ void LiveChart::setRuns(int series, const QList<QList<QPointF>>& runs)
         run->replace(runs[r]);
         run->setPointsVisible(runs[r].size() == 1);
         // One legend entry per line, however many runs its gaps cut it into.
-        for (QLegendMarker* marker : m_chart->legend()->markers(run))
+        for (QLegendMarker* marker : chart()->legend()->markers(run))
             marker->setVisible(r == 0);
     }
 }
@@ -182,28 +135,7 @@ QList<QList<QPointF>> LiveChart::drawnRuns(int series) const
     return runs;
 }
 
-bool LiveChart::save()
+QString LiveChart::csvText() const
 {
-    const QString start = QDir(QDir::homePath()).filePath(m_fileStem + QStringLiteral(".csv"));
-    QString path = MessageSeam::saveFile(this, QStringLiteral("Save chart"), start,
-                                         QStringLiteral("CSV files (*.csv);;All files (*)"));
-    if (path.isEmpty())
-        return false;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".csv");
-    const QFileInfo csvFile(path);
-    const QString png = csvFile.dir().filePath(csvFile.completeBaseName() + QStringLiteral(".png"));
-
-    QSaveFile csv(path);
-    const QByteArray text = m_drawn ? m_drawn->toCsv().toUtf8() : QByteArray("time\n");
-    const bool written =
-        csv.open(QIODevice::WriteOnly) && csv.write(text) == text.size() && csv.commit();
-    const bool pictured = written && m_view->grab().save(png, "PNG");
-    if (!written || !pictured) {
-        MessageSeam::error(this, QStringLiteral("Error"),
-                           QStringLiteral("The chart could not be saved to %1.")
-                               .arg(QDir::toNativeSeparators(written ? png : path)));
-        return false;
-    }
-    return true;
+    return m_drawn ? m_drawn->toCsv() : QStringLiteral("time\n");
 }

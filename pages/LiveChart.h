@@ -1,24 +1,20 @@
 #pragma once
 
-#include <QColor>
+#include "pages/ChartPanel.h"
+
 #include <QList>
 #include <QPointF>
-#include <QWidget>
 #include <vector>
 
 class LiveSamples;
-class QChart;
-class QChartView;
 class QDateTimeAxis;
 class QLineSeries;
-class QPushButton;
 class QValueAxis;
 
 // A chart of live samples over time, under a page's values: one line per series of the
-// samples against the value axis it is given, a gap where a value is missing, and a "Save"
-// button that writes the samples as CSV and the chart as PNG beside it (the file is chosen
-// through the message seam).
-class LiveChart : public QWidget
+// samples against the value axis it is given, a gap where a value is missing; Save writes the
+// samples drawn last.
+class LiveChart : public ChartPanel
 {
     Q_OBJECT
 
@@ -36,12 +32,8 @@ public:
     // The runs of points drawn for a series, oldest first (x: milliseconds since the epoch).
     QList<QList<QPointF>> drawnRuns(int series) const;
 
-    // Asks for a file and writes the samples drawn last (CSV) and the chart (PNG); false
-    // when cancelled or when a file could not be written (the user is told).
-    bool save();
-
-    QChartView* view() const { return m_view; }
-    QPushButton* saveButton() const { return m_save; }
+protected:
+    QString csvText() const override;
 
 private:
     struct Line
@@ -53,14 +45,10 @@ private:
     void ensureLines(const LiveSamples& samples);
     void setRuns(int series, const QList<QList<QPointF>>& runs);
 
-    QString m_fileStem;
-    QChart* m_chart = nullptr;
-    QChartView* m_view = nullptr;
     QDateTimeAxis* m_time = nullptr;
     QList<QValueAxis*> m_axes;
     QList<double> m_fixedMax;
     std::vector<Line> m_lines;
     QStringList m_names;
-    QPushButton* m_save = nullptr;
     const LiveSamples* m_drawn = nullptr;
 };

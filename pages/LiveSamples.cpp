@@ -1,5 +1,7 @@
 #include "pages/LiveSamples.h"
 
+#include "pages/CsvField.h"
+
 #include <QDateTime>
 #include <algorithm>
 #include <cmath>
@@ -34,16 +36,9 @@ void LiveSamples::setCapacity(int capacity)
 
 QString LiveSamples::toCsv() const
 {
-    const auto field = [](QString text) {
-        if (text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('"'))) {
-            text.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-            text = QLatin1Char('"') + text + QLatin1Char('"');
-        }
-        return text;
-    };
     QString csv = QStringLiteral("time");
     for (const QString& name : m_names)
-        csv += QLatin1Char(',') + field(name);
+        csv += QLatin1Char(',') + csvField(name);
     csv += QLatin1Char('\n');
     for (const Sample& sample : m_samples) {
         csv += QDateTime::fromMSecsSinceEpoch(sample.time).toString(Qt::ISODateWithMs);

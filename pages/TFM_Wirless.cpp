@@ -6,10 +6,10 @@
 #include "device/PageChecks.h"
 #include "device/WirelessTables.h"
 #include "pages/ChannelList.h"
-#include "shell/TMainForm.h"
 #include "pages/UnreadSettings.h"
 #include "pages/WirelessSecurity.h"
 #include "pages/WirelessSurvey.h"
+#include "shell/TMainForm.h"
 #include "snmp/CvOptionList.h"
 #include "snmp/SnmpVarDesc.h"
 
@@ -209,6 +209,7 @@ void TFM_Wirless::buildControls()
     m_securityPart->BuildControls(TS_11a, column, basics, Label2);
     column->addStretch(1);
     buildHiddenControls(TS_11a);
+    m_surveyPart->SetChannelList(Ed_ChanLista);
     m_securityPart->BuildHiddenControls(TS_11a);
 
     // The second radio's tab: never visible, its controls only touched by the steps that

@@ -1,9 +1,12 @@
 #include "pages/WirelessSurvey.h"
 
 #include "binding/DeRAVARequest2Edits.h"
-#include "device/WirelessTables.h"
 #include "device/OptionTables.h"
+#include "device/WirelessTables.h"
+#include "pages/ChannelList.h"
 #include "pages/PageForm.h"
+#include "pages/SurveyChart.h"
+#include "pages/SurveyPlot.h"
 #include "snmp/CvOptionList.h"
 #include "snmp/DeRAVAError.h"
 #include "snmp/SnmpVarDesc.h"
@@ -35,7 +38,9 @@ QGroupBox* WirelessSurvey::BuildControls(QWidget* tab)
 {
     auto* group = new QGroupBox(QStringLiteral(" Site Survey "), tab);
     group->setObjectName(QStringLiteral("GroupBox3"));
-    auto* survey = new QVBoxLayout(group);
+    auto* besides = new QHBoxLayout(group);
+    auto* survey = new QVBoxLayout;
+    besides->addLayout(survey, 2);
     SiteScan = new QPushButton(QStringLiteral("Scan"), group);
     SiteScan->setObjectName(QStringLiteral("SiteScan"));
     SiteServeyListView = new QTreeWidget(group);
@@ -47,6 +52,8 @@ QGroupBox* WirelessSurvey::BuildControls(QWidget* tab)
     scanRow->addStretch(1);
     scanRow->addWidget(SiteScan);
     survey->addLayout(scanRow);
+    m_chart = new SurveyChart(group);
+    besides->addWidget(m_chart, 3);
 
     SiteScanComboBox = new QComboBox(tab);
     SiteScanComboBox->setObjectName(QStringLiteral("SiteScanComboBox"));
@@ -137,6 +144,7 @@ void WirelessSurvey::surveyDone(DeRAVAError* error)
 {
     lock(false);
     SiteServeyListView->hideColumn(0);
+    drawChart();
     if (error && !error->Message.isEmpty())
         m_page.statusBar()->showMessage(error->Message);
 }
@@ -145,11 +153,31 @@ void WirelessSurvey::rowClicked(QTreeWidgetItem* item)
 {
     if (!item || !m_survey)
         return;
-    const QVector<int>& columns = m_survey->ColumnVariables();
-    const auto text = [&columns, item](int variable) {
-        const int column = int(columns.indexOf(variable));
-        return column >= 0 ? item->text(column) : QString();
-    };
-    m_rootMac->setText(text(SurveyBssid));
-    m_ssid->setText(text(SurveySsid));
+    m_rootMac->setText(columnText(item, SurveyBssid));
+    m_ssid->setText(columnText(item, SurveySsid));
+}
+
+QString WirelessSurvey::columnText(QTreeWidgetItem* item, int variable) const
+{
+    const int column = int(m_survey->ColumnVariables().indexOf(variable));
+    return column >= 0 ? item->text(column) : QString();
+}
+
+void WirelessSurvey::drawChart()
+{
+    QList<SurveyPlot::Row> rows;
+    for (int i = 0; i < SiteServeyListView->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = SiteServeyListView->topLevelItem(i);
+        rows.append({columnText(item, SurveyChannel), columnText(item, SurveySignal),
+                     columnText(item, SurveySsid), columnText(item, SurveyBssid)});
+    }
+    QList<int> channels;
+    const QString list = m_channelList ? m_channelList->text() : QString();
+    for (const QString& channel : ChannelList::Parse(list)) {
+        bool ok = false;
+        const int number = channel.trimmed().toInt(&ok);
+        if (ok)
+            channels << number;
+    }
+    m_chart->draw(SurveyPlot::fromRows(rows, channels));
 }

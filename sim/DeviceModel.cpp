@@ -5,6 +5,7 @@
 #include <ctime>
 #include <fstream>
 #include <openssl/evp.h>
+#include <random>
 #include <sstream>
 
 namespace {
@@ -519,18 +520,27 @@ void DeviceModel::factoryReset()
 void DeviceModel::runSiteSurvey()
 {
     static const char* security[] = {"None", "WEP", "WPA-PSK", "WPA2-PSK", "WPA-EAP"};
-    static const long channels[] = {1, 6, 11, 3, 9, 4};
-    const int rows = 3 + static_cast<int>(m_surveyCount % 3);
+    // The channels most networks pick; the first three networks take one each, in an order
+    // the seed gives, the others any channel from 1 to 11, so that some share one.
+    long busy[] = {1, 6, 11};
+    const std::uint32_t seed = m_options.traffic ? m_options.traffic->seed : 1;
+    std::mt19937 random(seed * 7919u + static_cast<std::uint32_t>(m_surveyCount));
+    std::shuffle(std::begin(busy), std::end(busy), random);
+    const int rows = 4 + static_cast<int>(random() % 3);
     for (int row = 1; row <= m_rows["T1"]; ++row)
         for (const char* col : {"adSurveyType", "adSurveyChannel", "adSurveySignal",
                                 "adSurveyBSSID", "adSurveySecurity", "adSurveySSID"})
             m_values.erase(std::string(col) + "." + std::to_string(row));
+    // Signals from strong to weak, each a different step with some play.
+    long signal = 92;
     for (int row = 1; row <= rows; ++row) {
         const auto r = "." + std::to_string(row);
         const long n = row + m_surveyCount;
+        const long channel = row <= 3 ? busy[row - 1] : 1 + static_cast<long>(random() % 11);
         m_values["adSurveyType" + r] = Value::text(row % 4 == 0 ? "Ad-Hoc" : "AP");
-        m_values["adSurveyChannel" + r] = Value::integer(channels[n % 6]);
-        m_values["adSurveySignal" + r] = Value::integer(90 - 17 * row + n % 5);
+        m_values["adSurveyChannel" + r] = Value::integer(channel);
+        m_values["adSurveySignal" + r] = Value::integer(signal);
+        signal -= 8 + static_cast<long>(random() % 9);
         Value bssid{Syntax::MacAddress, 0, std::string("\x00\x1a\x2b\x00\x00", 5), {}};
         bssid.octets += static_cast<char>(n & 0xff);
         m_values["adSurveyBSSID" + r] = bssid;

@@ -328,7 +328,8 @@ Device:
   --traffic-rate N         mean transmitted frames per second (default 200)
   --traffic-variation V    how far the frame rate swings around its mean, 0 to 0.95
                            (default 0.5; 0 keeps it constant)
-  --seed N                 seed of the traffic's waves and of the stations (default 1)
+  --seed N                 seed of the traffic's waves, of the stations and of the site
+                           survey's networks (default 1)
   --absent-error           answer gets of absent objects with error-status noSuchName
                            also under v2c/v3 (instead of noSuchObject/noSuchInstance)
 The device's own address and mask (hIPAddress, hSubnetMask) are by default those it answers
@@ -360,8 +361,10 @@ Transfers (the device is a TFTP client; octet mode, 512-byte blocks):
   them (retries swing between 2 and 6 %), and the per-cent rates follow those shares.
   Collecting the associated stations (adGetClient = 1) lists the stations present at that
   moment: six come and go, each with a signal strength that varies.
-  Other actions: adRefresh = 1 runs a site survey (new site-survey table rows),
-  adGetClient = 1 collects the associated stations (client table).
+  Other actions: adRefresh = 1 runs a site survey (new site-survey table rows: four to six
+  networks, three of them on channels 1, 6 and 11 and the others on any channel from 1 to
+  11, signals from strong to weak; taken from --seed, 1 with --fixed-traffic, and the
+  number of surveys so far), adGetClient = 1 collects the associated stations (client table).
 
 Restart and fault modes:
   --restart-time S         after sysRestart = 1, FactoryDefault = 1 or the Reboot command

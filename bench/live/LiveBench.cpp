@@ -72,14 +72,28 @@ int main(int argc, char** argv)
     int seconds = 20;
     int rounds = 3;
     int hours = 24;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const int value = std::atoi(argv[i + 1]);
-        if (std::strcmp(argv[i], "--seconds") == 0 && value > 0)
+    const char* const usage = "usage: tarvo_bench_live [--seconds N] [--rounds N] [--hours N]\n"
+                              "  --seconds N  length of each processor-time round (default 20)\n"
+                              "  --rounds N   processor-time rounds, live off and on (default 3)\n"
+                              "  --hours N    simulated hours of the memory run (default 24)\n";
+    for (int i = 1; i < argc; i += 2) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(usage, stdout);
+            return 0;
+        }
+        const int value = i + 1 < argc ? std::atoi(argv[i + 1]) : 0;
+        if (std::strcmp(argv[i], "--seconds") == 0 && value > 0) {
             seconds = value;
-        else if (std::strcmp(argv[i], "--rounds") == 0 && value > 0)
+        } else if (std::strcmp(argv[i], "--rounds") == 0 && value > 0) {
             rounds = value;
-        else if (std::strcmp(argv[i], "--hours") == 0 && value > 0)
+        } else if (std::strcmp(argv[i], "--hours") == 0 && value > 0) {
             hours = value;
+        } else {
+            // An unknown option or a missing or non-positive number: say so rather than
+            // run for minutes with the defaults.
+            std::fprintf(stderr, "tarvo_bench_live: bad option %s\n%s", argv[i], usage);
+            return 2;
+        }
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
