@@ -6,17 +6,7 @@
 #include "snmp/DeRAVAException.h"
 #include "snmp/RequestChain.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QTimer>
-#include <algorithm>
-
-namespace {
-
-// Answers and timeouts are delivered by the SNMP timer; allow it a few rounds.
-constexpr qint64 DeliveryMarginMs = 500;
-
-} // namespace
 
 TConfigForm::TConfigForm(QWidget* mainWindow)
     : QDialog(mainWindow, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -114,26 +104,14 @@ void TConfigForm::showEvent(QShowEvent* event)
     });
 }
 
-qint64 TConfigForm::CloseWaitLimitMs(const DeRAVARequest& request)
-{
-    const qint64 perTry = std::max<qint64>(request.Timeout, 0) * 10;
-    const qint64 tries = std::max<qint64>(request.Retries, 0) + 1;
-    return perTry * tries + DeliveryMarginMs;
-}
-
 void TConfigForm::releaseRequests()
 {
     m_closing = true;
     m_refreshPending = false;
-    for (DeRAVARequest2Edits* request : m_requests) {
-        request->Request.Enabled = 0;
-        // Let a request on its way finish, but never wait longer than it can take.
-        const QDeadlineTimer deadline(CloseWaitLimitMs(request->Request));
-        QTimer tick;
-        tick.start(20);
-        while (request->Busy && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    }
+    // Answers still on their way are dropped when they come: the window is going, and a
+    // silent device must not keep it for a whole time-out.
+    for (DeRAVARequest2Edits* request : m_requests)
+        request->Request.AbandonPending();
     m_requests.clear();
     m_active = nullptr;
     // The panel owns the request: destroying it destroys the request before its controls.

@@ -4,7 +4,6 @@
 #include <QList>
 #include <memory>
 
-class DeRAVARequest;
 class DeRAVARequest2Edits;
 class RequestChain;
 class TSNMPEditorPanel;
@@ -43,10 +42,6 @@ public:
     const QList<DeRAVARequest2Edits*>& Requests() const { return m_requests; }
     DeRAVARequest2Edits* ActiveRequest() const { return m_active; }
     TSNMPEditorPanel* editorPanel() const { return m_editorPanel; }
-
-    // How long closing waits for a busy request: the longest the request can still take,
-    // its timeout times (retries + 1), plus a short delivery margin; in milliseconds.
-    static qint64 CloseWaitLimitMs(const DeRAVARequest& request);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -85,7 +85,10 @@ QPushButton* PageForm::AddButton(const QString& caption, const char* objectName)
 
 PageForm::~PageForm()
 {
-    // Requests first: their destructors wait for answers on their way while controls exist.
+    // Requests first, while their controls exist. Answers still on their way are dropped
+    // when they come: nobody reads them, and a silent device must not keep the page alive.
+    for (const auto& request : m_requests)
+        request->Request.AbandonPending();
     m_requests.clear();
 }
 

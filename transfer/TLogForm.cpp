@@ -3,6 +3,7 @@
 #include "binding/DeRAVARequest2Edits.h"
 #include "binding/GridLineDelegate.h"
 #include "binding/MessageSeam.h"
+#include "binding/WaitGate.h"
 #include "device/LogTables.h"
 #include "device/PathUtil.h"
 #include "shell/TMainForm.h"
@@ -95,6 +96,7 @@ TLogForm::TLogForm(TMainForm& mainForm)
     GetBtn->setObjectName(QStringLiteral("GetBtn"));
     CloseBtn = new QPushButton(QStringLiteral("Close"), ButtonPanel);
     CloseBtn->setObjectName(QStringLiteral("CloseBtn"));
+    WaitGate::MarkCloseButton(CloseBtn); // it closes the page also while it waits
     int buttonHeight = 0;
     for (QPushButton* button : {Clear_Btn, SetBtn, GetBtn, CloseBtn})
         buttonHeight = qMax(buttonHeight, button->sizeHint().height());

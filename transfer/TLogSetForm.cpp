@@ -2,6 +2,7 @@
 
 #include "binding/DeRAVARequest2Edits.h"
 #include "binding/MessageSeam.h"
+#include "binding/WaitGate.h"
 #include "pages/PageForm.h"
 #include "shell/TFM_Waiting.h"
 #include "shell/TMainForm.h"
@@ -86,6 +87,7 @@ TLogSetForm::TLogSetForm(TMainForm& mainForm, QWidget* parent)
     buttons->addStretch(1);
     Button1 = new QPushButton(QStringLiteral("Cancel"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
+    WaitGate::MarkCloseButton(Button1); // it closes the window also while it waits
     Button2 = new QPushButton(QStringLiteral("Apply"), this);
     Button2->setObjectName(QStringLiteral("Button2"));
     buttons->addWidget(Button1);

@@ -353,19 +353,18 @@ TEST(GenericPanels, ArrangingWithoutARequestFails)
     }
 }
 
-TEST(GenericPanels, ClosingDoesNotWaitForeverForABusyRequest)
+TEST(GenericPanels, ClosingDoesNotWaitForABusyRequest)
 {
     QWidget mainWindow;
     auto form = std::make_unique<TConfigForm>(&mainWindow);
     auto request = makeRequest(form.get(), kReadOnly);
-    request->Request.Timeout = 10; // 100 ms per try, one retry
+    request->Request.Timeout = 6000; // a minute per try
     DeRAVARequest2Edits* busy = request.get();
     form->AddEditorPanel(std::move(request));
     busy->Busy = 1; // a request whose end never comes
-    EXPECT_EQ(TConfigForm::CloseWaitLimitMs(busy->Request), 100 * 2 + 500);
     QElapsedTimer clock;
     clock.start();
     form.reset();
-    // Bounded by the request's own limit (0.7 s), far below the test's time-out.
-    EXPECT_LT(clock.elapsed(), 20000);
+    // Its answers are dropped instead of waited for: far below one try's time.
+    EXPECT_LT(clock.elapsed(), 30000);
 }

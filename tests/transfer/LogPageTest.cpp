@@ -1,5 +1,7 @@
 #include "common/FilePageFixture.h"
+#include "shell/PageRegistry.h"
 #include "shell/TFM_Waiting.h"
+#include "snmp/SnmpWait.h"
 #include "tftp/TftpTestPeer.h"
 #include "transfer/TLogForm.h"
 #include "transfer/TLogSetForm.h"
@@ -12,6 +14,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -264,4 +267,34 @@ TEST_F(LogPage, RefusedSettingsWriteRestartsNothing)
     EXPECT_EQ(page->LogSetForm->StatusBar1->currentMessage(), QStringLiteral("Set Error!"));
     EXPECT_EQ(restarts, 0);
     EXPECT_EQ(deviceState(QStringLiteral("adRemoteLogState.0")), QStringLiteral("0"));
+}
+
+// The page's Close button closes it while its opening waits for a device that stopped
+// answering, instead of being held back with the other input until the wait ends.
+TEST_F(LogPage, CloseButtonWorksWhileTheOpeningWaits)
+{
+    startLogModule();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(m_device.setSilent(true));
+    bool clickedInWait = false;
+    bool closedInWait = false;
+    QTimer closer;
+    closer.setInterval(5);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        auto* page = qobject_cast<TLogForm*>(m_page.get());
+        if (!page || !SnmpWait::isWaiting())
+            return;
+        closer.stop();
+        clickedInWait = true;
+        QTest::mouseClick(page->CloseBtn, Qt::LeftButton);
+        closedInWait = !page->isVisible();
+    });
+    closer.start();
+    m_page = PageRegistry::instance().create(QStringLiteral("TLogForm"), *m_form);
+    ASSERT_NE(m_page, nullptr);
+    m_page->show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !closer.isActive(); }, kWaitMs));
+    EXPECT_TRUE(clickedInWait);
+    EXPECT_TRUE(closedInWait);
+    EXPECT_TRUE(seam().messages.isEmpty()) << messageTexts().join(" | ").toStdString();
 }
