@@ -1,5 +1,6 @@
 #include "pages/TFM_Encrypt.h"
 
+#include "binding/ControlAdapter.h"
 #include "binding/DeRAVARequest2Edits.h"
 #include "binding/MessageSeam.h"
 #include "device/KeyText.h"
@@ -423,13 +424,14 @@ void TFM_Encrypt::keyDisplayRule()
         if (!known)
             continue;
         const auto type = hex ? KeyText::KeyType::Hex : KeyText::KeyType::Ascii;
-        shown->setMaxLength(KeyText::Length(type, size));
-        shown->setText(KeyText::Mask(type, size));
+        ControlAdapter::SetOwnMaxLength(shown, KeyText::Length(type, size));
+        ControlAdapter::ShowWhole(shown, KeyText::Mask(type, size));
         // The hidden hex edit of an ASCII key holds no key either (an ASCII key written
         // before would otherwise stay there and go out again with the next Apply).
         if (!hex) {
-            Ed_Keya[i]->setMaxLength(KeyText::Length(KeyText::KeyType::Hex, size));
-            Ed_Keya[i]->setText(KeyText::Mask(KeyText::KeyType::Hex, size));
+            ControlAdapter::SetOwnMaxLength(Ed_Keya[i],
+                                            KeyText::Length(KeyText::KeyType::Hex, size));
+            ControlAdapter::ShowWhole(Ed_Keya[i], KeyText::Mask(KeyText::KeyType::Hex, size));
         }
     }
 }
@@ -474,7 +476,8 @@ void TFM_Encrypt::layoutRule()
             SetReadOnlyLook(field, readOnly);
     };
     keysReadOnly(false);
-    Ed_GKUIa->setMaxLength(7);
+    // A longer interval read from the device stays whole; the range check refuses it.
+    ControlAdapter::SetOwnMaxLength(Ed_GKUIa, 7);
 
     switch (MethodOf(CB_SecAutha->currentText())) {
     case OpenSystem:

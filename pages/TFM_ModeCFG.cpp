@@ -1,5 +1,6 @@
 #include "pages/TFM_ModeCFG.h"
 
+#include "binding/ControlAdapter.h"
 #include "binding/DeRAVARequest2Edits.h"
 #include "device/PageChecks.h"
 #include "pages/ReadSequence.h"
@@ -188,8 +189,9 @@ void TFM_ModeCFG::formCreate()
         if (m_oldFirmware)
             rootAddressBox();
         presentationRule();
+        // A longer address read from the device stays whole; the length check refuses it.
         for (QLineEdit* edit : macEdits())
-            edit->setMaxLength(12);
+            ControlAdapter::SetOwnMaxLength(edit, 12);
 
         m_securityRequest = AddRequest(kSecurityTable, SnmpListKind::Instances);
         m_securityRequest->BindOptionControl(0, CB_SecAutha);

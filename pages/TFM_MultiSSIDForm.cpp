@@ -1,5 +1,6 @@
 #include "pages/TFM_MultiSSIDForm.h"
 
+#include "binding/ControlAdapter.h"
 #include "binding/DeRAVARequest2Edits.h"
 #include "device/KeyText.h"
 #include "device/OptionTables.h"
@@ -472,24 +473,23 @@ void TFM_MultiSSIDForm::GuestSecurityChange(int n)
 
 void TFM_MultiSSIDForm::maximumLengths()
 {
-    GroupIDBox->setMaxLength(4);
+    // Longer values read from the device stay whole; the checks of Apply refuse them.
+    ControlAdapter::SetOwnMaxLength(GroupIDBox, 4);
     for (Guest& g : m_guests) {
-        g.ssid->setMaxLength(32);
-        g.vlanId->setMaxLength(4);
+        ControlAdapter::SetOwnMaxLength(g.ssid, 32);
+        ControlAdapter::SetOwnMaxLength(g.vlanId, 4);
     }
 }
 
 void TFM_MultiSSIDForm::setKeyMaxLength(QLineEdit* edit, int length)
 {
     // A longer key already there stays whole (the length check at Apply refuses it).
-    edit->setMaxLength(std::max<int>(length, int(edit->text().size())));
+    ControlAdapter::SetOwnMaxLength(edit, length);
 }
 
 void TFM_MultiSSIDForm::setKeyText(QLineEdit* edit, const QString& text)
 {
-    if (text.size() > edit->maxLength())
-        edit->setMaxLength(int(text.size()));
-    edit->setText(text);
+    ControlAdapter::ShowWhole(edit, text);
 }
 
 void TFM_MultiSSIDForm::keyLengths()

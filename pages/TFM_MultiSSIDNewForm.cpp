@@ -1,5 +1,6 @@
 #include "pages/TFM_MultiSSIDNewForm.h"
 
+#include "binding/ControlAdapter.h"
 #include "binding/DeRAVARequest2Edits.h"
 #include "device/KeyText.h"
 #include "device/OptionTables.h"
@@ -549,13 +550,14 @@ void TFM_MultiSSIDNewForm::CB_IdxChange()
     if (CB_KeyType->currentIndex() == 1)
         Ed_KeyValue->setText(KeyText::HexToAscii(Ed_KeyValue->text()));
     keyLengthRule();
-    Ed_WLANID->setMaxLength(4);
-    Ed_SSID->setMaxLength(32);
-    Ed_GrpKey->setMaxLength(7);
-    Ed_PassPhrase->setMaxLength(63);
-    Ed_RadiusSec->setMaxLength(32);
-    Ed_RadiusPort->setMaxLength(5);
-    Ed_RiduisServ->setMaxLength(15);
+    // Longer values of the row stay whole; the checks of Apply refuse them.
+    ControlAdapter::SetOwnMaxLength(Ed_WLANID, 4);
+    ControlAdapter::SetOwnMaxLength(Ed_SSID, 32);
+    ControlAdapter::SetOwnMaxLength(Ed_GrpKey, 7);
+    ControlAdapter::SetOwnMaxLength(Ed_PassPhrase, 63);
+    ControlAdapter::SetOwnMaxLength(Ed_RadiusSec, 32);
+    ControlAdapter::SetOwnMaxLength(Ed_RadiusPort, 5);
+    ControlAdapter::SetOwnMaxLength(Ed_RiduisServ, 15);
     enableRule();
     // 6. Another enabled SSID with WPA takes key slots 2 and 3.
     const QString own = Lab_Idx->text();
@@ -656,7 +658,9 @@ void TFM_MultiSSIDNewForm::keyLengthRule()
     }
     const auto type =
         CB_KeyType->currentIndex() == 1 ? KeyText::KeyType::Ascii : KeyText::KeyType::Hex;
-    Ed_KeyValue->setMaxLength(KeyText::Length(type, static_cast<KeyText::KeySize>(size)));
+    // A longer key already shown stays whole; the length check of Apply refuses it.
+    ControlAdapter::SetOwnMaxLength(Ed_KeyValue,
+                                    KeyText::Length(type, static_cast<KeyText::KeySize>(size)));
 }
 
 void TFM_MultiSSIDNewForm::CB_KeySizeChange()
