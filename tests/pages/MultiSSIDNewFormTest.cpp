@@ -228,6 +228,48 @@ TEST_F(MultiSSIDNewForm, RefusedSavesLeaveTheDeviceUnchanged)
     }
 }
 
+// Values of a row longer than their edits' limits are shown whole, never cut: a Save refuses
+// them with the page's message and writes nothing.
+TEST_F(MultiSSIDNewForm, LongDeviceValuesAreNeitherCutNorSaved)
+{
+    struct Case
+    {
+        QStringList device; // --set arguments for Multi-SSID 3's row
+        const char* edit;
+        QString shown;
+        QString message;
+    };
+    const QString ssid33(33, QLatin1Char('s'));
+    const QString phrase64(64, QLatin1Char('p'));
+    const Case cases[] = {
+        {{"adMSSIDSSID.1.4=" + ssid33}, "Ed_SSID", ssid33, "The Max Length of SSID is 32!"},
+        {{"adMSSIDAuth.1.4=4", "adMSSIDPassPhrase.1.4=" + phrase64},
+         "Ed_PassPhrase",
+         phrase64,
+         "The length of 802.11g PassPhrase is between 8 and 63."},
+        {{"adMSSIDAuth.1.4=1", "adMSSIDKey.1.4=0123456789abcdef0123"},
+         "Ed_KeyValue",
+         "0123456789abcdef0123",
+         "The Length of key value must be 10!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edit);
+        QStringList args{"--set", "adMSSIDEncryption.1.4=1"};
+        for (const QString& set : c.device)
+            args << "--set" << set;
+        openPage(args);
+        choose("CB_Idx", "Multi-SSID 3");
+        EXPECT_EQ(control<QLineEdit>(c.edit)->text(), c.shown);
+        const auto before = deviceState();
+        seam().messages.clear();
+        click("SaveButton");
+        ASSERT_TRUE(waitIdle());
+        EXPECT_EQ(messageTexts(), QStringList{c.message});
+        EXPECT_EQ(deviceState(), before);
+        endModule();
+    }
+}
+
 // Delete disables the chosen secondary SSID and the list read again leaves it out.
 TEST_F(MultiSSIDNewForm, DeleteDisablesTheChosenSsid)
 {

@@ -216,6 +216,48 @@ TEST_F(WirelessPage, RefusalsLeaveTheDeviceUnchanged)
     }
 }
 
+// Device values longer than their edits' limits (the basics' and the security part's) are
+// shown whole, never cut: an Apply after a change elsewhere refuses them with the page's
+// message and writes nothing.
+TEST_F(WirelessPage, LongDeviceValuesAreNeitherCutNorWrittenBack)
+{
+    struct Case
+    {
+        QStringList device; // --set arguments
+        const char* edit;
+        QString shown;
+        const char* message;
+    };
+    const QString ssid33(33, QChar('s'));
+    const QString phrase65(65, QChar('p'));
+    const Case cases[] = {
+        {{S("hSSID.1=") + ssid33}, "Ed_SSIDa", ssid33, "The Max Length of SSID is 32.!"},
+        {{S("adSecAuthentication-a.1=4"), S("adSecGroupKeyUpdateInterval.1=10000000")},
+         "GroupKeyPSKEdit",
+         S("10000000"),
+         "Please input a number between 300 and 9999999."},
+        {{S("adSecAuthentication-a.1=4"), S("adSecPassPhrase.1=") + phrase65},
+         "PassPhrasePSKEdit",
+         phrase65,
+         "The length of 802.11g PassPhrase is between 8 and 63."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edit);
+        QStringList args{S("--profile"), S("A")};
+        for (const QString& set : c.device)
+            args << S("--set") << set;
+        ASSERT_NE(openWireless(args), nullptr);
+        EXPECT_EQ(edit(c.edit)->text(), c.shown);
+        const auto before = deviceState();
+        choose("CB_Chana", S("11"));
+        apply();
+        EXPECT_EQ(messageTexts(), QStringList{S(c.message)});
+        EXPECT_EQ(deviceState(), before);
+        EXPECT_TRUE(m_countdowns.isEmpty());
+        endModule();
+    }
+}
+
 // A scan locks the page until the device's survey is listed; a row fills the root AP.
 TEST_F(WirelessPage, SiteSurveyListsRowsAndFillsRootAp)
 {
