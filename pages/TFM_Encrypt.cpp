@@ -586,9 +586,12 @@ bool TFM_Encrypt::keyLengthCheck()
         }
     }
     if (!hex) {
+        // A key with a character outside ASCII has no hex form: it goes on as typed, and the
+        // hex digit check refuses it.
         for (int i = 0; i < kKeyCount; ++i) {
-            if (!KeyText::IsUnchanged(Ed_Keyt[i]->text()))
-                Ed_Keya[i]->setText(KeyText::AsciiToHex(Ed_Keyt[i]->text()));
+            const QString typed = Ed_Keyt[i]->text();
+            if (!KeyText::IsUnchanged(typed))
+                ControlAdapter::ShowWhole(Ed_Keya[i], KeyText::AsciiToHex(typed).value_or(typed));
         }
     }
     return true;

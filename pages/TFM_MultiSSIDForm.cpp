@@ -647,8 +647,10 @@ bool TFM_MultiSSIDForm::guestKeyCheck(int n)
              KeyText::LengthMessage(guestText("Guest SSID%1's key", n), length));
         return false;
     }
+    // A key with a character outside ASCII has no hex form: it stays as typed, and the hex
+    // digit check refuses it.
     if (ascii && !KeyText::IsUnchanged(key))
-        setKeyText(g.key, KeyText::AsciiToHex(key).left(2 * key.size()));
+        setKeyText(g.key, KeyText::AsciiToHex(key).value_or(key).left(2 * key.size()));
     return true;
 }
 

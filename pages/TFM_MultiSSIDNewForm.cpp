@@ -832,8 +832,10 @@ TFM_MultiSSIDNewForm::KeyOutcome TFM_MultiSSIDNewForm::keyCheck()
             return KeyOutcome::Refused;
         }
     }
+    // A key with a character outside ASCII has no hex form: it stays as typed, and the hex
+    // digit check below refuses it.
     if (ascii && !KeyText::IsUnchanged(key)) {
-        key = KeyText::AsciiToHex(key);
+        key = KeyText::AsciiToHex(key).value_or(key);
         Ed_KeyValue->setMaxLength(32767); // the hex form is twice as long
         Ed_KeyValue->setText(key);
     }

@@ -742,10 +742,10 @@ bool WirelessSecurity::wepKeyCheck()
                                            length));
         return false;
     }
-    if (type == int(KeyText::KeyType::Ascii)) {
-        edit->setMaxLength(32);
-        edit->setText(KeyText::AsciiToHex(text));
-    }
+    // A key with a character outside ASCII has no hex form: it stays as typed, and the hex
+    // digit check refuses it.
+    if (type == int(KeyText::KeyType::Ascii))
+        ControlAdapter::ShowWhole(edit, KeyText::AsciiToHex(text).value_or(text));
     return true;
 }
 

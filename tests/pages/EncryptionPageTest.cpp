@@ -164,6 +164,36 @@ TEST_F(EncryptionPage, RefusalsLeaveTheDeviceUnchanged)
     EXPECT_EQ(seam().modalCount, 0);
 }
 
+// An ASCII key typed with a character outside ASCII has no hex form: Apply refuses it with
+// the key format message and writes nothing, instead of sending another key.
+TEST_F(EncryptionPage, KeyOutsideAsciiIsRefused)
+{
+    struct Case
+    {
+        const char* size;
+        QString typed; // into the second key
+    };
+    const Case cases[] = {
+        {"64 Bits", QStringLiteral("caf") + QChar(0xE9) + QStringLiteral("!")},
+        {"128 Bits", QStringLiteral("key-") + QChar(0x20AC) + QStringLiteral("-12345678")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        ASSERT_NE(openPage("C", distinctKeys()), nullptr);
+        const auto before = deviceState();
+        choose("CB_SecAutha", QStringLiteral("Shared Key"));
+        choose("CB_SecValKeya", QStringLiteral("Second"));
+        choose("CB_KeyTypeA", QStringLiteral("ASCII"));
+        choose("CB_KeySizeA", QLatin1String(c.size));
+        edit("Ed_Key2t")->setText(c.typed);
+        apply();
+        EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("Please input  Hexadecimal digits!")});
+        EXPECT_EQ(deviceState(), before);
+        EXPECT_EQ(seam().modalCount, 0);
+        endModule();
+    }
+}
+
 // Device values longer than their edits' limits are shown whole, never cut: an Apply after a
 // change elsewhere refuses them with the page's message and writes nothing.
 TEST_F(EncryptionPage, LongDeviceValuesAreNeitherCutNorWrittenBack)
