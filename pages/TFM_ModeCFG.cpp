@@ -6,6 +6,7 @@
 #include "pages/ReadSequence.h"
 #include "snmp/CvOptionList.h"
 #include "snmp/SnmpVarDesc.h"
+#include "snmp/ValueText.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -42,24 +43,26 @@ enum ModeRow
     RowSsid = 11,
 };
 const SnmpVarDesc kModeTable[] = {
-    {AD ".2.1.1.1.1", "adAPMode", 2, 0x06, &ApModeOptions},
-    {AD ".2.2.1.2.1.1", "adPtPRemoteAPMACAddress", 73, 0x06},
-    {AD ".2.2.1.2.1.2", "adPtPRemoteAPMACAddress", 73, 0x06},
-    {AD ".2.2.1.2.1.3", "adPtPRemoteAPMACAddress", 73, 0x06},
-    {AD ".2.2.1.2.1.4", "adPtPRemoteAPMACAddress", 73, 0x06},
-    {AD ".2.2.1.2.1.5", "adPtPRemoteAPMACAddress", 73, 0x06},
-    {AD ".2.2.1.2.1.6", "adPtPRemoteAPMACAddress", 73, 0x06},
-    {AD ".2.2.1.2.1.7", "adPtPRemoteAPMACAddress", 73, 0x06},
-    {AD ".2.2.1.2.1.8", "adPtPRemoteAPMACAddress", 73, 0x06},
-    {AD ".2.1.1.3.1", "adAPRRootAPMACAddress", 73, 0x06},
-    {AD ".2.1.1.4.1", "adAPCRootAPMACAddress", 73, 0x06},
-    {AD ".1.1.1.1.1", "hSSID", 76, 0x06},
+    {AD ".2.1.1.1.1", "adAPMode", ValueText::Integer, SnmpAccess::ReadWrite, &ApModeOptions},
+    {AD ".2.2.1.2.1.1", "adPtPRemoteAPMACAddress", ValueText::MacAddress, SnmpAccess::ReadWrite},
+    {AD ".2.2.1.2.1.2", "adPtPRemoteAPMACAddress", ValueText::MacAddress, SnmpAccess::ReadWrite},
+    {AD ".2.2.1.2.1.3", "adPtPRemoteAPMACAddress", ValueText::MacAddress, SnmpAccess::ReadWrite},
+    {AD ".2.2.1.2.1.4", "adPtPRemoteAPMACAddress", ValueText::MacAddress, SnmpAccess::ReadWrite},
+    {AD ".2.2.1.2.1.5", "adPtPRemoteAPMACAddress", ValueText::MacAddress, SnmpAccess::ReadWrite},
+    {AD ".2.2.1.2.1.6", "adPtPRemoteAPMACAddress", ValueText::MacAddress, SnmpAccess::ReadWrite},
+    {AD ".2.2.1.2.1.7", "adPtPRemoteAPMACAddress", ValueText::MacAddress, SnmpAccess::ReadWrite},
+    {AD ".2.2.1.2.1.8", "adPtPRemoteAPMACAddress", ValueText::MacAddress, SnmpAccess::ReadWrite},
+    {AD ".2.1.1.3.1", "adAPRRootAPMACAddress", ValueText::MacAddress, SnmpAccess::ReadWrite},
+    {AD ".2.1.1.4.1", "adAPCRootAPMACAddress", ValueText::MacAddress, SnmpAccess::ReadWrite},
+    {AD ".1.1.1.1.1", "hSSID", ValueText::DisplayString, SnmpAccess::ReadWrite},
     {nullptr},
 };
 // Read only to narrow the modes offered.
 const SnmpVarDesc kSecurityTable[] = {
-    {AD ".2.5.1.1.1.1", "adSecAuthentication-a", 2, 0x06, &AuthenticationOptions},
-    {AD ".2.5.1.1.1.2", "adSecAuthentication-g", 2, 0x06, &AuthenticationOptions},
+    {AD ".2.5.1.1.1.1", "adSecAuthentication-a", ValueText::Integer, SnmpAccess::ReadWrite,
+     &AuthenticationOptions},
+    {AD ".2.5.1.1.1.2", "adSecAuthentication-g", ValueText::Integer, SnmpAccess::ReadWrite,
+     &AuthenticationOptions},
     {nullptr},
 };
 

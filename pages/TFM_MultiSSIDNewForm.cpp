@@ -8,6 +8,7 @@
 #include "snmp/CvOptionList.h"
 #include "snmp/DeRAVAError.h"
 #include "snmp/SnmpVarDesc.h"
+#include "snmp/ValueText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,8 +28,8 @@ namespace {
 
 #define PRIV "1.3.6.1.4.1.32473.11.37.4"
 
-constexpr quint32 kInteger = 2;
-constexpr quint32 kDisplayString = 76;
+constexpr quint32 kInteger = ValueText::Integer;
+constexpr quint32 kDisplayString = ValueText::DisplayString;
 constexpr quint32 kRW = SnmpAccess::ReadWrite;
 constexpr quint32 kOff = SnmpAccess::Off;
 constexpr quint32 kIndex = SnmpAccess::IndexColumn;
