@@ -514,7 +514,7 @@ void TFM_MultiSSIDNewForm::CB_IdxChange()
     m_wpaInUse = false;
     const int n = selectedIndex();
     // A key of any length can arrive; the rule below narrows the edit again.
-    Ed_KeyValue->setMaxLength(32767);
+    ControlAdapter::SetOwnMaxLength(Ed_KeyValue, 32767);
     // 1. Show the chosen row (selecting it again refills the bound controls).
     if (QTreeWidgetItem* item = tableRow(n)) {
         MulSSIDListView->clearSelection();
@@ -837,8 +837,7 @@ TFM_MultiSSIDNewForm::KeyOutcome TFM_MultiSSIDNewForm::keyCheck()
     // digit check below refuses it.
     if (ascii && !KeyText::IsUnchanged(key)) {
         key = KeyText::AsciiToHex(key).value_or(key);
-        Ed_KeyValue->setMaxLength(32767); // the hex form is twice as long
-        Ed_KeyValue->setText(key);
+        ControlAdapter::ShowWhole(Ed_KeyValue, key); // the hex form is twice as long
     }
     if (KeyText::IsUnchanged(key))
         return KeyOutcome::Unchanged;
