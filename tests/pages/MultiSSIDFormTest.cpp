@@ -152,6 +152,11 @@ TEST_F(MultiSSIDForm, RefusedAppliesLeaveTheDeviceUnchanged)
         {"key that is not hex",
          [&] { wep(1, "Open System", "HEX", "64 Bits", "third", "012345678g"); },
          "Please input  Hexadecimal digits!"},
+        {"ASCII key outside ASCII",
+         [&] {
+             wep(1, "Open System", "ASCII", "64 Bits", "third", QString::fromUtf8("caf\xc3\xa9!"));
+         },
+         "Please input  Hexadecimal digits!"},
     };
     const auto before = deviceState();
     for (const Case& c : cases) {

@@ -211,6 +211,14 @@ TEST_F(MultiSSIDNewForm, RefusedSavesLeaveTheDeviceUnchanged)
              type("Ed_KeyValue", "01234567xy");
          },
          "Please input  Hexadecimal digits!"},
+        {"ASCII key outside ASCII",
+         [&] {
+             choose("CB_SecShow", "Open System");
+             choose("CB_KeyType", "ASCII");
+             choose("CB_KeySize", "64 Bits");
+             type("Ed_KeyValue", QString::fromUtf8("caf\xc3\xa9!"));
+         },
+         "Please input  Hexadecimal digits!"},
     };
     const auto before = deviceState();
     for (const Case& c : cases) {

@@ -332,6 +332,14 @@ TEST_F(WirelessPage, SecuritySettingsReachTheDevice)
              t.edit("Ed_Key2a")->setText(S("Tarvo-600-ke"));
          },
          "The Length of the 2nd key in IEEE802.11g must be 13!", nullptr, nullptr},
+        {"ASCII key outside ASCII", "Shared Key",
+         [](WirelessPage& t) {
+             t.choose("Ed_KeyType", S("ASCII"));
+             t.choose("Ed_SecValKeya", S("Second"));
+             t.choose("Ed_KeySize", S("64 Bits"));
+             t.edit("Ed_Key2a")->setText(S("caf\xc3\xa9!"));
+         },
+         "Please input  Hexadecimal digits!", nullptr, nullptr},
         {"pass phrase of 8", "WPA-PSK",
          [](WirelessPage& t) { t.edit("PassPhrasePSKEdit")->setText(S("12345678")); }, nullptr,
          "adSecPassPhrase.1", "12345678"},
