@@ -240,6 +240,14 @@ TEST_F(WirelessPage, LongDeviceValuesAreNeitherCutNorWrittenBack)
          "PassPhrasePSKEdit",
          phrase65,
          "The length of 802.11g PassPhrase is between 8 and 63."},
+        {{S("adAPMode.1=7"), S("adPtPRemoteAPMACAddress.1=0x00A0C5000001AA")},
+         "Ed_ReMAddra0",
+         S("00A0C5000001AA"),
+         "The length is 12 in IEEE802.11g MAC address."},
+        {{S("adAPMode.1=4"), S("adAPCRootAPMACAddress.1=0x00A0C5000001AA")},
+         "Ed_RoMAddra0",
+         S("00A0C5000001AA"),
+         "The length is 12 in IEEE802.11g Root AP MAC Address."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.edit);
