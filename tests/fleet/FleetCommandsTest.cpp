@@ -79,7 +79,9 @@ protected:
 TEST_F(FleetCommands, StatusTellsAnsweringSilentAndWrongCredentialDevicesApart)
 {
     SimDevice answering, silent, otherCommunity;
-    const QStringList ok = startDevices(answering, 2, {"--set", "sysLocation=Hall"});
+    // Fixed traffic: the associated stations stay the three of the object table.
+    const QStringList ok =
+        startDevices(answering, 2, {"--set", "sysLocation=Hall", "--fixed-traffic"});
     const QStringList quiet = startDevices(silent, 1, {"--silent"});
     const QStringList wrong =
         startDevices(otherCommunity, 1, {"--read-community", "other", "--write-community", "o2"});

@@ -109,9 +109,11 @@ TEST_F(ReadTrouble, PagesOnASlowDevice)
     };
     for (const Page& p : pages) {
         SCOPED_TRACE(p.menuItem);
+        // Fixed traffic: the statistics page shows the device's fixed counters.
         startModule(factoryLan() + QStringList{QStringLiteral("--profile"),
                                                QLatin1String(p.profile), QStringLiteral("--delay"),
-                                               QStringLiteral("60")});
+                                               QStringLiteral("60"),
+                                               QStringLiteral("--fixed-traffic")});
         ASSERT_NE(openCommand(QLatin1String(p.menuItem), 60000), nullptr);
         ASSERT_TRUE(waitIdle(60000));
         QString shown;
