@@ -42,13 +42,24 @@ bool IsHex(const QString& text)
     return true;
 }
 
-QString AsciiToHex(const QString& text)
+bool IsAscii(const QString& text)
+{
+    for (QChar c : text) {
+        if (c.unicode() >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+std::optional<QString> AsciiToHex(const QString& text)
 {
     static constexpr char kDigits[] = "0123456789abcdef";
+    if (!IsAscii(text))
+        return std::nullopt;
     QString hex;
     hex.reserve(text.size() * 2);
     for (QChar c : text) {
-        const unsigned code = c.unicode() & 0xFF;
+        const unsigned code = c.unicode();
         hex.append(QLatin1Char(kDigits[code >> 4]));
         hex.append(QLatin1Char(kDigits[code & 0xF]));
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 // WEP key texts as every page that edits keys handles them: 64-, 128- and 152-bit keys are
 // 10, 26 or 32 hexadecimal digits, or 5, 13 or 16 characters that travel as lower-case
@@ -30,8 +31,12 @@ bool SizeOfHexLength(int hexLength, KeySize* size);
 bool IsUnchanged(const QString& key);
 // Only "0"-"9", "A"-"F", "a"-"f" (an empty text counts as hex).
 bool IsHex(const QString& text);
+// Only characters of the ASCII set (codes below 0x80).
+bool IsAscii(const QString& text);
 // Each character's code as two lower-case hex digits, in order ("abcde" -> "6162636465").
-QString AsciiToHex(const QString& text);
+// None for a text with a character outside ASCII: such a key has no one-byte form, and a
+// hex form of part of its code would be another key than the one typed.
+std::optional<QString> AsciiToHex(const QString& text);
 // Pairs of hex digits back to characters (a non-hex digit counts as 0, a last odd digit is
 // dropped). An unchanged (masked or empty) text is returned as it is.
 QString HexToAscii(const QString& hex);

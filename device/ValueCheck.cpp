@@ -149,7 +149,11 @@ QString Check(const DeviceCatalog::Variable& v, QString& value)
             if ((n == 10 || n == 26 || n == 32) && KeyText::IsHex(value))
                 return {};
             if (n == 5 || n == 13 || n == 16) {
-                value = KeyText::AsciiToHex(value);
+                const std::optional<QString> hex = KeyText::AsciiToHex(value);
+                if (!hex)
+                    return QStringLiteral("%1: a key of characters holds ASCII characters only")
+                        .arg(v.key());
+                value = *hex;
                 return {};
             }
             return QStringLiteral("%1: a key is 10, 26 or 32 hex digits, or 5, 13 or 16 "

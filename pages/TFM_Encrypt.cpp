@@ -1,5 +1,6 @@
 #include "pages/TFM_Encrypt.h"
 
+#include "binding/ControlAdapter.h"
 #include "binding/DeRAVARequest2Edits.h"
 #include "binding/MessageSeam.h"
 #include "device/KeyText.h"
@@ -9,6 +10,7 @@
 #include "shell/TMainForm.h"
 #include "snmp/CvOptionList.h"
 #include "snmp/SnmpVarDesc.h"
+#include "snmp/ValueText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -57,20 +59,20 @@ enum SecurityRow
     RowFirstKey = 6, // rows 6 to 9: the four keys of the radio
 };
 const SnmpVarDesc kSecurity[] = {
-    {SEC ".1.1.1.1", "adSecAuthentication-a", 2, kOff, &AuthenticationOptions},
-    {SEC ".1.1.2.1", "adSecEncryption-a", 2, kOff, &OnOffOptions},
-    {SEC ".1.1.3.1", "adSecValidKey-a", 2, kOff, &ValidKeyOptions},
-    {SEC ".1.1.1.2", "adSecAuthentication-g", 2, kOff, &AuthenticationOptions},
-    {SEC ".1.1.2.2", "adSecEncryption-g", 2, kOff, &OnOffOptions},
-    {SEC ".1.1.3.2", "adSecValidKey-g", 2, kOff, &ValidKeyOptions},
-    {SEC ".3.1.1.1.1", "adSecKey-80211a-1", 76, kOff},
-    {SEC ".3.1.1.1.2", "adSecKey-80211a-2", 76, kOff},
-    {SEC ".3.1.1.1.3", "adSecKey-80211a-3", 76, kOff},
-    {SEC ".3.1.1.1.4", "adSecKey-80211a-4", 76, kOff},
-    {SEC ".3.1.1.2.1", "adSecKey-80211g-1", 76, kOff},
-    {SEC ".3.1.1.2.2", "adSecKey-80211g-2", 76, kOff},
-    {SEC ".3.1.1.2.3", "adSecKey-80211g-3", 76, kOff},
-    {SEC ".3.1.1.2.4", "adSecKey-80211g-4", 76, kOff},
+    {SEC ".1.1.1.1", "adSecAuthentication-a", ValueText::Integer, kOff, &AuthenticationOptions},
+    {SEC ".1.1.2.1", "adSecEncryption-a", ValueText::Integer, kOff, &OnOffOptions},
+    {SEC ".1.1.3.1", "adSecValidKey-a", ValueText::Integer, kOff, &ValidKeyOptions},
+    {SEC ".1.1.1.2", "adSecAuthentication-g", ValueText::Integer, kOff, &AuthenticationOptions},
+    {SEC ".1.1.2.2", "adSecEncryption-g", ValueText::Integer, kOff, &OnOffOptions},
+    {SEC ".1.1.3.2", "adSecValidKey-g", ValueText::Integer, kOff, &ValidKeyOptions},
+    {SEC ".3.1.1.1.1", "adSecKey-80211a-1", ValueText::DisplayString, kOff},
+    {SEC ".3.1.1.1.2", "adSecKey-80211a-2", ValueText::DisplayString, kOff},
+    {SEC ".3.1.1.1.3", "adSecKey-80211a-3", ValueText::DisplayString, kOff},
+    {SEC ".3.1.1.1.4", "adSecKey-80211a-4", ValueText::DisplayString, kOff},
+    {SEC ".3.1.1.2.1", "adSecKey-80211g-1", ValueText::DisplayString, kOff},
+    {SEC ".3.1.1.2.2", "adSecKey-80211g-2", ValueText::DisplayString, kOff},
+    {SEC ".3.1.1.2.3", "adSecKey-80211g-3", ValueText::DisplayString, kOff},
+    {SEC ".3.1.1.2.4", "adSecKey-80211g-4", ValueText::DisplayString, kOff},
     {nullptr},
 };
 const int kBoundSecurityRows[] = {RowAuthentication, RowEncryption,   RowValidKey,    RowFirstKey,
@@ -83,9 +85,9 @@ enum PassPhraseRow
     RowGroupKeyInterval = 2,
 };
 const SnmpVarDesc kPassPhrase[] = {
-    {SEC ".1.1.4.1", "adSecPassPhrase", 76, 0x06},
-    {SEC ".1.1.5.1", "adSecCipherType", 2, 0x06, &CipherOptions},
-    {SEC ".1.1.6.1", "adSecGroupKeyUpdateInterval", 2, 0x06},
+    {SEC ".1.1.4.1", "adSecPassPhrase", ValueText::DisplayString, SnmpAccess::ReadWrite},
+    {SEC ".1.1.5.1", "adSecCipherType", ValueText::Integer, SnmpAccess::ReadWrite, &CipherOptions},
+    {SEC ".1.1.6.1", "adSecGroupKeyUpdateInterval", ValueText::Integer, SnmpAccess::ReadWrite},
     {nullptr},
 };
 
@@ -98,21 +100,25 @@ enum ServerRow
     RowRadiusSecret = 4,
 };
 const SnmpVarDesc kServer[] = {
-    {SEC ".2.1.0", "Sec DNS IP Address", 64, 0x06}, {SEC ".2.2.0", "Sec DNS", 76, 0x06},
-    {SEC ".2.3.0", "Sec RADIUS Server", 76, 0x06},  {SEC ".2.4.0", "Sec RADIUS Port", 2, 0x06},
-    {SEC ".2.5.0", "Sec RADIUS Secret", 76, 0x06},  {nullptr},
+    {SEC ".2.1.0", "Sec DNS IP Address", ValueText::IpAddress, SnmpAccess::ReadWrite},
+    {SEC ".2.2.0", "Sec DNS", ValueText::DisplayString, SnmpAccess::ReadWrite},
+    {SEC ".2.3.0", "Sec RADIUS Server", ValueText::DisplayString, SnmpAccess::ReadWrite},
+    {SEC ".2.4.0", "Sec RADIUS Port", ValueText::Integer, SnmpAccess::ReadWrite},
+    {SEC ".2.5.0", "Sec RADIUS Secret", ValueText::DisplayString, SnmpAccess::ReadWrite},
+    {nullptr},
 };
 
 #undef SEC
 
 const SnmpVarDesc kApMode[] = {
     // scalar
-    {"1.3.6.1.4.1.32473.11.37.4.2.1.1.1", "adAPMode", 2, 0x06, &ApModeOptions},
+    {"1.3.6.1.4.1.32473.11.37.4.2.1.1.1", "adAPMode", ValueText::Integer, SnmpAccess::ReadWrite,
+     &ApModeOptions},
     {nullptr},
 };
 const SnmpVarDesc kCodebase[] = {
     // scalar
-    {"1.3.6.1.4.1.32473.11.37.4.99.1.1.5", "codebase", 76, 0x02},
+    {"1.3.6.1.4.1.32473.11.37.4.99.1.1.5", "codebase", ValueText::DisplayString, SnmpAccess::Read},
     {nullptr},
 };
 
@@ -423,13 +429,14 @@ void TFM_Encrypt::keyDisplayRule()
         if (!known)
             continue;
         const auto type = hex ? KeyText::KeyType::Hex : KeyText::KeyType::Ascii;
-        shown->setMaxLength(KeyText::Length(type, size));
-        shown->setText(KeyText::Mask(type, size));
+        ControlAdapter::SetOwnMaxLength(shown, KeyText::Length(type, size));
+        ControlAdapter::ShowWhole(shown, KeyText::Mask(type, size));
         // The hidden hex edit of an ASCII key holds no key either (an ASCII key written
         // before would otherwise stay there and go out again with the next Apply).
         if (!hex) {
-            Ed_Keya[i]->setMaxLength(KeyText::Length(KeyText::KeyType::Hex, size));
-            Ed_Keya[i]->setText(KeyText::Mask(KeyText::KeyType::Hex, size));
+            ControlAdapter::SetOwnMaxLength(Ed_Keya[i],
+                                            KeyText::Length(KeyText::KeyType::Hex, size));
+            ControlAdapter::ShowWhole(Ed_Keya[i], KeyText::Mask(KeyText::KeyType::Hex, size));
         }
     }
 }
@@ -474,7 +481,8 @@ void TFM_Encrypt::layoutRule()
             SetReadOnlyLook(field, readOnly);
     };
     keysReadOnly(false);
-    Ed_GKUIa->setMaxLength(7);
+    // A longer interval read from the device stays whole; the range check refuses it.
+    ControlAdapter::SetOwnMaxLength(Ed_GKUIa, 7);
 
     switch (MethodOf(CB_SecAutha->currentText())) {
     case OpenSystem:
@@ -583,9 +591,12 @@ bool TFM_Encrypt::keyLengthCheck()
         }
     }
     if (!hex) {
+        // A key with a character outside ASCII has no hex form: it goes on as typed, and the
+        // hex digit check refuses it.
         for (int i = 0; i < kKeyCount; ++i) {
-            if (!KeyText::IsUnchanged(Ed_Keyt[i]->text()))
-                Ed_Keya[i]->setText(KeyText::AsciiToHex(Ed_Keyt[i]->text()));
+            const QString typed = Ed_Keyt[i]->text();
+            if (!KeyText::IsUnchanged(typed))
+                ControlAdapter::ShowWhole(Ed_Keya[i], KeyText::AsciiToHex(typed).value_or(typed));
         }
     }
     return true;

@@ -6,6 +6,7 @@
 #include "pages/TFM_FilterMAC.h"
 #include "snmp/CvOptionList.h"
 #include "snmp/SnmpVarDesc.h"
+#include "snmp/ValueText.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -26,22 +27,22 @@ CvOptionList kEnableFirst(kEnableFirstDesc);
 // Both radios' filter settings; every row starts switched off and the page switches on the
 // rows it shows.
 const SnmpVarDesc kFilterTable[] = {
-    {"1.3.6.1.4.1.32473.11.37.4.2.4.1.1.1.1", "adAccSettingWirelessAccessControl", 2,
-     SnmpAccess::Off, &kAccessControl},
-    {"1.3.6.1.4.1.32473.11.37.4.2.4.3.1.1.1", "adInternalStationConnection", 2, SnmpAccess::Off,
-     &kEnableFirst},
-    {"1.3.6.1.4.1.32473.11.37.4.2.4.3.1.2.1", "adEthernet2WLANAccess", 2, SnmpAccess::Off,
-     &kEnableFirst},
-    {"1.3.6.1.4.1.32473.11.37.4.2.4.3.1.3.1", "adInternaStationConnectionBetweenag", 2,
+    {"1.3.6.1.4.1.32473.11.37.4.2.4.1.1.1.1", "adAccSettingWirelessAccessControl",
+     ValueText::Integer, SnmpAccess::Off, &kAccessControl},
+    {"1.3.6.1.4.1.32473.11.37.4.2.4.3.1.1.1", "adInternalStationConnection", ValueText::Integer,
      SnmpAccess::Off, &kEnableFirst},
-    {"1.3.6.1.4.1.32473.11.37.4.2.4.1.1.1.2", "adAccSettingWirelessAccessControl", 2,
-     SnmpAccess::Off, &kAccessControl},
-    {"1.3.6.1.4.1.32473.11.37.4.2.4.3.1.1.2", "adInternalStationConnection", 2, SnmpAccess::Off,
-     &kEnableFirst},
-    {"1.3.6.1.4.1.32473.11.37.4.2.4.3.1.2.2", "adEthernet2WLANAccess", 2, SnmpAccess::Off,
-     &kEnableFirst},
-    {"1.3.6.1.4.1.32473.11.37.4.2.4.3.1.3.2", "adInternaStationConnectionBetweenag", 2,
+    {"1.3.6.1.4.1.32473.11.37.4.2.4.3.1.2.1", "adEthernet2WLANAccess", ValueText::Integer,
      SnmpAccess::Off, &kEnableFirst},
+    {"1.3.6.1.4.1.32473.11.37.4.2.4.3.1.3.1", "adInternaStationConnectionBetweenag",
+     ValueText::Integer, SnmpAccess::Off, &kEnableFirst},
+    {"1.3.6.1.4.1.32473.11.37.4.2.4.1.1.1.2", "adAccSettingWirelessAccessControl",
+     ValueText::Integer, SnmpAccess::Off, &kAccessControl},
+    {"1.3.6.1.4.1.32473.11.37.4.2.4.3.1.1.2", "adInternalStationConnection", ValueText::Integer,
+     SnmpAccess::Off, &kEnableFirst},
+    {"1.3.6.1.4.1.32473.11.37.4.2.4.3.1.2.2", "adEthernet2WLANAccess", ValueText::Integer,
+     SnmpAccess::Off, &kEnableFirst},
+    {"1.3.6.1.4.1.32473.11.37.4.2.4.3.1.3.2", "adInternaStationConnectionBetweenag",
+     ValueText::Integer, SnmpAccess::Off, &kEnableFirst},
     {nullptr},
 };
 

@@ -1,10 +1,12 @@
 #include "pages/TFM_ModeCFG.h"
 
+#include "binding/ControlAdapter.h"
 #include "binding/DeRAVARequest2Edits.h"
 #include "device/PageChecks.h"
 #include "pages/ReadSequence.h"
 #include "snmp/CvOptionList.h"
 #include "snmp/SnmpVarDesc.h"
+#include "snmp/ValueText.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -41,24 +43,26 @@ enum ModeRow
     RowSsid = 11,
 };
 const SnmpVarDesc kModeTable[] = {
-    {AD ".2.1.1.1.1", "adAPMode", 2, 0x06, &ApModeOptions},
-    {AD ".2.2.1.2.1.1", "adPtPRemoteAPMACAddress", 73, 0x06},
-    {AD ".2.2.1.2.1.2", "adPtPRemoteAPMACAddress", 73, 0x06},
-    {AD ".2.2.1.2.1.3", "adPtPRemoteAPMACAddress", 73, 0x06},
-    {AD ".2.2.1.2.1.4", "adPtPRemoteAPMACAddress", 73, 0x06},
-    {AD ".2.2.1.2.1.5", "adPtPRemoteAPMACAddress", 73, 0x06},
-    {AD ".2.2.1.2.1.6", "adPtPRemoteAPMACAddress", 73, 0x06},
-    {AD ".2.2.1.2.1.7", "adPtPRemoteAPMACAddress", 73, 0x06},
-    {AD ".2.2.1.2.1.8", "adPtPRemoteAPMACAddress", 73, 0x06},
-    {AD ".2.1.1.3.1", "adAPRRootAPMACAddress", 73, 0x06},
-    {AD ".2.1.1.4.1", "adAPCRootAPMACAddress", 73, 0x06},
-    {AD ".1.1.1.1.1", "hSSID", 76, 0x06},
+    {AD ".2.1.1.1.1", "adAPMode", ValueText::Integer, SnmpAccess::ReadWrite, &ApModeOptions},
+    {AD ".2.2.1.2.1.1", "adPtPRemoteAPMACAddress", ValueText::MacAddress, SnmpAccess::ReadWrite},
+    {AD ".2.2.1.2.1.2", "adPtPRemoteAPMACAddress", ValueText::MacAddress, SnmpAccess::ReadWrite},
+    {AD ".2.2.1.2.1.3", "adPtPRemoteAPMACAddress", ValueText::MacAddress, SnmpAccess::ReadWrite},
+    {AD ".2.2.1.2.1.4", "adPtPRemoteAPMACAddress", ValueText::MacAddress, SnmpAccess::ReadWrite},
+    {AD ".2.2.1.2.1.5", "adPtPRemoteAPMACAddress", ValueText::MacAddress, SnmpAccess::ReadWrite},
+    {AD ".2.2.1.2.1.6", "adPtPRemoteAPMACAddress", ValueText::MacAddress, SnmpAccess::ReadWrite},
+    {AD ".2.2.1.2.1.7", "adPtPRemoteAPMACAddress", ValueText::MacAddress, SnmpAccess::ReadWrite},
+    {AD ".2.2.1.2.1.8", "adPtPRemoteAPMACAddress", ValueText::MacAddress, SnmpAccess::ReadWrite},
+    {AD ".2.1.1.3.1", "adAPRRootAPMACAddress", ValueText::MacAddress, SnmpAccess::ReadWrite},
+    {AD ".2.1.1.4.1", "adAPCRootAPMACAddress", ValueText::MacAddress, SnmpAccess::ReadWrite},
+    {AD ".1.1.1.1.1", "hSSID", ValueText::DisplayString, SnmpAccess::ReadWrite},
     {nullptr},
 };
 // Read only to narrow the modes offered.
 const SnmpVarDesc kSecurityTable[] = {
-    {AD ".2.5.1.1.1.1", "adSecAuthentication-a", 2, 0x06, &AuthenticationOptions},
-    {AD ".2.5.1.1.1.2", "adSecAuthentication-g", 2, 0x06, &AuthenticationOptions},
+    {AD ".2.5.1.1.1.1", "adSecAuthentication-a", ValueText::Integer, SnmpAccess::ReadWrite,
+     &AuthenticationOptions},
+    {AD ".2.5.1.1.1.2", "adSecAuthentication-g", ValueText::Integer, SnmpAccess::ReadWrite,
+     &AuthenticationOptions},
     {nullptr},
 };
 
@@ -188,8 +192,9 @@ void TFM_ModeCFG::formCreate()
         if (m_oldFirmware)
             rootAddressBox();
         presentationRule();
+        // A longer address read from the device stays whole; the length check refuses it.
         for (QLineEdit* edit : macEdits())
-            edit->setMaxLength(12);
+            ControlAdapter::SetOwnMaxLength(edit, 12);
 
         m_securityRequest = AddRequest(kSecurityTable, SnmpListKind::Instances);
         m_securityRequest->BindOptionControl(0, CB_SecAutha);

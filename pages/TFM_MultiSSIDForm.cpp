@@ -1,11 +1,13 @@
 #include "pages/TFM_MultiSSIDForm.h"
 
+#include "binding/ControlAdapter.h"
 #include "binding/DeRAVARequest2Edits.h"
 #include "device/KeyText.h"
 #include "device/OptionTables.h"
 #include "device/PageChecks.h"
 #include "snmp/CvOptionList.h"
 #include "snmp/SnmpVarDesc.h"
+#include "snmp/ValueText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,8 +26,8 @@ namespace {
 
 #define PRIV "1.3.6.1.4.1.32473.11.37.4"
 
-constexpr quint32 kInteger = 2;
-constexpr quint32 kDisplayString = 76;
+constexpr quint32 kInteger = ValueText::Integer;
+constexpr quint32 kDisplayString = ValueText::DisplayString;
 constexpr quint32 kRW = SnmpAccess::ReadWrite;
 constexpr quint32 kOff = SnmpAccess::Off;
 
@@ -472,24 +474,23 @@ void TFM_MultiSSIDForm::GuestSecurityChange(int n)
 
 void TFM_MultiSSIDForm::maximumLengths()
 {
-    GroupIDBox->setMaxLength(4);
+    // Longer values read from the device stay whole; the checks of Apply refuse them.
+    ControlAdapter::SetOwnMaxLength(GroupIDBox, 4);
     for (Guest& g : m_guests) {
-        g.ssid->setMaxLength(32);
-        g.vlanId->setMaxLength(4);
+        ControlAdapter::SetOwnMaxLength(g.ssid, 32);
+        ControlAdapter::SetOwnMaxLength(g.vlanId, 4);
     }
 }
 
 void TFM_MultiSSIDForm::setKeyMaxLength(QLineEdit* edit, int length)
 {
     // A longer key already there stays whole (the length check at Apply refuses it).
-    edit->setMaxLength(std::max<int>(length, int(edit->text().size())));
+    ControlAdapter::SetOwnMaxLength(edit, length);
 }
 
 void TFM_MultiSSIDForm::setKeyText(QLineEdit* edit, const QString& text)
 {
-    if (text.size() > edit->maxLength())
-        edit->setMaxLength(int(text.size()));
-    edit->setText(text);
+    ControlAdapter::ShowWhole(edit, text);
 }
 
 void TFM_MultiSSIDForm::keyLengths()
@@ -647,8 +648,10 @@ bool TFM_MultiSSIDForm::guestKeyCheck(int n)
              KeyText::LengthMessage(guestText("Guest SSID%1's key", n), length));
         return false;
     }
+    // A key with a character outside ASCII has no hex form: it stays as typed, and the hex
+    // digit check refuses it.
     if (ascii && !KeyText::IsUnchanged(key))
-        setKeyText(g.key, KeyText::AsciiToHex(key).left(2 * key.size()));
+        setKeyText(g.key, KeyText::AsciiToHex(key).value_or(key).left(2 * key.size()));
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "pages/TFM_MultiSSIDNewForm.h"
 
+#include "binding/ControlAdapter.h"
 #include "binding/DeRAVARequest2Edits.h"
 #include "device/KeyText.h"
 #include "device/OptionTables.h"
@@ -7,6 +8,7 @@
 #include "snmp/CvOptionList.h"
 #include "snmp/DeRAVAError.h"
 #include "snmp/SnmpVarDesc.h"
+#include "snmp/ValueText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,8 +28,8 @@ namespace {
 
 #define PRIV "1.3.6.1.4.1.32473.11.37.4"
 
-constexpr quint32 kInteger = 2;
-constexpr quint32 kDisplayString = 76;
+constexpr quint32 kInteger = ValueText::Integer;
+constexpr quint32 kDisplayString = ValueText::DisplayString;
 constexpr quint32 kRW = SnmpAccess::ReadWrite;
 constexpr quint32 kOff = SnmpAccess::Off;
 constexpr quint32 kIndex = SnmpAccess::IndexColumn;
@@ -512,7 +514,7 @@ void TFM_MultiSSIDNewForm::CB_IdxChange()
     m_wpaInUse = false;
     const int n = selectedIndex();
     // A key of any length can arrive; the rule below narrows the edit again.
-    Ed_KeyValue->setMaxLength(32767);
+    ControlAdapter::SetOwnMaxLength(Ed_KeyValue, 32767);
     // 1. Show the chosen row (selecting it again refills the bound controls).
     if (QTreeWidgetItem* item = tableRow(n)) {
         MulSSIDListView->clearSelection();
@@ -549,13 +551,14 @@ void TFM_MultiSSIDNewForm::CB_IdxChange()
     if (CB_KeyType->currentIndex() == 1)
         Ed_KeyValue->setText(KeyText::HexToAscii(Ed_KeyValue->text()));
     keyLengthRule();
-    Ed_WLANID->setMaxLength(4);
-    Ed_SSID->setMaxLength(32);
-    Ed_GrpKey->setMaxLength(7);
-    Ed_PassPhrase->setMaxLength(63);
-    Ed_RadiusSec->setMaxLength(32);
-    Ed_RadiusPort->setMaxLength(5);
-    Ed_RiduisServ->setMaxLength(15);
+    // Longer values of the row stay whole; the checks of Apply refuse them.
+    ControlAdapter::SetOwnMaxLength(Ed_WLANID, 4);
+    ControlAdapter::SetOwnMaxLength(Ed_SSID, 32);
+    ControlAdapter::SetOwnMaxLength(Ed_GrpKey, 7);
+    ControlAdapter::SetOwnMaxLength(Ed_PassPhrase, 63);
+    ControlAdapter::SetOwnMaxLength(Ed_RadiusSec, 32);
+    ControlAdapter::SetOwnMaxLength(Ed_RadiusPort, 5);
+    ControlAdapter::SetOwnMaxLength(Ed_RiduisServ, 15);
     enableRule();
     // 6. Another enabled SSID with WPA takes key slots 2 and 3.
     const QString own = Lab_Idx->text();
@@ -656,7 +659,9 @@ void TFM_MultiSSIDNewForm::keyLengthRule()
     }
     const auto type =
         CB_KeyType->currentIndex() == 1 ? KeyText::KeyType::Ascii : KeyText::KeyType::Hex;
-    Ed_KeyValue->setMaxLength(KeyText::Length(type, static_cast<KeyText::KeySize>(size)));
+    // A longer key already shown stays whole; the length check of Apply refuses it.
+    ControlAdapter::SetOwnMaxLength(Ed_KeyValue,
+                                    KeyText::Length(type, static_cast<KeyText::KeySize>(size)));
 }
 
 void TFM_MultiSSIDNewForm::CB_KeySizeChange()
@@ -828,10 +833,11 @@ TFM_MultiSSIDNewForm::KeyOutcome TFM_MultiSSIDNewForm::keyCheck()
             return KeyOutcome::Refused;
         }
     }
+    // A key with a character outside ASCII has no hex form: it stays as typed, and the hex
+    // digit check below refuses it.
     if (ascii && !KeyText::IsUnchanged(key)) {
-        key = KeyText::AsciiToHex(key);
-        Ed_KeyValue->setMaxLength(32767); // the hex form is twice as long
-        Ed_KeyValue->setText(key);
+        key = KeyText::AsciiToHex(key).value_or(key);
+        ControlAdapter::ShowWhole(Ed_KeyValue, key); // the hex form is twice as long
     }
     if (KeyText::IsUnchanged(key))
         return KeyOutcome::Unchanged;

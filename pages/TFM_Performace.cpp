@@ -1,5 +1,6 @@
 #include "pages/TFM_Performace.h"
 
+#include "binding/ControlAdapter.h"
 #include "binding/DeRAVARequest2Edits.h"
 #include "binding/MessageSeam.h"
 #include "device/OptionTables.h"
@@ -322,10 +323,11 @@ void TFM_Performace::dataRatesDone(DeRAVAError* error)
 
 void TFM_Performace::rateRules()
 {
-    Ed_BeInta->setMaxLength(4);
-    Ed_DTIMa->setMaxLength(3);
-    Ed_FragLena->setMaxLength(4);
-    Ed_RTSa->setMaxLength(4);
+    // A longer value read from the device stays whole; the range checks of Apply refuse it.
+    ControlAdapter::SetOwnMaxLength(Ed_BeInta, 4);
+    ControlAdapter::SetOwnMaxLength(Ed_DTIMa, 3);
+    ControlAdapter::SetOwnMaxLength(Ed_FragLena, 4);
+    ControlAdapter::SetOwnMaxLength(Ed_RTSa, 4);
     if (!modeRead()) {
         // The rules follow the radio's mode and Super G; without them nothing is decided
         // for the user (no rate forced to "Auto" or "Disable"), and nothing can be changed.

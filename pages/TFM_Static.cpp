@@ -4,6 +4,7 @@
 #include "pages/LiveChart.h"
 #include "pages/LivePoller.h"
 #include "shell/TMainForm.h"
+#include "snmp/ValueText.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -19,24 +20,39 @@
 namespace {
 
 const SnmpVarDesc kStats[] = {
-    {"1.3.6.1.4.1.32473.11.37.4.4.3.1.1.1.1", "TrSuccessRate", 2, SnmpAccess::Read},
-    {"1.3.6.1.4.1.32473.11.37.4.4.3.1.1.2.1", "TrRetryRate", 2, SnmpAccess::Read},
-    {"1.3.6.1.4.1.32473.11.37.4.4.3.1.1.3.1", "RxSuccessRate", 2, SnmpAccess::Read},
-    {"1.3.6.1.4.1.32473.11.37.4.4.3.1.1.4.1", "RxDuplicateRate", 2, SnmpAccess::Read},
-    {"1.3.6.1.4.1.32473.11.37.4.4.3.1.1.5.1", "RTSSuccessCount", 2, SnmpAccess::Read},
-    {"1.3.6.1.4.1.32473.11.37.4.4.3.1.1.6.1", "RTSFailureCount", 2, SnmpAccess::Read},
-    {"1.3.6.1.4.1.32473.11.37.4.4.3.1.1.7.1", "TrFrameCount", 2, SnmpAccess::Read},
-    {"1.3.6.1.4.1.32473.11.37.4.4.3.1.1.8.1", "MuticastTrFrameCount", 2, SnmpAccess::Read},
-    {"1.3.6.1.4.1.32473.11.37.4.4.3.1.1.9.1", "TrErrorCount", 2, SnmpAccess::Read},
-    {"1.3.6.1.4.1.32473.11.37.4.4.3.1.1.10.1", "TrTotalRetryCount", 2, SnmpAccess::Read},
-    {"1.3.6.1.4.1.32473.11.37.4.4.3.1.1.11.1", "TrMutiRetryCount", 2, SnmpAccess::Read},
-    {"1.3.6.1.4.1.32473.11.37.4.4.3.1.1.12.1", "RxFrameCount", 2, SnmpAccess::Read},
-    {"1.3.6.1.4.1.32473.11.37.4.4.3.1.1.13.1", "MuticastRxFrameCount", 2, SnmpAccess::Read},
-    {"1.3.6.1.4.1.32473.11.37.4.4.3.1.1.14.1", "RxFrameFCSErrorCount", 2, SnmpAccess::Read},
-    {"1.3.6.1.4.1.32473.11.37.4.4.3.1.1.15.1", "RxFrameDulicateCount", 2, SnmpAccess::Read},
-    {"1.3.6.1.4.1.32473.11.37.4.4.3.1.1.16.1", "AckRxFailureCount", 2, SnmpAccess::Read},
-    {"1.3.6.1.4.1.32473.11.37.4.4.3.1.1.17.1", "WEPExcludedFrameCount", 2, SnmpAccess::Read},
-    {"1.3.6.1.4.1.32473.11.37.4.4.3.1.1.18.1", "WEPICVErrorCount", 2, SnmpAccess::Read},
+    {"1.3.6.1.4.1.32473.11.37.4.4.3.1.1.1.1", "TrSuccessRate", ValueText::Integer,
+     SnmpAccess::Read},
+    {"1.3.6.1.4.1.32473.11.37.4.4.3.1.1.2.1", "TrRetryRate", ValueText::Integer, SnmpAccess::Read},
+    {"1.3.6.1.4.1.32473.11.37.4.4.3.1.1.3.1", "RxSuccessRate", ValueText::Integer,
+     SnmpAccess::Read},
+    {"1.3.6.1.4.1.32473.11.37.4.4.3.1.1.4.1", "RxDuplicateRate", ValueText::Integer,
+     SnmpAccess::Read},
+    {"1.3.6.1.4.1.32473.11.37.4.4.3.1.1.5.1", "RTSSuccessCount", ValueText::Integer,
+     SnmpAccess::Read},
+    {"1.3.6.1.4.1.32473.11.37.4.4.3.1.1.6.1", "RTSFailureCount", ValueText::Integer,
+     SnmpAccess::Read},
+    {"1.3.6.1.4.1.32473.11.37.4.4.3.1.1.7.1", "TrFrameCount", ValueText::Integer, SnmpAccess::Read},
+    {"1.3.6.1.4.1.32473.11.37.4.4.3.1.1.8.1", "MuticastTrFrameCount", ValueText::Integer,
+     SnmpAccess::Read},
+    {"1.3.6.1.4.1.32473.11.37.4.4.3.1.1.9.1", "TrErrorCount", ValueText::Integer, SnmpAccess::Read},
+    {"1.3.6.1.4.1.32473.11.37.4.4.3.1.1.10.1", "TrTotalRetryCount", ValueText::Integer,
+     SnmpAccess::Read},
+    {"1.3.6.1.4.1.32473.11.37.4.4.3.1.1.11.1", "TrMutiRetryCount", ValueText::Integer,
+     SnmpAccess::Read},
+    {"1.3.6.1.4.1.32473.11.37.4.4.3.1.1.12.1", "RxFrameCount", ValueText::Integer,
+     SnmpAccess::Read},
+    {"1.3.6.1.4.1.32473.11.37.4.4.3.1.1.13.1", "MuticastRxFrameCount", ValueText::Integer,
+     SnmpAccess::Read},
+    {"1.3.6.1.4.1.32473.11.37.4.4.3.1.1.14.1", "RxFrameFCSErrorCount", ValueText::Integer,
+     SnmpAccess::Read},
+    {"1.3.6.1.4.1.32473.11.37.4.4.3.1.1.15.1", "RxFrameDulicateCount", ValueText::Integer,
+     SnmpAccess::Read},
+    {"1.3.6.1.4.1.32473.11.37.4.4.3.1.1.16.1", "AckRxFailureCount", ValueText::Integer,
+     SnmpAccess::Read},
+    {"1.3.6.1.4.1.32473.11.37.4.4.3.1.1.17.1", "WEPExcludedFrameCount", ValueText::Integer,
+     SnmpAccess::Read},
+    {"1.3.6.1.4.1.32473.11.37.4.4.3.1.1.18.1", "WEPICVErrorCount", ValueText::Integer,
+     SnmpAccess::Read},
     {nullptr},
 };
 

@@ -1,5 +1,6 @@
 #include "pages/TFM_Wirless.h"
 
+#include "binding/ControlAdapter.h"
 #include "binding/DeRAVARequest2Edits.h"
 #include "device/KeyText.h"
 #include "device/OptionTables.h"
@@ -374,8 +375,9 @@ void TFM_Wirless::createBasicRequests()
 
     superModeChanged();
     buildChannelCombo(CB_Chang, Ed_ChanListg->text(), Ed_Chang->text());
-    Ed_SSIDa->setMaxLength(32);
-    Ed_SSIDg->setMaxLength(32);
+    // A longer SSID read from the device stays whole; the SSID check of Apply refuses it.
+    ControlAdapter::SetOwnMaxLength(Ed_SSIDa, 32);
+    ControlAdapter::SetOwnMaxLength(Ed_SSIDg, 32);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -676,11 +678,12 @@ void TFM_Wirless::refreshRepeaterSaved()
 
 void TFM_Wirless::setMaxLengths()
 {
-    Ed_SSIDa->setMaxLength(32);
+    // Longer values read from the device stay whole; the checks of Apply refuse them.
+    ControlAdapter::SetOwnMaxLength(Ed_SSIDa, 32);
     for (QLineEdit* edit : Ed_ReMAddra)
-        edit->setMaxLength(12);
-    Ed_RoMAddra0->setMaxLength(12);
-    Ed_SSID->setMaxLength(32);
+        ControlAdapter::SetOwnMaxLength(edit, 12);
+    ControlAdapter::SetOwnMaxLength(Ed_RoMAddra0, 12);
+    ControlAdapter::SetOwnMaxLength(Ed_SSID, 32);
     m_securityPart->SetMaxLengths();
 }
 

@@ -1,10 +1,11 @@
 #include "pages/WirelessSecurity.h"
 
+#include "binding/ControlAdapter.h"
 #include "binding/DeRAVARequest2Edits.h"
-#include "device/WirelessTables.h"
 #include "device/KeyText.h"
 #include "device/OptionTables.h"
 #include "device/PageChecks.h"
+#include "device/WirelessTables.h"
 #include "pages/PageForm.h"
 #include "shell/TMainForm.h"
 #include "snmp/CvOptionList.h"
@@ -583,7 +584,7 @@ void WirelessSecurity::KeyLengths()
     const int length = KeyText::Length(KeyText::KeyType(type), KeyText::KeySize(size));
     // A shorter limit never cuts a key already shown: the length check refuses it instead.
     for (QLineEdit* edit : Ed_Key)
-        edit->setMaxLength(std::max(length, int(edit->text().size())));
+        ControlAdapter::SetOwnMaxLength(edit, length);
 }
 
 void WirelessSecurity::KeyDisplayConversion()
@@ -629,7 +630,7 @@ void WirelessSecurity::refreshSecurity()
 {
     // Keys arrive as up to 32 hex digits whatever the key type shown.
     for (QLineEdit* edit : Ed_Key)
-        edit->setMaxLength(32);
+        ControlAdapter::SetOwnMaxLength(edit, 32);
     // The items narrowed for a multi-SSID device return to the full list before the values
     // arrive, so that every valid key can be shown.
     m_filling = true;
@@ -649,12 +650,13 @@ void WirelessSecurity::storeRadiusSaved()
 
 void WirelessSecurity::SetMaxLengths()
 {
-    GroupKeyEdit->setMaxLength(7);
-    RadiusServerEdit->setMaxLength(15);
-    RadiusportEdit->setMaxLength(5);
-    RadiusSecretEdit->setMaxLength(64);
-    GroupKeyPSKEdit->setMaxLength(7);
-    PassPhrasePSKEdit->setMaxLength(64);
+    // Longer values read from the device stay whole; the checks of Apply refuse them.
+    ControlAdapter::SetOwnMaxLength(GroupKeyEdit, 7);
+    ControlAdapter::SetOwnMaxLength(RadiusServerEdit, 15);
+    ControlAdapter::SetOwnMaxLength(RadiusportEdit, 5);
+    ControlAdapter::SetOwnMaxLength(RadiusSecretEdit, 64);
+    ControlAdapter::SetOwnMaxLength(GroupKeyPSKEdit, 7);
+    ControlAdapter::SetOwnMaxLength(PassPhrasePSKEdit, 64);
     KeyLengths();
 }
 
@@ -740,10 +742,10 @@ bool WirelessSecurity::wepKeyCheck()
                                            length));
         return false;
     }
-    if (type == int(KeyText::KeyType::Ascii)) {
-        edit->setMaxLength(32);
-        edit->setText(KeyText::AsciiToHex(text));
-    }
+    // A key with a character outside ASCII has no hex form: it stays as typed, and the hex
+    // digit check refuses it.
+    if (type == int(KeyText::KeyType::Ascii))
+        ControlAdapter::ShowWhole(edit, KeyText::AsciiToHex(text).value_or(text));
     return true;
 }
 

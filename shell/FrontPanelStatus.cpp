@@ -4,6 +4,7 @@
 #include "snmp/DeRAVARequest.h"
 #include "snmp/ErrorCatalog.h"
 #include "snmp/ErrorCode.h"
+#include "snmp/ValueText.h"
 
 #include <QLocale>
 #include <QTime>
@@ -21,7 +22,7 @@ constexpr int kWatchdogMarginMs = 3000;
 
 // The poll reads sysDescr.0.
 const SnmpVarDesc kPollTable[] = {
-    {"1.3.6.1.2.1.1.1", "sysDescr", 76, SnmpAccess::Read},
+    {"1.3.6.1.2.1.1.1", "sysDescr", ValueText::DisplayString, SnmpAccess::Read},
     {nullptr},
 };
 

@@ -5,6 +5,7 @@
 #include "shell/TMainForm.h"
 #include "snmp/CvOptionList.h"
 #include "snmp/DeRAVAException.h"
+#include "snmp/ValueText.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -30,7 +31,8 @@ CvOptionList& upgradeCommandOptions()
 }
 
 const SnmpVarDesc UpgradeCommand[] = {{"1.3.6.1.4.1.32473.11.37.4.3.3.5", "upgradesettingcommand",
-                                       2, SnmpAccess::ReadWrite, &upgradeCommandOptions()},
+                                       ValueText::Integer, SnmpAccess::ReadWrite,
+                                       &upgradeCommandOptions()},
                                       {nullptr}};
 } // namespace
 

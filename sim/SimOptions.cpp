@@ -319,7 +319,8 @@ Device:
                            (repeatable), e.g. --cap mssidsupported=0 --set hSSID.1=Lab.
                            Names as --list-objects prints them; values as --dump-state
                            prints them (texts may be unquoted, MAC addresses as 12 hex
-                           digits); without an instance every instance is set.
+                           digits, or "0x" and their octets in hex for an address of
+                           another length); without an instance every instance is set.
   --absent NAME            the object does not exist (repeatable), e.g. --absent adWMM
   --strict-supermode       accept for adSuperMode only the values that turbomodes allows
                            (0 -> 0,1; 2 -> 1,3,4; other -> 1..4); default: any of 0..4

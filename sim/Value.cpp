@@ -145,7 +145,9 @@ std::string valueToText(const Value& value)
     case Syntax::DisplayString:
         return quoteText(value.octets);
     case Syntax::MacAddress: {
-        std::string out;
+        // An address of another length than six octets (which a device may hold, though no
+        // set gives it one) is written as "0x" and its octets, as it is read.
+        std::string out = value.octets.size() == 6 ? "" : "0x";
         char buf[3];
         for (unsigned char c : value.octets) {
             std::snprintf(buf, sizeof buf, "%02X", c);
@@ -203,13 +205,17 @@ std::optional<Value> valueFromText(Syntax syntax, std::string_view text)
         return v;
     }
     case Syntax::MacAddress: {
+        // Twelve hex digits (separators allowed), or "0x" and any even number of hex digits
+        // for an address of another length.
+        const bool anyLength =
+            text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
         std::string digits;
-        for (char c : text)
-            if (c != ':' && c != '-' && c != ' ')
+        for (char c : anyLength ? text.substr(2) : text)
+            if (anyLength || (c != ':' && c != '-' && c != ' '))
                 digits += c;
-        if (digits.size() != 12)
+        if (anyLength ? digits.size() % 2 != 0 : digits.size() != 12)
             return std::nullopt;
-        for (size_t i = 0; i < 12; i += 2) {
+        for (size_t i = 0; i < digits.size(); i += 2) {
             const int hi = hexDigit(digits[i]), lo = hexDigit(digits[i + 1]);
             if (hi < 0 || lo < 0)
                 return std::nullopt;

@@ -7,8 +7,8 @@ class CvOptionList;
 // Static descriptor of one variable, written by pages as constant arrays ended by a record
 // whose Oid is nullptr:
 //   static const SnmpVarDesc kLan[] = {
-//       {"1.3.6.1.4.1.32473.11.37.4.1.1", "IP Address", 64, 0x06},
-//       {"1.3.6.1.4.1.32473.11.37.4.1.3", "DHCP", 2, 0x06, &DhcpOptions},
+//       {"1.3.6.1.4.1.32473.11.37.4.1.1", "IP Address", ValueText::IpAddress, ReadWrite},
+//       {"1.3.6.1.4.1.32473.11.37.4.1.3", "DHCP", ValueText::Integer, ReadWrite, &DhcpOptions},
 //       {nullptr},
 //   };
 struct SnmpVarDesc

@@ -8,6 +8,7 @@
 #include "common/SimDevice.h"
 #include "snmp/SnmpSession.h"
 #include "snmp/SnmpVarDesc.h"
+#include "snmp/ValueText.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -28,13 +29,13 @@ constexpr int kRounds = 15;
 
 #define SURVEY "1.3.6.1.4.1.32473.11.37.4.2.8.2.1"
 const SnmpVarDesc kSurvey[] = {
-    {"", "No.", 2, 0x01},
-    {SURVEY ".2", "Type", 76, 0x02},
-    {SURVEY ".3", "Channel", 2, 0x02},
-    {SURVEY ".4", "Signal", 2, 0x02},
-    {SURVEY ".5", "BSSID", 73, 0x02},
-    {SURVEY ".6", "Security", 76, 0x02},
-    {SURVEY ".7", "SSID", 76, 0x02},
+    {"", "No.", ValueText::Integer, SnmpAccess::IndexColumn},
+    {SURVEY ".2", "Type", ValueText::DisplayString, SnmpAccess::Read},
+    {SURVEY ".3", "Channel", ValueText::Integer, SnmpAccess::Read},
+    {SURVEY ".4", "Signal", ValueText::Integer, SnmpAccess::Read},
+    {SURVEY ".5", "BSSID", ValueText::MacAddress, SnmpAccess::Read},
+    {SURVEY ".6", "Security", ValueText::DisplayString, SnmpAccess::Read},
+    {SURVEY ".7", "SSID", ValueText::DisplayString, SnmpAccess::Read},
     {nullptr},
 };
 

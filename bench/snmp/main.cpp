@@ -6,6 +6,7 @@
 // after one run of each letter before it.
 #include "snmp/DeRAVARequest.h"
 #include "snmp/SnmpSession.h"
+#include "snmp/ValueText.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -47,18 +48,21 @@ const char* const kColumnOids[] = {CLIENTS ".1", CLIENTS ".2", CLIENTS ".3",
                                    CLIENTS ".4", CLIENTS ".5", CLIENTS ".6"};
 
 const SnmpVarDesc kScalars[] = {
-    {"1.3.6.1.2.1.1.1", "sysDescr", 76, 0x02},    {"1.3.6.1.2.1.1.2", "sysObjectID", 6, 0x02},
-    {"1.3.6.1.2.1.1.3", "sysUpTime", 67, 0x02},   {"1.3.6.1.2.1.1.5", "sysName", 76, 0x06},
-    {"1.3.6.1.2.1.1.6", "sysLocation", 76, 0x06}, {nullptr},
+    {"1.3.6.1.2.1.1.1", "sysDescr", ValueText::DisplayString, SnmpAccess::Read},
+    {"1.3.6.1.2.1.1.2", "sysObjectID", ValueText::ObjectId, SnmpAccess::Read},
+    {"1.3.6.1.2.1.1.3", "sysUpTime", ValueText::TimeTicks, SnmpAccess::Read},
+    {"1.3.6.1.2.1.1.5", "sysName", ValueText::DisplayString, SnmpAccess::ReadWrite},
+    {"1.3.6.1.2.1.1.6", "sysLocation", ValueText::DisplayString, SnmpAccess::ReadWrite},
+    {nullptr},
 };
 
 const SnmpVarDesc kClients[] = {
-    {CLIENTS ".1", "Index", 2, 0x02},
-    {CLIENTS ".2", "MAC", 73, 0x02},
-    {CLIENTS ".3", "Band", 2, 0x02},
-    {CLIENTS ".4", "Authentication", 2, 0x02},
-    {CLIENTS ".5", "Signal", 2, 0x02},
-    {CLIENTS ".6", "PowerSaving", 2, 0x02},
+    {CLIENTS ".1", "Index", ValueText::Integer, SnmpAccess::Read},
+    {CLIENTS ".2", "MAC", ValueText::MacAddress, SnmpAccess::Read},
+    {CLIENTS ".3", "Band", ValueText::Integer, SnmpAccess::Read},
+    {CLIENTS ".4", "Authentication", ValueText::Integer, SnmpAccess::Read},
+    {CLIENTS ".5", "Signal", ValueText::Integer, SnmpAccess::Read},
+    {CLIENTS ".6", "PowerSaving", ValueText::Integer, SnmpAccess::Read},
     {nullptr},
 };
 

@@ -11,6 +11,7 @@
 #include "common/SimDevice.h"
 #include "snmp/DeRAVARequest.h"
 #include "snmp/SnmpSession.h"
+#include "snmp/ValueText.h"
 #include "tftp/TransferServer.h"
 
 #include <QCoreApplication>
@@ -41,12 +42,12 @@ const QString kImageName = QStringLiteral("bench.tfp");
 #define FW "1.3.6.1.4.1.32473.11.37.4.3.3"
 // The firmware page's address and command requests.
 const SnmpVarDesc kAddress[] = {
-    {FW ".1", "remotesrvip", 64, SnmpAccess::ReadWrite},
-    {FW ".2", "remotefilename", 76, SnmpAccess::ReadWrite},
+    {FW ".1", "remotesrvip", ValueText::IpAddress, SnmpAccess::ReadWrite},
+    {FW ".2", "remotefilename", ValueText::DisplayString, SnmpAccess::ReadWrite},
     {nullptr},
 };
 const SnmpVarDesc kCommand[] = {
-    {FW ".4", "tftpcommand", 2, SnmpAccess::ReadWrite},
+    {FW ".4", "tftpcommand", ValueText::Integer, SnmpAccess::ReadWrite},
     {nullptr},
 };
 #undef FW

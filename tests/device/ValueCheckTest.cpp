@@ -45,6 +45,7 @@ TEST(ValueCheck, ValuesAreCheckedAsThePagesCheckThem)
         {"adSecKey-80211a-1.1", "abcde", true, "6162636465"},
         {"adSecKey-80211a-1.1", "0123456789", true, "0123456789"},
         {"adSecKey-80211a-1.1", "012345678", false, nullptr},
+        {"adSecKey-80211a-1.1", "caf\xe9!", false, nullptr}, // not ASCII
         {"adAPCRootAPMACAddress.1", "00:a0:c5:11:22:33", true, "00A0C5112233"},
         {"adAPCRootAPMACAddress.1", "00A0C51122", false, nullptr},
         {"UserName.0", "ad min", false, nullptr},

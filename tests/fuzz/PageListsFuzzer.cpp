@@ -2,11 +2,11 @@
 // WEP key texts, SSID, MAC and number checks, and the address checks. Besides crashes, the
 // target checks round trips (a list written back reads the same, a key's hex form gives the
 // key back) and that what a check accepts has the form it promises.
-#include "fuzz/FuzzTarget.h"
-#include "pages/ChannelList.h"
+#include "device/AddressCheck.h"
 #include "device/KeyText.h"
 #include "device/PageChecks.h"
-#include "device/AddressCheck.h"
+#include "fuzz/FuzzTarget.h"
+#include "pages/ChannelList.h"
 
 #include <QStringList>
 
@@ -31,19 +31,25 @@ void keys(const QString& text)
         Fuzz::check(KeyText::HexToAscii(text) == text, "a masked key is converted");
         return;
     }
-    // Keys are characters of one byte; what a page sends as hex gives them back.
-    bool oneByte = true;
+    // An ASCII key has a hex form that gives it back; any other key has none.
+    bool ascii = true;
     for (QChar c : text)
-        oneByte = oneByte && c.unicode() < 0x100;
-    const QString hex = KeyText::AsciiToHex(text);
-    Fuzz::check(hex.size() == 2 * text.size() && KeyText::IsHex(hex),
-                "a key's hex form is not two hex digits per character", hex);
-    Fuzz::check(hex == hex.toLower(), "a key's hex form is not lower case", hex);
-    if (oneByte)
-        Fuzz::check(KeyText::HexToAscii(hex) == text, "a key does not come back from hex", text);
-    if (KeyText::IsHex(text) && text.size() % 2 == 0 && !text.isEmpty())
-        Fuzz::check(KeyText::AsciiToHex(KeyText::HexToAscii(text)) == text.toLower(),
+        ascii = ascii && c.unicode() < 0x80;
+    const std::optional<QString> hex = KeyText::AsciiToHex(text);
+    Fuzz::check(hex.has_value() == ascii, "a key outside ASCII has a hex form", text);
+    if (hex) {
+        Fuzz::check(hex->size() == 2 * text.size() && KeyText::IsHex(*hex),
+                    "a key's hex form is not two hex digits per character", *hex);
+        Fuzz::check(*hex == hex->toLower(), "a key's hex form is not lower case", *hex);
+        Fuzz::check(KeyText::HexToAscii(*hex) == text, "a key does not come back from hex", text);
+    }
+    if (KeyText::IsHex(text) && text.size() % 2 == 0 && !text.isEmpty()) {
+        // Hex digits come back from the key they stand for, unless a byte is outside ASCII.
+        const QString key = KeyText::HexToAscii(text);
+        const std::optional<QString> back = KeyText::AsciiToHex(key);
+        Fuzz::check(back ? *back == text.toLower() : !KeyText::IsAscii(key),
                     "hex digits do not come back from the key they stand for", text);
+    }
     KeyText::KeySize size;
     if (KeyText::SizeOfHexLength(int(text.size()), &size))
         Fuzz::check(KeyText::Length(KeyText::KeyType::Hex, size) == text.size(),

@@ -164,6 +164,72 @@ TEST_F(EncryptionPage, RefusalsLeaveTheDeviceUnchanged)
     EXPECT_EQ(seam().modalCount, 0);
 }
 
+// An ASCII key typed with a character outside ASCII has no hex form: Apply refuses it with
+// the key format message and writes nothing, instead of sending another key.
+TEST_F(EncryptionPage, KeyOutsideAsciiIsRefused)
+{
+    struct Case
+    {
+        const char* size;
+        QString typed; // into the second key
+    };
+    const Case cases[] = {
+        {"64 Bits", QStringLiteral("caf") + QChar(0xE9) + QStringLiteral("!")},
+        {"128 Bits", QStringLiteral("key-") + QChar(0x20AC) + QStringLiteral("-12345678")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        ASSERT_NE(openPage("C", distinctKeys()), nullptr);
+        const auto before = deviceState();
+        choose("CB_SecAutha", QStringLiteral("Shared Key"));
+        choose("CB_SecValKeya", QStringLiteral("Second"));
+        choose("CB_KeyTypeA", QStringLiteral("ASCII"));
+        choose("CB_KeySizeA", QLatin1String(c.size));
+        edit("Ed_Key2t")->setText(c.typed);
+        apply();
+        EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("Please input  Hexadecimal digits!")});
+        EXPECT_EQ(deviceState(), before);
+        EXPECT_EQ(seam().modalCount, 0);
+        endModule();
+    }
+}
+
+// Device values longer than their edits' limits are shown whole, never cut: an Apply after a
+// change elsewhere refuses them with the page's message and writes nothing.
+TEST_F(EncryptionPage, LongDeviceValuesAreNeitherCutNorWrittenBack)
+{
+    const QString phrase64(64, QLatin1Char('p'));
+    struct Case
+    {
+        QString object; // the device's value, longer than the edit's limit
+        QString value;
+        const char* edit;
+        const char* message;
+    };
+    const Case cases[] = {
+        {QStringLiteral("adSecGroupKeyUpdateInterval.1"), QStringLiteral("10000000"), "Ed_GKUIa",
+         "Please input a number between 300 and 9999999."},
+        {QStringLiteral("adSecPassPhrase.1"), phrase64, "Ed_PassPha",
+         "The length of 802.11g PassPhrase is between 8 and 63."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edit);
+        auto* page =
+            openPage("C", {QStringLiteral("--set"), QStringLiteral("adSecAuthentication-a.1=4"),
+                           QStringLiteral("--set"), c.object + QLatin1Char('=') + c.value});
+        ASSERT_NE(page, nullptr);
+        ASSERT_EQ(control<QComboBox>("CB_SecAutha")->currentText(), QStringLiteral("WPA-PSK"));
+        EXPECT_EQ(edit(c.edit)->text(), c.value);
+        const auto before = deviceState();
+        choose("CB_CipherTypea", QStringLiteral("AES"));
+        apply();
+        EXPECT_EQ(messageTexts(), QStringList{QLatin1String(c.message)});
+        EXPECT_EQ(deviceState(), before);
+        EXPECT_EQ(seam().modalCount, 0);
+        endModule();
+    }
+}
+
 // A WPA-PSK write carries the pass phrase, cipher and group key interval.
 TEST_F(EncryptionPage, WpaPskWritesThePassPhrase)
 {

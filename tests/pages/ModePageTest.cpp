@@ -179,6 +179,57 @@ TEST_F(ModePage, RefusalsLeaveTheDeviceUnchanged)
     EXPECT_EQ(seam().modalCount, 0);
 }
 
+// A device address longer than its edit's limit is shown whole, never cut: an Apply of the
+// mode that writes it is refused by the length check instead of writing it back cut.
+TEST_F(ModePage, LongDeviceAddressIsNeitherCutNorWrittenBack)
+{
+    const QString longMac = QStringLiteral("00A0C5000001AA");
+    struct Case
+    {
+        QStringList device; // --set arguments besides the long address
+        QString object;     // the long address
+        const char* edit;
+        const char* mode; // chosen before Apply
+        const char* message;
+    };
+    const Case cases[] = {
+        {{},
+         remoteKey(1),
+         "Ed_ReMAddra0",
+         "PtP Bridge",
+         "The length is 12 in IEEE802.11g Root AP MAC Address."},
+        {{},
+         remoteKey(3),
+         "Ed_ReMAddra2",
+         "PtMP Bridge",
+         "The length is 12 in IEEE802.11g MAC address."},
+        {{QStringLiteral("--set"), QStringLiteral("adAPMode.1=4")},
+         QStringLiteral("adAPRRootAPMACAddress.1"),
+         "Ed_RoMAddra0",
+         "Universal Repeater",
+         "The length is 12 in IEEE802.11g Root AP MAC Address."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        ASSERT_NE(openPage("C", c.device + QStringList{QStringLiteral("--set"),
+                                                       c.object + QStringLiteral("=0x") + longMac}),
+                  nullptr);
+        const auto before = deviceState();
+        chooseMode(QLatin1String(c.mode));
+        EXPECT_EQ(edit(QLatin1String(c.edit))->text().toUpper(), longMac);
+        for (int i = 0; i < 8; ++i) {
+            QLineEdit* remote = edit(QStringLiteral("Ed_ReMAddra%1").arg(i));
+            if (remote->text().isEmpty())
+                remote->setText(QStringLiteral("00A0C50000%1").arg(i + 10));
+        }
+        apply();
+        EXPECT_EQ(messageTexts(), QStringList{QLatin1String(c.message)});
+        EXPECT_EQ(deviceState(), before);
+        EXPECT_EQ(seam().modalCount, 0);
+        endModule();
+    }
+}
+
 // A refused point-to-multipoint write goes through once the address is corrected, and the
 // unset boxes show empty again.
 TEST_F(ModePage, CorrectedAddressIsAccepted)

@@ -152,6 +152,11 @@ TEST_F(MultiSSIDForm, RefusedAppliesLeaveTheDeviceUnchanged)
         {"key that is not hex",
          [&] { wep(1, "Open System", "HEX", "64 Bits", "third", "012345678g"); },
          "Please input  Hexadecimal digits!"},
+        {"ASCII key outside ASCII",
+         [&] {
+             wep(1, "Open System", "ASCII", "64 Bits", "third", QString::fromUtf8("caf\xc3\xa9!"));
+         },
+         "Please input  Hexadecimal digits!"},
     };
     const auto before = deviceState();
     for (const Case& c : cases) {
@@ -164,6 +169,40 @@ TEST_F(MultiSSIDForm, RefusedAppliesLeaveTheDeviceUnchanged)
         EXPECT_EQ(seam().messages.back().text, c.message);
         EXPECT_EQ(seam().modalCount, 0);
         EXPECT_EQ(deviceState(), before);
+    }
+}
+
+// Device values longer than their edits' limits are shown whole, never cut: an Apply after a
+// change elsewhere refuses them with the page's message and writes nothing.
+TEST_F(MultiSSIDForm, LongDeviceValuesAreNeitherCutNorWrittenBack)
+{
+    const QString ssid33(33, QLatin1Char('s'));
+    struct Case
+    {
+        QString object; // the device's value, longer than the edit's limit
+        QString value;
+        const char* edit;
+        QString message;
+    };
+    const Case cases[] = {
+        {"adMSSIDSSID.1.3", ssid33, "GuestSSIDEdit2",
+         "The Max Length of Guest SSID2's SSID is 32.!"},
+        {"adVlanTagID.1.1", "40950", "GroupIDBox",
+         "The 11g master SSID's ID is invalid.The range of ID is 1 to 4095."},
+        {"adVlanTagID.1.3", "10000", "GuestGroupID2",
+         "The 11g guest SSID2's ID is invalid.The range of ID is 1 to 4095."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edit);
+        openPage({"--set", "adVlanState=1", "--set", c.object + QLatin1Char('=') + c.value});
+        EXPECT_EQ(control<QLineEdit>(c.edit)->text(), c.value);
+        const auto before = deviceState();
+        type("GuestSSIDEdit", 1, "Visitors");
+        apply();
+        EXPECT_EQ(messageTexts(), QStringList{c.message});
+        EXPECT_EQ(seam().modalCount, 0);
+        EXPECT_EQ(deviceState(), before);
+        endModule();
     }
 }
 

@@ -211,6 +211,14 @@ TEST_F(MultiSSIDNewForm, RefusedSavesLeaveTheDeviceUnchanged)
              type("Ed_KeyValue", "01234567xy");
          },
          "Please input  Hexadecimal digits!"},
+        {"ASCII key outside ASCII",
+         [&] {
+             choose("CB_SecShow", "Open System");
+             choose("CB_KeyType", "ASCII");
+             choose("CB_KeySize", "64 Bits");
+             type("Ed_KeyValue", QString::fromUtf8("caf\xc3\xa9!"));
+         },
+         "Please input  Hexadecimal digits!"},
     };
     const auto before = deviceState();
     for (const Case& c : cases) {
@@ -225,6 +233,48 @@ TEST_F(MultiSSIDNewForm, RefusedSavesLeaveTheDeviceUnchanged)
         ASSERT_FALSE(seam().messages.isEmpty());
         EXPECT_EQ(seam().messages.back().text, c.message);
         EXPECT_EQ(deviceState(), before);
+    }
+}
+
+// Values of a row longer than their edits' limits are shown whole, never cut: a Save refuses
+// them with the page's message and writes nothing.
+TEST_F(MultiSSIDNewForm, LongDeviceValuesAreNeitherCutNorSaved)
+{
+    struct Case
+    {
+        QStringList device; // --set arguments for Multi-SSID 3's row
+        const char* edit;
+        QString shown;
+        QString message;
+    };
+    const QString ssid33(33, QLatin1Char('s'));
+    const QString phrase64(64, QLatin1Char('p'));
+    const Case cases[] = {
+        {{"adMSSIDSSID.1.4=" + ssid33}, "Ed_SSID", ssid33, "The Max Length of SSID is 32!"},
+        {{"adMSSIDAuth.1.4=4", "adMSSIDPassPhrase.1.4=" + phrase64},
+         "Ed_PassPhrase",
+         phrase64,
+         "The length of 802.11g PassPhrase is between 8 and 63."},
+        {{"adMSSIDAuth.1.4=1", "adMSSIDKey.1.4=0123456789abcdef0123"},
+         "Ed_KeyValue",
+         "0123456789abcdef0123",
+         "The Length of key value must be 10!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edit);
+        QStringList args{"--set", "adMSSIDEncryption.1.4=1"};
+        for (const QString& set : c.device)
+            args << "--set" << set;
+        openPage(args);
+        choose("CB_Idx", "Multi-SSID 3");
+        EXPECT_EQ(control<QLineEdit>(c.edit)->text(), c.shown);
+        const auto before = deviceState();
+        seam().messages.clear();
+        click("SaveButton");
+        ASSERT_TRUE(waitIdle());
+        EXPECT_EQ(messageTexts(), QStringList{c.message});
+        EXPECT_EQ(deviceState(), before);
+        endModule();
     }
 }
 

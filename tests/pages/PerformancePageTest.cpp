@@ -117,6 +117,39 @@ TEST_F(PerformancePage, RangeRefusalsLeaveTheDeviceUnchanged)
     EXPECT_EQ(seam().modalCount, 0);
 }
 
+// A device value longer than its edit's limit is shown whole, never cut: Apply after a change
+// elsewhere refuses it with the range message instead of writing a cut value back.
+TEST_F(PerformancePage, LongDeviceValueIsNeitherCutNorWrittenBack)
+{
+    struct Case
+    {
+        const char* object; // the device's value, longer than the edit's limit
+        const char* value;
+        const char* edit;
+        const QString& message;
+    };
+    const Case cases[] = {
+        {"adBeaconInterval.1", "10000", "Ed_BeInta", kBeaconRange},
+        {"adDTIM.1", "1000", "Ed_DTIMa", kDtimRange},
+        {"adFragmentLength.1", "23460", "Ed_FragLena", kLengthRange},
+        {"adRTSLength.1", "20000", "Ed_RTSa", kLengthRange},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.object);
+        auto* page = openPage({QStringLiteral("--set"), QLatin1String(c.object) + QLatin1Char('=') +
+                                                            QLatin1String(c.value)});
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(control<QLineEdit>(c.edit)->text(), QLatin1String(c.value));
+        const auto before = deviceState();
+        select("CB_TranPa", QStringLiteral("Quarter(-6dB)"));
+        apply();
+        EXPECT_EQ(messageTexts(), QStringList{c.message});
+        EXPECT_EQ(deviceState(), before);
+        EXPECT_EQ(seam().modalCount, 0);
+        endModule();
+    }
+}
+
 // A device without the optional objects gets a shorter page whose Apply still works; a
 // device without rate rows writes no rates and does not fail for it.
 TEST_F(PerformancePage, AbsentOptionalObjectsHideTheirRows)

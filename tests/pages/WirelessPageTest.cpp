@@ -216,6 +216,56 @@ TEST_F(WirelessPage, RefusalsLeaveTheDeviceUnchanged)
     }
 }
 
+// Device values longer than their edits' limits (the basics' and the security part's) are
+// shown whole, never cut: an Apply after a change elsewhere refuses them with the page's
+// message and writes nothing.
+TEST_F(WirelessPage, LongDeviceValuesAreNeitherCutNorWrittenBack)
+{
+    struct Case
+    {
+        QStringList device; // --set arguments
+        const char* edit;
+        QString shown;
+        const char* message;
+    };
+    const QString ssid33(33, QChar('s'));
+    const QString phrase65(65, QChar('p'));
+    const Case cases[] = {
+        {{S("hSSID.1=") + ssid33}, "Ed_SSIDa", ssid33, "The Max Length of SSID is 32.!"},
+        {{S("adSecAuthentication-a.1=4"), S("adSecGroupKeyUpdateInterval.1=10000000")},
+         "GroupKeyPSKEdit",
+         S("10000000"),
+         "Please input a number between 300 and 9999999."},
+        {{S("adSecAuthentication-a.1=4"), S("adSecPassPhrase.1=") + phrase65},
+         "PassPhrasePSKEdit",
+         phrase65,
+         "The length of 802.11g PassPhrase is between 8 and 63."},
+        {{S("adAPMode.1=7"), S("adPtPRemoteAPMACAddress.1=0x00A0C5000001AA")},
+         "Ed_ReMAddra0",
+         S("00A0C5000001AA"),
+         "The length is 12 in IEEE802.11g MAC address."},
+        {{S("adAPMode.1=4"), S("adAPCRootAPMACAddress.1=0x00A0C5000001AA")},
+         "Ed_RoMAddra0",
+         S("00A0C5000001AA"),
+         "The length is 12 in IEEE802.11g Root AP MAC Address."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edit);
+        QStringList args{S("--profile"), S("A")};
+        for (const QString& set : c.device)
+            args << S("--set") << set;
+        ASSERT_NE(openWireless(args), nullptr);
+        EXPECT_EQ(edit(c.edit)->text(), c.shown);
+        const auto before = deviceState();
+        choose("CB_Chana", S("11"));
+        apply();
+        EXPECT_EQ(messageTexts(), QStringList{S(c.message)});
+        EXPECT_EQ(deviceState(), before);
+        EXPECT_TRUE(m_countdowns.isEmpty());
+        endModule();
+    }
+}
+
 // A scan locks the page until the device's survey is listed; a row fills the root AP.
 TEST_F(WirelessPage, SiteSurveyListsRowsAndFillsRootAp)
 {
@@ -290,6 +340,14 @@ TEST_F(WirelessPage, SecuritySettingsReachTheDevice)
              t.edit("Ed_Key2a")->setText(S("Tarvo-600-ke"));
          },
          "The Length of the 2nd key in IEEE802.11g must be 13!", nullptr, nullptr},
+        {"ASCII key outside ASCII", "Shared Key",
+         [](WirelessPage& t) {
+             t.choose("Ed_KeyType", S("ASCII"));
+             t.choose("Ed_SecValKeya", S("Second"));
+             t.choose("Ed_KeySize", S("64 Bits"));
+             t.edit("Ed_Key2a")->setText(S("caf\xc3\xa9!"));
+         },
+         "Please input  Hexadecimal digits!", nullptr, nullptr},
         {"pass phrase of 8", "WPA-PSK",
          [](WirelessPage& t) { t.edit("PassPhrasePSKEdit")->setText(S("12345678")); }, nullptr,
          "adSecPassPhrase.1", "12345678"},

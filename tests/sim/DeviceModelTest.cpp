@@ -42,6 +42,11 @@ TEST(SimValueText, ParsesEachSyntax)
     EXPECT_FALSE(valueFromText(Syntax::Integer, "12a"));
     EXPECT_EQ(valueToText(*valueFromText(Syntax::MacAddress, "00:a0:c5:11:22:33")), "00A0C5112233");
     EXPECT_FALSE(valueFromText(Syntax::MacAddress, "00A0C51122"));
+    // An address of another length is given, and shown, with "0x".
+    EXPECT_EQ(valueToText(*valueFromText(Syntax::MacAddress, "0x00a0c5112233aa")),
+              "0x00A0C5112233AA");
+    EXPECT_EQ(valueFromText(Syntax::MacAddress, "0x00A0C5112233AA")->octets.size(), 7u);
+    EXPECT_FALSE(valueFromText(Syntax::MacAddress, "0x00A0C5112233A"));
     EXPECT_EQ(valueToText(*valueFromText(Syntax::IpAddress, "192.168.0.50")), "192.168.0.50");
     EXPECT_FALSE(valueFromText(Syntax::IpAddress, "192.168.0.256"));
     EXPECT_FALSE(valueFromText(Syntax::IpAddress, "1.2.3"));
