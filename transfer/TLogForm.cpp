@@ -307,6 +307,11 @@ void TLogForm::finishGet(bool transferred)
     const bool loaded = transferred && loadFile(m_expected);
     showLog();
     ShowStatus(loaded ? kGetOk : kGetFail);
+    // A device that never reached the station is told apart from a failed transfer.
+    if (!loaded) {
+        if (const QString line = NoRequestLine(ServerEdit); !line.isEmpty())
+            transferProgress()->showText(line);
+    }
 }
 
 bool TLogForm::loadFile(const QString& path)
