@@ -1,5 +1,7 @@
 #include "common/FilePageFixture.h"
 #include "shell/TFM_Waiting.h"
+#include "tftp/CvTFTPServer.h"
+#include "tftp/TftpTestPeer.h"
 #include "tftp/TransferServer.h"
 #include "transfer/TFM_Firmware.h"
 #include "transfer/TransferProgress.h"
@@ -97,6 +99,13 @@ TEST_F(FirmwarePage, ImageIsFlashedAndTheDeviceRestartsOnce)
     ASSERT_TRUE(waitForDeviceLog(QStringLiteral("System started")));
     EXPECT_EQ(deviceLogCount(QStringLiteral("System restarting")), 1);
     EXPECT_TRUE(page->IsIdle());
+
+    // The image was on offer for that fetch only: even the device may not read it now.
+    TftpTestPeer device;
+    device.send(tftp::rrq("image.tfp"), m_tftpPort);
+    const auto answer = device.receive();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(tftp::opcode(answer->data), 5);
 }
 
 // A path the page cannot use is refused with the page's message before anything is sent.
@@ -252,4 +261,104 @@ TEST_F(FirmwarePage, UnusablePortIsReportedAndNothingIsSent)
     EXPECT_TRUE(seam().messages.isEmpty()) << messageTexts().join(" | ").toStdString();
     EXPECT_EQ(page->transferProgress()->text(),
               QStringLiteral("Firmware updated; the device restarts."));
+}
+
+// The restart step as the device answers the reboot command: a device that goes down before
+// its answer leaves is restarting (no error), one that refuses the command gets "Set error!".
+TEST_F(FirmwarePage, RebootCommandOutcomes)
+{
+    const struct
+    {
+        const char* fault;
+        QStringList messages;
+        QString outcome;
+        int restarts;
+    } cases[] = {
+        {"drop", {}, QStringLiteral("Firmware updated; the device restarts."), 1},
+        {"refuse",
+         {QStringLiteral("Set error!")},
+         QStringLiteral("The firmware was written, but the restart failed: "),
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        // A restart longer than the reboot command's wait, so its answer cannot come late.
+        startFileModule({QStringLiteral("--reboot-fault"), QString::fromLatin1(c.fault)},
+                        QStringLiteral("30"));
+        const QString path = writeDataFile(QStringLiteral("image.tfp"), sampleBytes(3000));
+        TFM_Firmware* page = openPage();
+        ASSERT_NE(page, nullptr);
+        recordWaitWindows();
+        page->Ed_UpgFile->setText(path);
+        page->Bt_OK->click();
+        ASSERT_TRUE(
+            QTest::qWaitFor([page] { return page->step() == TFM_Firmware::Step::Idle; }, 60000));
+        ASSERT_TRUE(waitIdle());
+        EXPECT_EQ(messageTexts(), c.messages);
+        EXPECT_TRUE(page->transferProgress()->text().startsWith(c.outcome))
+            << page->transferProgress()->text().toStdString();
+        EXPECT_EQ(deviceState(QStringLiteral("firmware.size")), QStringLiteral("3000"));
+        EXPECT_EQ(deviceLogCount(QStringLiteral("System restarting")), c.restarts);
+        endModule();
+    }
+}
+
+// A device that never reaches the station's TFTP server (it was told a port nobody serves):
+// the page's message gets one line saying where the device was to send its request. The
+// image is on offer to the device alone while it is expected, and to nobody afterwards.
+TEST_F(FirmwarePage, DeviceThatNeverAskedIsExplained)
+{
+    startFileModule({QStringLiteral("--station-port"), QString::number(freeUdpPort()),
+                     QStringLiteral("--tftp-timeout"), QStringLiteral("3")});
+    const QString path = writeDataFile(QStringLiteral("image.tfp"), sampleBytes(2000));
+    TFM_Firmware* page = openPage();
+    ASSERT_NE(page, nullptr);
+    page->Ed_UpgFile->setText(path);
+    page->Bt_OK->click();
+    ASSERT_EQ(page->step(), TFM_Firmware::Step::Fetching);
+
+    // Another host asking for the image while the device is expected gets nothing.
+    TftpTestPeer stranger(QHostAddress(QStringLiteral("127.0.0.2")));
+    stranger.send(tftp::rrq("image.tfp"), m_tftpPort);
+    const auto refused = stranger.receive();
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(tftp::opcode(refused->data), 5);
+
+    ASSERT_TRUE(
+        QTest::qWaitFor([page] { return page->step() == TFM_Firmware::Step::Idle; }, 60000));
+    ASSERT_TRUE(waitIdle());
+    const QString station = page->Ed_TfpSrv->text();
+    ASSERT_FALSE(station.isEmpty());
+    EXPECT_EQ(messageTexts(),
+              QStringList{QStringLiteral("Cant Perform Operation,Please try again!\n"
+                                         "No request from the device arrived at %1:%2.")
+                              .arg(station)
+                              .arg(m_tftpPort)});
+    EXPECT_TRUE(deviceState(QStringLiteral("firmware.md5")).isEmpty());
+
+    TftpTestPeer device;
+    device.send(tftp::rrq("image.tfp"), m_tftpPort);
+    const auto late = device.receive();
+    ASSERT_TRUE(late);
+    EXPECT_EQ(tftp::opcode(late->data), 5);
+}
+
+// Closing the page while the device has gone silent in the middle of a transfer stops the
+// TFTP server once: the transfer gets its one wait, and the page goes.
+TEST_F(FirmwarePage, ClosingDuringASilentTransferStopsTheServerOnce)
+{
+    startFileModule();
+    writeDataFile(QStringLiteral("image.tfp"), sampleBytes(4096));
+    TFM_Firmware* page = openPage();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(page->transferServer()->Offer(filesDir(), QStringLiteral("image.tfp")));
+    TftpTestPeer device;
+    device.send(tftp::rrq("image.tfp"), m_tftpPort);
+    const auto first = device.receive();
+    ASSERT_TRUE(first);
+    ASSERT_EQ(tftp::opcode(first->data), 3);
+    // The device says nothing more.
+    QSignalSpy stops(&page->transferServer()->server(), &CvTFTPServer::stopped);
+    EXPECT_TRUE(closePage());
+    EXPECT_EQ(stops.count(), 1);
 }
