@@ -3,6 +3,7 @@
 #include "tftp/TftpTestPeer.h"
 #include "transfer/TLogForm.h"
 #include "transfer/TLogSetForm.h"
+#include "transfer/TransferProgress.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -143,6 +144,12 @@ TEST_F(LogPage, FailedOrLateUploadWithAnOlderFileShowsGetFail)
     EXPECT_EQ(waitForGet(page), QStringLiteral("Get fail."));
     EXPECT_EQ(page->ViewListView->topLevelItemCount(), 0);
     EXPECT_TRUE(fileUnchanged());
+    // The device never reached the station: the page says where it was to send the log.
+    EXPECT_EQ(page->transferProgress()->text(),
+              QStringLiteral("No request from the device arrived at %1:%2.")
+                  .arg(page->ServerEdit->text())
+                  .arg(m_tftpPort));
+    EXPECT_FALSE(page->ServerEdit->text().isEmpty());
 
     // A device of our own that starts the upload and then stalls.
     page->GetDeadline = 1;
