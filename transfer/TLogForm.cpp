@@ -41,6 +41,7 @@ const QString kRefreshing = QStringLiteral("Refresh...!");
 const QString kGetOk = QStringLiteral("Get OK.");
 const QString kGetFail = QStringLiteral("Get fail.");
 const QString kLogFileName = QStringLiteral("LogFile.RD");
+constexpr int kMessageColumn = 2;
 
 QString& logFilePath()
 {
@@ -335,8 +336,10 @@ void TLogForm::showLog()
             continue;
         const LogRow row = ParseLogLine(line);
         auto* item = new QTreeWidgetItem(QStringList{row.time, row.type, row.message});
-        // A long message is cut at the window's edge; its whole text is one hover away.
-        item->setToolTip(2, row.message);
+        // A long message is cut at the window's edge; its whole text is one hover away, and
+        // assistive technology reads it whole.
+        item->setToolTip(kMessageColumn, row.message);
+        item->setData(kMessageColumn, Qt::AccessibleDescriptionRole, row.message);
         items.append(item);
     }
     ViewListView->addTopLevelItems(items);
