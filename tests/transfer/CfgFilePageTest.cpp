@@ -79,11 +79,7 @@ TEST_F(CfgFilePage, SaveStoresTheDeviceConfiguration)
         EXPECT_TRUE(page->Bt_Upload->isEnabled());
 
         // The name was expected for that save only: nobody may write it now.
-        TftpTestPeer writer;
-        writer.send(tftp::wrq(c.stored), m_tftpPort);
-        const auto answer = writer.receive();
-        ASSERT_TRUE(answer);
-        EXPECT_EQ(tftp::opcode(answer->data), 5);
+        EXPECT_TRUE(tftpRefused(tftp::wrq(c.stored)));
     }
     EXPECT_FALSE(QFile::exists(QDir(filesDir()).filePath(QStringLiteral("backup"))));
 }
@@ -127,11 +123,7 @@ TEST_F(CfgFilePage, UpdateChangesTheDeviceAndRestartsIt)
     ASSERT_TRUE(waitForDeviceLog(QStringLiteral("System restarting")));
 
     // The file, which holds the device's keys, is no longer on offer.
-    TftpTestPeer reader;
-    reader.send(tftp::rrq("changed.dcf"), m_tftpPort);
-    const auto answer = reader.receive();
-    ASSERT_TRUE(answer);
-    EXPECT_EQ(tftp::opcode(answer->data), 5);
+    EXPECT_TRUE(tftpRefused(tftp::rrq("changed.dcf")));
 }
 
 // A save that the device never sends (it was told a port nobody serves) fails with a line
@@ -146,11 +138,7 @@ TEST_F(CfgFilePage, SaveTheDeviceNeverSentIsExplained)
     page->Bt_Upload->click();
     ASSERT_TRUE(page->isOutstanding());
 
-    TftpTestPeer stranger(QHostAddress(QStringLiteral("127.0.0.2")));
-    stranger.send(tftp::wrq("backup.dcf"), m_tftpPort);
-    const auto refused = stranger.receive();
-    ASSERT_TRUE(refused);
-    EXPECT_EQ(tftp::opcode(refused->data), 5);
+    EXPECT_TRUE(tftpRefused(tftp::wrq("backup.dcf"), QStringLiteral("127.0.0.2")));
 
     ASSERT_TRUE(waitDone(page));
     const QString station = page->Ed_TfpSrv->text();

@@ -101,11 +101,7 @@ TEST_F(FirmwarePage, ImageIsFlashedAndTheDeviceRestartsOnce)
     EXPECT_TRUE(page->IsIdle());
 
     // The image was on offer for that fetch only: even the device may not read it now.
-    TftpTestPeer device;
-    device.send(tftp::rrq("image.tfp"), m_tftpPort);
-    const auto answer = device.receive();
-    ASSERT_TRUE(answer);
-    EXPECT_EQ(tftp::opcode(answer->data), 5);
+    EXPECT_TRUE(tftpRefused(tftp::rrq("image.tfp")));
 }
 
 // A path the page cannot use is refused with the page's message before anything is sent.
@@ -318,11 +314,7 @@ TEST_F(FirmwarePage, DeviceThatNeverAskedIsExplained)
     ASSERT_EQ(page->step(), TFM_Firmware::Step::Fetching);
 
     // Another host asking for the image while the device is expected gets nothing.
-    TftpTestPeer stranger(QHostAddress(QStringLiteral("127.0.0.2")));
-    stranger.send(tftp::rrq("image.tfp"), m_tftpPort);
-    const auto refused = stranger.receive();
-    ASSERT_TRUE(refused);
-    EXPECT_EQ(tftp::opcode(refused->data), 5);
+    EXPECT_TRUE(tftpRefused(tftp::rrq("image.tfp"), QStringLiteral("127.0.0.2")));
 
     ASSERT_TRUE(
         QTest::qWaitFor([page] { return page->step() == TFM_Firmware::Step::Idle; }, 60000));
@@ -335,12 +327,7 @@ TEST_F(FirmwarePage, DeviceThatNeverAskedIsExplained)
                               .arg(station)
                               .arg(m_tftpPort)});
     EXPECT_TRUE(deviceState(QStringLiteral("firmware.md5")).isEmpty());
-
-    TftpTestPeer device;
-    device.send(tftp::rrq("image.tfp"), m_tftpPort);
-    const auto late = device.receive();
-    ASSERT_TRUE(late);
-    EXPECT_EQ(tftp::opcode(late->data), 5);
+    EXPECT_TRUE(tftpRefused(tftp::rrq("image.tfp")));
 }
 
 // Closing the page while the device has gone silent in the middle of a transfer stops the
