@@ -186,6 +186,8 @@ TEST_F(LogPage, FailedOrLateUploadWithAnOlderFileShowsGetFail)
     page->GetBtnClick();
     ASSERT_TRUE(page->IsGettingLog());
     const QByteArray path = TLogForm::LogFilePath().toUtf8();
+    // Only the device may write the log it was asked for.
+    EXPECT_TRUE(tftpRefused(tftp::wrq(path), QStringLiteral("127.0.0.2")));
     TftpTestPeer device;
     device.send(tftp::wrq(path), m_tftpPort);
     const auto ack = device.receive();
