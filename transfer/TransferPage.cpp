@@ -75,6 +75,12 @@ void TransferPage::Detach(std::initializer_list<DeRAVARequest2Controls*> request
     m_server->disconnect(this);
     m_server->Stop();
     m_server->Withdraw();
+    // The server's wait was the one the page gives the device; answers still on their way
+    // are not waited for again.
+    for (DeRAVARequest2Controls* request : requests) {
+        if (request)
+            request->Request.AbandonPending();
+    }
 }
 
 void TransferPage::StartServer()

@@ -49,8 +49,9 @@ protected:
 
     // The first step of a file page's destructor: no completion of these requests and no
     // transfer report reaches the page any more, then a running transfer may end (up to
-    // 10 s, while events are handled), and the announced file is taken back. Closing in the
-    // middle of a flow ends the flow.
+    // 10 s, while events are handled), and the announced file is taken back. Answers of the
+    // requests that have not come by then are not waited for: closing takes at most that one
+    // wait. Closing in the middle of a flow ends the flow.
     void Detach(std::initializer_list<DeRAVARequest2Controls*> requests);
     // Starts the server when the page opens; when the port cannot be opened the status bar
     // says so (the page stays open, and every transfer asks again).

@@ -330,22 +330,22 @@ TEST_F(FirmwarePage, DeviceThatNeverAskedIsExplained)
     EXPECT_TRUE(tftpRefused(tftp::rrq("image.tfp")));
 }
 
-// Closing the page while the device has gone silent in the middle of a transfer stops the
+// Closing the page while the device hangs in the middle of the image's transfer stops the
 // TFTP server once: the transfer gets its one wait, and the page goes.
-TEST_F(FirmwarePage, ClosingDuringASilentTransferStopsTheServerOnce)
+TEST_F(FirmwarePage, ClosingWhileTheDeviceHangsStopsTheServerOnce)
 {
     startFileModule();
-    writeDataFile(QStringLiteral("image.tfp"), sampleBytes(4096));
+    const QString path = writeDataFile(QStringLiteral("image.tfp"), sampleBytes(2 * 1024 * 1024));
     TFM_Firmware* page = openPage();
     ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(page->transferServer()->Offer(filesDir(), QStringLiteral("image.tfp")));
-    TftpTestPeer device;
-    device.send(tftp::rrq("image.tfp"), m_tftpPort);
-    const auto first = device.receive();
-    ASSERT_TRUE(first);
-    ASSERT_EQ(tftp::opcode(first->data), 3);
-    // The device says nothing more.
+    QSignalSpy progress(page->transferServer(), &TransferServer::progress);
+    page->Ed_UpgFile->setText(path);
+    page->Bt_OK->click();
+    ASSERT_EQ(page->step(), TFM_Firmware::Step::Fetching);
+    ASSERT_TRUE(progress.wait(15000));
+    ASSERT_TRUE(m_device.freeze(true));
     QSignalSpy stops(&page->transferServer()->server(), &CvTFTPServer::stopped);
     EXPECT_TRUE(closePage());
     EXPECT_EQ(stops.count(), 1);
+    EXPECT_TRUE(m_device.freeze(false));
 }
