@@ -29,6 +29,24 @@ protected:
         EXPECT_NE(page, nullptr);
         return page;
     }
+    // Opens the page and starts the upgrade with an image of size bytes; returns the page once
+    // the image moves (nullptr, with a failure, when it does not).
+    TFM_Firmware* startFetch(qsizetype size)
+    {
+        const QString path = writeDataFile(QStringLiteral("image.tfp"), sampleBytes(size));
+        TFM_Firmware* page = openPage();
+        if (!page)
+            return nullptr;
+        QSignalSpy progress(page->transferServer(), &TransferServer::progress);
+        page->Ed_UpgFile->setText(path);
+        page->Bt_OK->click();
+        EXPECT_EQ(page->step(), TFM_Firmware::Step::Fetching);
+        if (page->step() != TFM_Firmware::Step::Fetching || !progress.wait(15000)) {
+            ADD_FAILURE() << "the image does not move";
+            return nullptr;
+        }
+        return page;
+    }
     // Line 3 of every Please-wait window shown from now on.
     void recordWaitWindows()
     {
@@ -187,14 +205,7 @@ TEST_F(FirmwarePage, FailedFetchIsShownAndNothingIsFlashed)
 TEST_F(FirmwarePage, ClosingDuringTheFetchEndsTheUpgrade)
 {
     startFileModule();
-    const QString path = writeDataFile(QStringLiteral("image.tfp"), sampleBytes(512 * 1024));
-    TFM_Firmware* page = openPage();
-    ASSERT_NE(page, nullptr);
-    QSignalSpy progress(page->transferServer(), &TransferServer::progress);
-    page->Ed_UpgFile->setText(path);
-    page->Bt_OK->click();
-    ASSERT_EQ(page->step(), TFM_Firmware::Step::Fetching);
-    ASSERT_TRUE(progress.wait(15000));
+    ASSERT_NE(startFetch(512 * 1024), nullptr);
     EXPECT_TRUE(closePage());
 
     ASSERT_TRUE(QTest::qWaitFor(
@@ -335,14 +346,8 @@ TEST_F(FirmwarePage, DeviceThatNeverAskedIsExplained)
 TEST_F(FirmwarePage, ClosingWhileTheDeviceHangsStopsTheServerOnce)
 {
     startFileModule();
-    const QString path = writeDataFile(QStringLiteral("image.tfp"), sampleBytes(2 * 1024 * 1024));
-    TFM_Firmware* page = openPage();
+    TFM_Firmware* page = startFetch(2 * 1024 * 1024);
     ASSERT_NE(page, nullptr);
-    QSignalSpy progress(page->transferServer(), &TransferServer::progress);
-    page->Ed_UpgFile->setText(path);
-    page->Bt_OK->click();
-    ASSERT_EQ(page->step(), TFM_Firmware::Step::Fetching);
-    ASSERT_TRUE(progress.wait(15000));
     ASSERT_TRUE(m_device.freeze(true));
     QSignalSpy stops(&page->transferServer()->server(), &CvTFTPServer::stopped);
     EXPECT_TRUE(closePage());
