@@ -378,6 +378,12 @@ int Agent::handle(netsnmp_handler_registration* reg, netsnmp_agent_request_info*
                     const auto& fetched = m_model.fetchedFile();
                     if (value->number == 1 && fetched.size < 0)
                         result = SetError::Inconsistent;
+                    if (value->number == 4 && result == SetError::None &&
+                        m_options.rebootFault == Options::RebootFault::Refuse) {
+                        m_model.addLog("SYSACT", "Restart refused");
+                        netsnmp_set_request_error(reqinfo, r, SNMP_ERR_GENERR);
+                        break;
+                    }
                     if (value->number == 1 && result == SetError::None && m_options.refuseFlash) {
                         m_model.addLog("SYSACT", "Firmware flash refused");
                         netsnmp_set_request_error(reqinfo, r, SNMP_ERR_GENERR);
@@ -481,6 +487,8 @@ void Agent::commitCommand(const Cell& cell, long value, netsnmp_handler_registra
             break;
         case 4:
             m_restartPending = true;
+            if (m_options.rebootFault == Options::RebootFault::Drop)
+                m_dropNextAnswer = true;
             break;
         case 5:
             m_factoryResetPending = true;
@@ -599,6 +607,11 @@ int Agent::sendEntry(netsnmp_transport_s* t, const void* buf, int size, void** o
     Agent* self = agentFor(t);
     if (!self || !self->m_originalSend)
         return -1;
+    if (self->m_dropNextAnswer) {
+        // Gone down before the answer left.
+        self->m_dropNextAnswer = false;
+        return size;
+    }
     if (self->m_options.delayMs <= 0)
         return self->m_originalSend(t, buf, size, opaque, olength);
     DelayedPacket packet;

@@ -50,7 +50,15 @@ public:
         bool absentError = false;
         // Objects (by name) whose writes the device refuses, with the refusal it gives.
         std::map<std::string, SetError, std::less<>> refusedSets;
-        bool refuseFlash = false;    // upgradesettingcommand = 1 is answered with genErr
+        bool refuseFlash = false; // upgradesettingcommand = 1 is answered with genErr
+        // What the device does with the reboot command (upgradesettingcommand = 4).
+        enum class RebootFault
+        {
+            None,   // answers it, then restarts
+            Drop,   // restarts before its answer goes out: the command is never answered
+            Refuse, // answers it with genErr and does not restart
+        };
+        RebootFault rebootFault = RebootFault::None;
         bool keepOldVersion = false; // a flashed image's version never takes over
     };
 
@@ -128,6 +136,7 @@ private:
     std::string m_lastTransferRequestKey;
     int m_lastTransferStatus = 0;
     bool m_restartPending = false;
+    bool m_dropNextAnswer = false; // the answer about to be sent is lost (a reboot fault)
     bool m_factoryResetPending = false;
     bool m_dirty = false;
     Clock::time_point m_silentUntil{};

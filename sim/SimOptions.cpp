@@ -220,6 +220,15 @@ std::string SimOptions::parse(int argc, char** argv)
             agent.silent = true;
         } else if (arg == "--refuse-flash") {
             agent.refuseFlash = true;
+        } else if (arg == "--reboot-fault") {
+            if (!next(&text))
+                return "--reboot-fault needs drop or refuse";
+            if (text == "drop")
+                agent.rebootFault = Agent::Options::RebootFault::Drop;
+            else if (text == "refuse")
+                agent.rebootFault = Agent::Options::RebootFault::Refuse;
+            else
+                return "--reboot-fault: unknown mode " + text + " (drop or refuse)";
         } else if (arg == "--keep-version") {
             agent.keepOldVersion = true;
         } else if (arg == "--count") {
@@ -383,6 +392,10 @@ Restart and fault modes:
                            answered or not, on standard error)
   --refuse-flash           answer upgradesettingcommand = 1 (flash) with genErr; nothing
                            is written
+  --reboot-fault drop|refuse
+                           the reboot command (upgradesettingcommand = 4): drop = the
+                           device restarts before its answer goes out (the command is
+                           never answered); refuse = answered with genErr, no restart
   --keep-version           come back from the restart after a flash with the old firmware
                            version (the new image did not take)
 

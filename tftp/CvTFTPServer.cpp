@@ -26,7 +26,9 @@ CvTFTPServer::CvTFTPServer(QObject* owner) : QObject(owner)
 
 CvTFTPServer::~CvTFTPServer()
 {
-    Stop();
+    // An owner that stopped the server has let its transfers end already.
+    if (!m_stopped)
+        Stop();
 }
 
 void CvTFTPServer::SetTimeout(int timeout, int maxTries)
@@ -75,6 +77,7 @@ void CvTFTPServer::Stop()
     // again for sessions that did not end the first time.
     if (m_stopped) {
         m_housekeeping.stop();
+        emit stopped();
         return;
     }
     m_stopped = true;
@@ -88,6 +91,7 @@ void CvTFTPServer::Stop()
         m_stopLoop = nullptr;
     }
     m_housekeeping.stop();
+    emit stopped();
 }
 
 void CvTFTPServer::AnnounceRead(const QString& fileName)
@@ -151,6 +155,14 @@ bool CvTFTPServer::HasRequestFrom(const QHostAddress& client) const
     bool ok = false;
     const quint32 address = client.toIPv4Address(&ok);
     return ok && m_requestsFrom.contains(address);
+}
+
+void CvTFTPServer::ForgetRequestsFrom(const QHostAddress& client)
+{
+    bool ok = false;
+    const quint32 address = client.toIPv4Address(&ok);
+    if (ok)
+        m_requestsFrom.remove(address);
 }
 
 bool CvTFTPServer::isListening() const

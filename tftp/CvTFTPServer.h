@@ -60,8 +60,8 @@ public:
     void Start(const QString& rootFolder, quint16 port = DefaultPort);
 
     // Stops listening, then lets running transfers finish for up to 10 s while
-    // events are processed. Only the first call after Start waits; later ones (the owner's
-    // destructors on the way out) return at once.
+    // events are processed. Only the first call after Start waits; later ones return at
+    // once. Emits stopped() at the end of every call.
     void Stop();
 
     // Most sessions alive at once (at least 1).
@@ -89,8 +89,11 @@ public:
     // Takes one device's announcement back: new requests for it are refused, and its
     // transfers still running are cancelled (a write then never replaces the file).
     void Withdraw(int announcement);
-    // Whether any request (for any file, accepted or not) came from this address since Start.
+    // Whether any request (for any file, accepted or not) came from this address since Start
+    // or since ForgetRequestsFrom for it.
     bool HasRequestFrom(const QHostAddress& client) const;
+    // Forgets the requests from this address so far (a new transfer with it begins).
+    void ForgetRequestsFrom(const QHostAddress& client);
     // Without the network (tests, fuzzing): the sessions send through sender instead of
     // their sockets, ReceiveRequest hands the server a datagram of the listening socket, and
     // Housekeeping(nowMs) runs the housekeeping at a given time of _TFTPSession::nowMs().
@@ -113,6 +116,10 @@ public:
     int maxTries() const { return m_maxTries; }
     const CvTFTPMsg& templateMsg() const { return m_template; }
     int sessionCount() const { return int(m_sessions.size()); }
+
+signals:
+    // A Stop call ended (the server no longer listens).
+    void stopped();
 
 private slots:
     void onRequestReady();

@@ -31,7 +31,7 @@ TransferServer::TransferServer(const QString& settingsPath, int timeout, int max
 TransferServer::~TransferServer()
 {
     m_server.SetObserver({});
-    m_server.Stop();
+    Stop();
 }
 
 quint16 TransferServer::port() const
@@ -60,6 +60,7 @@ bool TransferServer::Ensure()
         return false;
     }
     m_error.clear();
+    m_stopped = false;
     return true;
 }
 
@@ -95,10 +96,23 @@ bool TransferServer::announce(int request, const QString& folder, const QString&
     if (!Ensure())
         return false;
     m_server.Start(folder, m_server.port());
-    if (request == CvTFTPMsg::ReadRequest)
+    takeBack();
+    if (!m_device.isNull()) {
+        // The device's own file: nobody else may read or write it.
+        const QString path = folder.isEmpty() ? name : QDir(folder).filePath(name);
+        m_announcement = m_server.AnnounceFor(m_device, request, name, path);
+        if (m_announcement == 0) {
+            m_error =
+                QStringLiteral("The file name \"%1\" cannot be offered to the device.").arg(name);
+            return false;
+        }
+        m_server.ForgetRequestsFrom(m_device);
+    } else if (request == CvTFTPMsg::ReadRequest) {
         m_server.AnnounceRead(name);
-    else
+    } else {
         m_server.AnnounceWrite(name);
+    }
+    m_transferred = false;
     m_name = name;
     m_request = request;
     m_firstSession = m_server.templateMsg().sessionNumber + 1;
@@ -122,22 +136,44 @@ bool TransferServer::Expect(const QString& folder, const QString& name)
 
 void TransferServer::Stop()
 {
+    if (m_stopped)
+        return;
+    m_stopped = true;
     m_server.Stop();
+}
+
+void TransferServer::takeBack()
+{
+    m_server.WithdrawAnnouncements();
+    if (m_announcement != 0)
+        m_server.Withdraw(m_announcement);
+    m_announcement = 0;
 }
 
 void TransferServer::Withdraw()
 {
-    m_server.WithdrawAnnouncements();
+    takeBack();
     if (!m_name.isEmpty())
         m_server.CancelTransfers(m_request, m_name);
     m_withdrawn = true;
 }
 
+bool TransferServer::HasRequestFromDevice() const
+{
+    return !m_device.isNull() && m_server.HasRequestFrom(m_device);
+}
+
 void TransferServer::onStatus(const CvTFTPMsg& msg, bool& cancel)
 {
-    // Only the announced file counts; requests for anything else are refused by the server.
+    // Only the announced file counts, and with a device only that device's transfer of it;
+    // requests for anything else are refused by the server.
     if (m_name.isEmpty() || msg.request != m_request || msg.fileName != m_name)
         return;
+    if (!m_device.isNull() && (m_announcement == 0 || msg.announcement != m_announcement)) {
+        if (msg.status >= 0)
+            cancel = true;
+        return;
+    }
     if (m_withdrawn || msg.sessionNumber < m_firstSession) {
         // A late transfer of an announcement that has ended: it stops, and counts for nothing.
         if (msg.status >= 0)
@@ -155,6 +191,7 @@ void TransferServer::onStatus(const CvTFTPMsg& msg, bool& cancel)
     if (msg.status != CvTFTPStatus::Success && msg.status >= 0)
         return;
     const bool ok = msg.status == CvTFTPStatus::Success;
+    m_transferred = ok;
     if (ok && m_size < 0 && m_request == CvTFTPMsg::WriteRequest)
         m_size = m_bytes;
     emit progress(m_bytes, m_size);

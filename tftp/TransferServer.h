@@ -3,6 +3,7 @@
 #include "tftp/CvTFTPServer.h"
 
 #include <QElapsedTimer>
+#include <QHostAddress>
 #include <QObject>
 #include <QString>
 #include <optional>
@@ -13,6 +14,9 @@
 //
 // When the port cannot be bound, errorText() says why and what to do about it, and the page
 // must not tell the device anything.
+//
+// Once the page names its device (SetDevice), a file is announced for that address only:
+// requests from any other host are refused and count for nothing.
 class TransferServer : public QObject
 {
     Q_OBJECT
@@ -52,11 +56,20 @@ public:
     // Accepts the file folder/name that the device writes. An empty folder takes name as an
     // absolute path. False (errorText()) when the server cannot listen.
     bool Expect(const QString& folder, const QString& name);
-    // Stops listening; a running transfer may finish within 10 s.
+    // Stops listening; a running transfer may finish within 10 s. Only the first call
+    // stops the server; later ones (the owners' destructors) return at once.
     void Stop();
     // Takes back the announcement: no new request for the file is accepted, a transfer of it
     // still running is cancelled at its next block, and neither reports anything.
     void Withdraw();
+
+    // The one host whose requests the announcements answer (a null address: any host).
+    void SetDevice(const QHostAddress& device) { m_device = device; }
+    const QHostAddress& device() const { return m_device; }
+    // Whether a request from the device arrived since the last Offer or Expect.
+    bool HasRequestFromDevice() const;
+    // Whether the announced file moved whole (the last Offer's or Expect's transfer).
+    bool transferred() const { return m_transferred; }
 
     bool isListening() const { return m_server.isListening(); }
     // The port the server listens on, or the configured one while it does not listen.
@@ -79,12 +92,19 @@ signals:
 private:
     void onStatus(const CvTFTPMsg& msg, bool& cancel);
     bool announce(int request, const QString& folder, const QString& name, qint64 size);
+    // Takes the page's announcements off the server (running transfers go on).
+    void takeBack();
 
     CvTFTPServer m_server;
     QString m_settingsPath;
     QString m_error;
     QString m_name;
     int m_request = 0;
+    QHostAddress m_device;
+    // The device's announcement on the server (0 without a device).
+    int m_announcement = 0;
+    bool m_transferred = false;
+    bool m_stopped = false;
     // Sessions numbered below belong to an earlier announcement (or a withdrawn one).
     int m_firstSession = 0;
     bool m_withdrawn = false;

@@ -103,8 +103,6 @@ TFM_CfgFile::TFM_CfgFile(TMainForm& mainForm)
     connect(Bt_SavBrw, &QPushButton::clicked, this, &TFM_CfgFile::Bt_SavBrwClick);
     connect(Bt_OK, &QPushButton::clicked, this, &TFM_CfgFile::Bt_OKClick);
     connect(Bt_Upload, &QPushButton::clicked, this, &TFM_CfgFile::Bt_UploadClick);
-    connect(transferServer(), &TransferServer::finished, this,
-            [this](bool ok, const QString&) { m_saveReceived = ok; });
 
     Guard([this] {
         AddTransferRequests(Ed_UpgFile, kCommandTimeout,
@@ -151,8 +149,11 @@ bool TFM_CfgFile::sendCommand(const QString& name, int commandItem)
         m_command->Apply(false);
         sent = true;
     });
-    if (!sent)
+    if (!sent) {
         setOutstanding(false);
+        // Nothing will move the file: it is no longer on offer, nor expected.
+        transferServer()->Withdraw();
+    }
     return sent;
 }
 
@@ -194,7 +195,6 @@ void TFM_CfgFile::Bt_UploadClick()
     if (!ExpectFile(folder, name))
         return;
     m_savePath = QDir(folder).filePath(name);
-    m_saveReceived = false;
     s_direction = Save;
     if (sendCommand(name, PutItem)) {
         Ed_UpgFile->clear();
@@ -206,6 +206,8 @@ void TFM_CfgFile::commandDone(DeRAVAError* error)
 {
     if (!m_outstanding)
         return;
+    // The device has moved the file, or will not: no host may read or write it any more.
+    transferServer()->Withdraw();
     const bool ok = !error || error->Code == 0;
     if (s_direction == Save)
         saveDone(ok);
@@ -217,14 +219,14 @@ void TFM_CfgFile::commandDone(DeRAVAError* error)
 void TFM_CfgFile::saveDone(bool ok)
 {
     // Saved means the file arrived here whole, not only that the device says it sent it.
-    if (ok && m_saveReceived && QFileInfo(m_savePath).isFile()) {
+    if (ok && transferServer()->transferred() && QFileInfo(m_savePath).isFile()) {
         transferProgress()->showText(QStringLiteral("Saved: ") + m_savePath);
         MessageSeam::current().showMessage(this, QMessageBox::Information, QStringLiteral("OK"),
                                            kSaved);
         return;
     }
     transferProgress()->showText(kSaveFailed);
-    Fail(QStringLiteral("ERROR"), kSaveFailed);
+    Fail(QStringLiteral("ERROR"), ExplainFailure(kSaveFailed));
 }
 
 void TFM_CfgFile::updateDone(bool ok)
@@ -239,7 +241,7 @@ void TFM_CfgFile::updateDone(bool ok)
     }
     if (!stored) {
         transferProgress()->showText(kUpdateFailed);
-        Fail(QStringLiteral("ERROR"), kUpdateFailed);
+        Fail(QStringLiteral("ERROR"), ExplainFailure(kUpdateFailed));
         return;
     }
     ShowStatus(kUpdated);

@@ -62,7 +62,6 @@ private:
 
     DeRAVARequest2Edits* m_store = nullptr;
     bool m_outstanding = false;
-    // The file the device writes on a Save, and whether the server received it whole.
+    // The file the device writes on a Save.
     QString m_savePath;
-    bool m_saveReceived = false;
 };

@@ -3,6 +3,7 @@
 #include "binding/DeRAVARequest2Edits.h"
 #include "binding/MessageSeam.h"
 #include "device/TftpCommands.h"
+#include "snmp/ErrorCode.h"
 #include "tftp/TransferServer.h"
 #include "transfer/TransferPath.h"
 #include "transfer/TransferProgress.h"
@@ -34,6 +35,9 @@ const QString kNoFolder = QStringLiteral("The file path is error.");
 const QString kCannot = QStringLiteral("Cant Perform Operation,Please try again!");
 const QString kLoading = QStringLiteral("Loading firmware file...");
 const QString kUpdating = QStringLiteral("Updating firmware file...");
+const QString kSetError = QStringLiteral("Set error!");
+const QString kRestarting = QStringLiteral("Firmware updated; the device restarts.");
+const QString kRestartFailed = QStringLiteral("The firmware was written, but the restart failed: ");
 
 // The success text of a completion: its message followed by "!".
 QString doneText(const DeRAVAError* error)
@@ -148,17 +152,22 @@ void TFM_Firmware::Bt_OKClick()
         m_transferStarted = false;
         setStep(Step::Idle);
     }
+    // Unless the device is fetching it now, the image is no longer on offer.
+    if (m_step != Step::Fetching)
+        transferServer()->Withdraw();
 }
 
 void TFM_Firmware::commandDone(DeRAVAError* error)
 {
     if (m_step != Step::Fetching)
         return;
+    // The device has fetched the image, or will not: nobody may read it from now on.
+    transferServer()->Withdraw();
     if (failed(error)) {
         setStep(Step::Idle);
         m_transferStarted = false;
         StatusBar->showMessage(error->Message);
-        Warn(kWarning, kCannot);
+        Warn(kWarning, ExplainFailure(kCannot));
         return;
     }
     StatusBar->showMessage(doneText(error));
@@ -191,10 +200,13 @@ void TFM_Firmware::upgradeDone(DeRAVAError* error)
         return;
     if (failed(error)) {
         StatusBar2->showMessage(error->Message);
+        if (m_step == Step::Rebooting && error->Code == ErrorCode::RequestTimedOut) {
+            // The device went down before it could answer: that is the restart.
+            return finish(kRestarting);
+        }
         if (m_step == Step::Rebooting) {
-            finish(QStringLiteral("The firmware was written, but the restart failed: ") +
-                   error->Message);
-            Tell(QStringLiteral("Set error!"));
+            finish(kRestartFailed + error->Message);
+            Tell(kSetError);
         } else {
             finish(QStringLiteral("The firmware could not be written: ") + error->Message);
         }
@@ -210,11 +222,12 @@ void TFM_Firmware::upgradeDone(DeRAVAError* error)
             m_upgrade->Request.Timeout = kRebootTimeout;
             m_upgrade->Apply(false);
         });
-        if (!sent)
-            finish(QStringLiteral("The firmware was written, but the restart failed: ") +
-                   StatusBar->currentMessage());
+        if (!sent) {
+            finish(kRestartFailed + StatusBar->currentMessage());
+            Tell(kSetError);
+        }
     } else if (m_step == Step::Rebooting) {
-        finish(QStringLiteral("Firmware updated; the device restarts."));
+        finish(kRestarting);
     }
 }
 

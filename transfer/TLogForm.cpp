@@ -42,6 +42,7 @@ const QString kRefreshing = QStringLiteral("Refresh...!");
 const QString kGetOk = QStringLiteral("Get OK.");
 const QString kGetFail = QStringLiteral("Get fail.");
 const QString kLogFileName = QStringLiteral("LogFile.RD");
+constexpr int kMessageColumn = 2;
 
 QString& logFilePath()
 {
@@ -309,6 +310,11 @@ void TLogForm::finishGet(bool transferred)
     const bool loaded = transferred && loadFile(m_expected);
     showLog();
     ShowStatus(loaded ? kGetOk : kGetFail);
+    // A device that never reached the station is told apart from a failed transfer.
+    if (!loaded) {
+        if (const QString line = NoRequestLine(ServerEdit); !line.isEmpty())
+            transferProgress()->showText(line);
+    }
 }
 
 bool TLogForm::loadFile(const QString& path)
@@ -332,8 +338,10 @@ void TLogForm::showLog()
             continue;
         const LogRow row = ParseLogLine(line);
         auto* item = new QTreeWidgetItem(QStringList{row.time, row.type, row.message});
-        // A long message is cut at the window's edge; its whole text is one hover away.
-        item->setToolTip(2, row.message);
+        // A long message is cut at the window's edge; its whole text is one hover away, and
+        // assistive technology reads it whole.
+        item->setToolTip(kMessageColumn, row.message);
+        item->setData(kMessageColumn, Qt::AccessibleDescriptionRole, row.message);
         items.append(item);
     }
     ViewListView->addTopLevelItems(items);

@@ -8,6 +8,7 @@
 #include "transfer/TransferProgress.h"
 
 #include <QComboBox>
+#include <QHostInfo>
 #include <QLineEdit>
 
 TransferPage::TransferPage(TMainForm& mainForm, const QString& caption, int timeout, int maxTries)
@@ -16,6 +17,20 @@ TransferPage::TransferPage(TMainForm& mainForm, const QString& caption, int time
       m_progress(new TransferProgress(this))
 {
     m_progress->watch(m_server);
+    // Files are announced for the device this module talks to, and for no other host.
+    const QHostAddress device(mainForm.deviceAddress());
+    if (!device.isNull()) {
+        m_server->SetDevice(device);
+    } else if (!mainForm.deviceAddress().isEmpty()) {
+        QHostInfo::lookupHost(mainForm.deviceAddress(), this, [this](const QHostInfo& info) {
+            for (const QHostAddress& address : info.addresses()) {
+                if (address.protocol() == QAbstractSocket::IPv4Protocol) {
+                    m_server->SetDevice(address);
+                    break;
+                }
+            }
+        });
+    }
 }
 
 void TransferPage::AddTransferRequests(QLineEdit* fileEdit, int commandTimeout,
@@ -45,7 +60,7 @@ void TransferPage::AddTransferRequests(QLineEdit* fileEdit, int commandTimeout,
 
 TransferPage::~TransferPage()
 {
-    // A running transfer may finish (up to 10 s) before the page's controls go.
+    // Stopped by Detach already; this returns at once then.
     m_server->Stop();
 }
 
@@ -59,6 +74,13 @@ void TransferPage::Detach(std::initializer_list<DeRAVARequest2Controls*> request
     }
     m_server->disconnect(this);
     m_server->Stop();
+    m_server->Withdraw();
+    // The server's wait was the one the page gives the device; answers still on their way
+    // are not waited for again.
+    for (DeRAVARequest2Controls* request : requests) {
+        if (request)
+            request->Request.AbandonPending();
+    }
 }
 
 void TransferPage::StartServer()
@@ -105,4 +127,22 @@ bool TransferPage::ExpectFile(const QString& folder, const QString& name)
         return tellServerFailure();
     m_progress->reset();
     return true;
+}
+
+QString TransferPage::NoRequestLine(const QLineEdit* stationEdit) const
+{
+    // Unknown device address: whether it asked cannot be told.
+    if (m_server->device().isNull() || m_server->HasRequestFromDevice())
+        return QString();
+    const QLineEdit* edit = stationEdit ? stationEdit : Ed_TfpSrv;
+    const QString station = edit ? edit->text() : QString();
+    return QStringLiteral("No request from the device arrived at %1:%2.")
+        .arg(station.isEmpty() ? QStringLiteral("this station") : station)
+        .arg(m_server->port());
+}
+
+QString TransferPage::ExplainFailure(const QString& message, const QLineEdit* stationEdit) const
+{
+    const QString line = NoRequestLine(stationEdit);
+    return line.isEmpty() ? message : message + QLatin1Char('\n') + line;
 }

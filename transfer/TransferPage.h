@@ -49,7 +49,9 @@ protected:
 
     // The first step of a file page's destructor: no completion of these requests and no
     // transfer report reaches the page any more, then a running transfer may end (up to
-    // 10 s, while events are handled). Closing in the middle of a flow ends the flow.
+    // 10 s, while events are handled), and the announced file is taken back. Answers of the
+    // requests that have not come by then are not waited for: closing takes at most that one
+    // wait. Closing in the middle of a flow ends the flow.
     void Detach(std::initializer_list<DeRAVARequest2Controls*> requests);
     // Starts the server when the page opens; when the port cannot be opened the status bar
     // says so (the page stays open, and every transfer asks again).
@@ -62,6 +64,12 @@ protected:
     // the caller then tells the device nothing.
     bool OfferFile(const QString& folder, const QString& name);
     bool ExpectFile(const QString& folder, const QString& name);
+    // A failure message as the page shows it: when no request from the device reached the
+    // page's TFTP server, a line below it says where the device was told to send it (the
+    // address in Ed_TfpSrv, or in stationEdit, and the server's port).
+    QString ExplainFailure(const QString& message, const QLineEdit* stationEdit = nullptr) const;
+    // The line ExplainFailure adds, or nothing when the device did reach the server.
+    QString NoRequestLine(const QLineEdit* stationEdit = nullptr) const;
 
 private:
     bool tellServerFailure();

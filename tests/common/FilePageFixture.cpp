@@ -1,5 +1,6 @@
 #include "common/FilePageFixture.h"
 
+#include "tftp/TftpTestPeer.h"
 #include "tftp/TransferServer.h"
 
 #include <QDir>
@@ -71,4 +72,12 @@ int FilePageFixture::deviceLogCount(const QString& text) const
 bool FilePageFixture::waitForDeviceLog(const QString& text, int count, int timeoutMs) const
 {
     return QTest::qWaitFor([&] { return deviceLogCount(text) >= count; }, timeoutMs);
+}
+
+bool FilePageFixture::tftpRefused(const QByteArray& request, const QString& host) const
+{
+    TftpTestPeer peer{QHostAddress(host)};
+    peer.send(request, m_tftpPort);
+    const auto answer = peer.receive();
+    return answer && tftp::opcode(answer->data) == 5;
 }

@@ -31,5 +31,10 @@ protected:
     // Waits (bounded) until the device's log holds at least count lines containing text.
     bool waitForDeviceLog(const QString& text, int count = 1, int timeoutMs = 15000) const;
 
+    // Sends one TFTP request from host (a loopback address) to the module's TFTP server; true
+    // when an ERROR packet answers it, false when it is served or not answered.
+    bool tftpRefused(const QByteArray& request,
+                     const QString& host = QStringLiteral("127.0.0.1")) const;
+
     quint16 m_tftpPort = 0;
 };

@@ -107,6 +107,8 @@ void SimDevice::stop()
 {
     if (!m_process)
         return;
+    if (m_frozen)
+        freeze(false);
     if (m_process->state() != QProcess::NotRunning) {
         m_process->terminate();
         if (!m_process->waitForFinished(5000)) {
@@ -150,6 +152,16 @@ QByteArray SimDevice::dumpConfiguration() const
     if (!dump.waitForFinished(10000))
         return {};
     return dump.readAllStandardOutput();
+}
+
+bool SimDevice::freeze(bool frozen)
+{
+    if (!m_process || m_process->state() != QProcess::Running)
+        return false;
+    if (::kill(static_cast<pid_t>(m_process->processId()), frozen ? SIGSTOP : SIGCONT) != 0)
+        return false;
+    m_frozen = frozen;
+    return true;
 }
 
 int SimDevice::receivedRequests()

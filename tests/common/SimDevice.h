@@ -42,6 +42,9 @@ public:
     // Makes the simulator stop answering (true) or answer again (false) and waits until it
     // says so; false when it did not.
     bool setSilent(bool silent);
+    // Stops the whole simulator (its agent and its TFTP client), as a device that hangs, or
+    // lets it run on; false when the signal could not be sent.
+    bool freeze(bool frozen);
     // The number of SNMP requests the simulator received so far, answered or not; -1 when
     // it did not say.
     int receivedRequests();
@@ -58,6 +61,7 @@ private:
     QTemporaryDir m_dir;
     QStringList m_command;
     std::unique_ptr<QProcess> m_process;
+    bool m_frozen = false;
     quint16 m_port = 0;
     QList<quint16> m_ports;
     QString m_error;

@@ -1,6 +1,7 @@
 #include "common/FilePageFixture.h"
 #include "common/TestFiles.h"
 #include "shell/TFM_Waiting.h"
+#include "tftp/TftpTestPeer.h"
 #include "transfer/TFM_CfgFile.h"
 #include "transfer/TransferProgress.h"
 
@@ -76,6 +77,9 @@ TEST_F(CfgFilePage, SaveStoresTheDeviceConfiguration)
         EXPECT_TRUE(page->Ed_SaveFile->text().isEmpty());
         EXPECT_TRUE(page->Bt_OK->isEnabled());
         EXPECT_TRUE(page->Bt_Upload->isEnabled());
+
+        // The name was expected for that save only: nobody may write it now.
+        EXPECT_TRUE(tftpRefused(tftp::wrq(c.stored)));
     }
     EXPECT_FALSE(QFile::exists(QDir(filesDir()).filePath(QStringLiteral("backup"))));
 }
@@ -117,6 +121,36 @@ TEST_F(CfgFilePage, UpdateChangesTheDeviceAndRestartsIt)
     EXPECT_EQ(waitLines, QStringList{QStringLiteral("Waiting for reboot...")});
     EXPECT_EQ(deviceState(QStringLiteral("hSSID.1")), QStringLiteral("Lab-7"));
     ASSERT_TRUE(waitForDeviceLog(QStringLiteral("System restarting")));
+
+    // The file, which holds the device's keys, is no longer on offer.
+    EXPECT_TRUE(tftpRefused(tftp::rrq("changed.dcf")));
+}
+
+// A save that the device never sends (it was told a port nobody serves) fails with a line
+// saying where the device was to send it; meanwhile another host cannot write the file.
+TEST_F(CfgFilePage, SaveTheDeviceNeverSentIsExplained)
+{
+    startFileModule({QStringLiteral("--station-port"), QString::number(freeUdpPort()),
+                     QStringLiteral("--tftp-timeout"), QStringLiteral("3")});
+    TFM_CfgFile* page = openPage();
+    ASSERT_NE(page, nullptr);
+    page->Ed_SaveFile->setText(QDir(filesDir()).filePath(QStringLiteral("backup")));
+    page->Bt_Upload->click();
+    ASSERT_TRUE(page->isOutstanding());
+
+    EXPECT_TRUE(tftpRefused(tftp::wrq("backup.dcf"), QStringLiteral("127.0.0.2")));
+
+    ASSERT_TRUE(waitDone(page));
+    const QString station = page->Ed_TfpSrv->text();
+    ASSERT_FALSE(station.isEmpty());
+    ASSERT_EQ(seam().messages.size(), 1);
+    EXPECT_EQ(seam().messages[0].title, QStringLiteral("ERROR"));
+    EXPECT_EQ(seam().messages[0].text,
+              QStringLiteral("Fail to save the configuration file!\n"
+                             "No request from the device arrived at %1:%2.")
+                  .arg(station)
+                  .arg(m_tftpPort));
+    EXPECT_FALSE(QFile::exists(QDir(filesDir()).filePath(QStringLiteral("backup.dcf"))));
 }
 
 // A file the device fetches but cannot store (nothing in it is a setting) is reported as a

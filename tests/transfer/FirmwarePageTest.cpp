@@ -1,5 +1,7 @@
 #include "common/FilePageFixture.h"
 #include "shell/TFM_Waiting.h"
+#include "tftp/CvTFTPServer.h"
+#include "tftp/TftpTestPeer.h"
 #include "tftp/TransferServer.h"
 #include "transfer/TFM_Firmware.h"
 #include "transfer/TransferProgress.h"
@@ -25,6 +27,24 @@ protected:
     {
         auto* page = open<TFM_Firmware>(kFirmwareCommand);
         EXPECT_NE(page, nullptr);
+        return page;
+    }
+    // Opens the page and starts the upgrade with an image of size bytes; returns the page once
+    // the image moves (nullptr, with a failure, when it does not).
+    TFM_Firmware* startFetch(qsizetype size)
+    {
+        const QString path = writeDataFile(QStringLiteral("image.tfp"), sampleBytes(size));
+        TFM_Firmware* page = openPage();
+        if (!page)
+            return nullptr;
+        QSignalSpy progress(page->transferServer(), &TransferServer::progress);
+        page->Ed_UpgFile->setText(path);
+        page->Bt_OK->click();
+        EXPECT_EQ(page->step(), TFM_Firmware::Step::Fetching);
+        if (page->step() != TFM_Firmware::Step::Fetching || !progress.wait(15000)) {
+            ADD_FAILURE() << "the image does not move";
+            return nullptr;
+        }
         return page;
     }
     // Line 3 of every Please-wait window shown from now on.
@@ -97,6 +117,9 @@ TEST_F(FirmwarePage, ImageIsFlashedAndTheDeviceRestartsOnce)
     ASSERT_TRUE(waitForDeviceLog(QStringLiteral("System started")));
     EXPECT_EQ(deviceLogCount(QStringLiteral("System restarting")), 1);
     EXPECT_TRUE(page->IsIdle());
+
+    // The image was on offer for that fetch only: even the device may not read it now.
+    EXPECT_TRUE(tftpRefused(tftp::rrq("image.tfp")));
 }
 
 // A path the page cannot use is refused with the page's message before anything is sent.
@@ -182,14 +205,7 @@ TEST_F(FirmwarePage, FailedFetchIsShownAndNothingIsFlashed)
 TEST_F(FirmwarePage, ClosingDuringTheFetchEndsTheUpgrade)
 {
     startFileModule();
-    const QString path = writeDataFile(QStringLiteral("image.tfp"), sampleBytes(512 * 1024));
-    TFM_Firmware* page = openPage();
-    ASSERT_NE(page, nullptr);
-    QSignalSpy progress(page->transferServer(), &TransferServer::progress);
-    page->Ed_UpgFile->setText(path);
-    page->Bt_OK->click();
-    ASSERT_EQ(page->step(), TFM_Firmware::Step::Fetching);
-    ASSERT_TRUE(progress.wait(15000));
+    ASSERT_NE(startFetch(512 * 1024), nullptr);
     EXPECT_TRUE(closePage());
 
     ASSERT_TRUE(QTest::qWaitFor(
@@ -252,4 +268,89 @@ TEST_F(FirmwarePage, UnusablePortIsReportedAndNothingIsSent)
     EXPECT_TRUE(seam().messages.isEmpty()) << messageTexts().join(" | ").toStdString();
     EXPECT_EQ(page->transferProgress()->text(),
               QStringLiteral("Firmware updated; the device restarts."));
+}
+
+// The restart step as the device answers the reboot command: a device that goes down before
+// its answer leaves is restarting (no error), one that refuses the command gets "Set error!".
+TEST_F(FirmwarePage, RebootCommandOutcomes)
+{
+    const struct
+    {
+        const char* fault;
+        QStringList messages;
+        QString outcome;
+        int restarts;
+    } cases[] = {
+        {"drop", {}, QStringLiteral("Firmware updated; the device restarts."), 1},
+        {"refuse",
+         {QStringLiteral("Set error!")},
+         QStringLiteral("The firmware was written, but the restart failed: "),
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        // A restart longer than the reboot command's wait, so its answer cannot come late.
+        startFileModule({QStringLiteral("--reboot-fault"), QString::fromLatin1(c.fault)},
+                        QStringLiteral("30"));
+        const QString path = writeDataFile(QStringLiteral("image.tfp"), sampleBytes(3000));
+        TFM_Firmware* page = openPage();
+        ASSERT_NE(page, nullptr);
+        recordWaitWindows();
+        page->Ed_UpgFile->setText(path);
+        page->Bt_OK->click();
+        ASSERT_TRUE(
+            QTest::qWaitFor([page] { return page->step() == TFM_Firmware::Step::Idle; }, 60000));
+        ASSERT_TRUE(waitIdle());
+        EXPECT_EQ(messageTexts(), c.messages);
+        EXPECT_TRUE(page->transferProgress()->text().startsWith(c.outcome))
+            << page->transferProgress()->text().toStdString();
+        EXPECT_EQ(deviceState(QStringLiteral("firmware.size")), QStringLiteral("3000"));
+        EXPECT_EQ(deviceLogCount(QStringLiteral("System restarting")), c.restarts);
+        endModule();
+    }
+}
+
+// A device that never reaches the station's TFTP server (it was told a port nobody serves):
+// the page's message gets one line saying where the device was to send its request. The
+// image is on offer to the device alone while it is expected, and to nobody afterwards.
+TEST_F(FirmwarePage, DeviceThatNeverAskedIsExplained)
+{
+    startFileModule({QStringLiteral("--station-port"), QString::number(freeUdpPort()),
+                     QStringLiteral("--tftp-timeout"), QStringLiteral("3")});
+    const QString path = writeDataFile(QStringLiteral("image.tfp"), sampleBytes(2000));
+    TFM_Firmware* page = openPage();
+    ASSERT_NE(page, nullptr);
+    page->Ed_UpgFile->setText(path);
+    page->Bt_OK->click();
+    ASSERT_EQ(page->step(), TFM_Firmware::Step::Fetching);
+
+    // Another host asking for the image while the device is expected gets nothing.
+    EXPECT_TRUE(tftpRefused(tftp::rrq("image.tfp"), QStringLiteral("127.0.0.2")));
+
+    ASSERT_TRUE(
+        QTest::qWaitFor([page] { return page->step() == TFM_Firmware::Step::Idle; }, 60000));
+    ASSERT_TRUE(waitIdle());
+    const QString station = page->Ed_TfpSrv->text();
+    ASSERT_FALSE(station.isEmpty());
+    EXPECT_EQ(messageTexts(),
+              QStringList{QStringLiteral("Cant Perform Operation,Please try again!\n"
+                                         "No request from the device arrived at %1:%2.")
+                              .arg(station)
+                              .arg(m_tftpPort)});
+    EXPECT_TRUE(deviceState(QStringLiteral("firmware.md5")).isEmpty());
+    EXPECT_TRUE(tftpRefused(tftp::rrq("image.tfp")));
+}
+
+// Closing the page while the device hangs in the middle of the image's transfer stops the
+// TFTP server once: the transfer gets its one wait, and the page goes.
+TEST_F(FirmwarePage, ClosingWhileTheDeviceHangsStopsTheServerOnce)
+{
+    startFileModule();
+    TFM_Firmware* page = startFetch(2 * 1024 * 1024);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(m_device.freeze(true));
+    QSignalSpy stops(&page->transferServer()->server(), &CvTFTPServer::stopped);
+    EXPECT_TRUE(closePage());
+    EXPECT_EQ(stops.count(), 1);
+    EXPECT_TRUE(m_device.freeze(false));
 }

@@ -5,7 +5,9 @@
 #include "tftp/TftpTestPeer.h"
 #include "transfer/TLogForm.h"
 #include "transfer/TLogSetForm.h"
+#include "transfer/TransferProgress.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -129,6 +131,35 @@ TEST_F(LogPage, GetShowsTheDeviceLogAsRows)
     EXPECT_TRUE(QFile::exists(TLogForm::LogFilePath()));
 }
 
+// A message too long for its column can be read whole: as the cell's tool tip, and by
+// assistive technology as the cell's description.
+TEST_F(LogPage, LongMessagesCanBeReadWhole)
+{
+    QString message = QStringLiteral("Station 00:11:22:33:44:55 left:");
+    for (int i = 0; message.size() < 400; ++i)
+        message += QStringLiteral(" reason %1 of a long account").arg(i);
+    QFile state(m_device.statePath());
+    ASSERT_TRUE(state.open(QIODevice::WriteOnly));
+    state.write("profile = A\nlog.count = 1\nlog.1 = \"2026/01/02 03:04:05\\t[WIRELESS]" +
+                message.toUtf8() + "\"\n");
+    state.close();
+    startLogModule();
+    TLogForm* page = openLog();
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(waitForGet(page), QStringLiteral("Get OK."));
+    ASSERT_EQ(page->ViewListView->topLevelItemCount(), 1);
+    const QTreeWidgetItem* item = page->ViewListView->topLevelItem(0);
+    EXPECT_EQ(item->text(2), message);
+    EXPECT_EQ(item->toolTip(2), message);
+
+    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(page->ViewListView);
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->tableInterface(), nullptr);
+    QAccessibleInterface* cell = view->tableInterface()->cellAt(0, 2);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->text(QAccessible::Description), message);
+}
+
 // An upload that never reaches the station ends in "Get fail.", and the log file an earlier
 // run left behind is neither shown nor replaced. An upload that stalls past the deadline is
 // cancelled when it goes on, and one that begins after it is refused: neither replaces the file.
@@ -146,12 +177,20 @@ TEST_F(LogPage, FailedOrLateUploadWithAnOlderFileShowsGetFail)
     EXPECT_EQ(waitForGet(page), QStringLiteral("Get fail."));
     EXPECT_EQ(page->ViewListView->topLevelItemCount(), 0);
     EXPECT_TRUE(fileUnchanged());
+    // The device never reached the station: the page says where it was to send the log.
+    EXPECT_EQ(page->transferProgress()->text(),
+              QStringLiteral("No request from the device arrived at %1:%2.")
+                  .arg(page->ServerEdit->text())
+                  .arg(m_tftpPort));
+    EXPECT_FALSE(page->ServerEdit->text().isEmpty());
 
     // A device of our own that starts the upload and then stalls.
     page->GetDeadline = 1;
     page->GetBtnClick();
     ASSERT_TRUE(page->IsGettingLog());
     const QByteArray path = TLogForm::LogFilePath().toUtf8();
+    // Only the device may write the log it was asked for.
+    EXPECT_TRUE(tftpRefused(tftp::wrq(path), QStringLiteral("127.0.0.2")));
     TftpTestPeer device;
     device.send(tftp::wrq(path), m_tftpPort);
     const auto ack = device.receive();
