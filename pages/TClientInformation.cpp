@@ -4,6 +4,7 @@
 #include "device/ClientTables.h"
 #include "pages/LiveChart.h"
 #include "pages/LivePoller.h"
+#include "pages/LiveSwitch.h"
 #include "shell/TMainForm.h"
 #include "snmp/CvOptionList.h"
 #include "snmp/DeRAVAError.h"
@@ -124,28 +125,17 @@ TClientInformation::TClientInformation(TMainForm& mainForm)
     m_chart->hide();
     body()->addWidget(m_chart, 1);
 
-    CB_Live = new QCheckBox(QStringLiteral("Live"), this);
-    CB_Live->setObjectName(QStringLiteral("CB_Live"));
-    Name(CB_Live, QStringLiteral("Live"));
-    SE_LiveInterval = new QSpinBox(this);
-    SE_LiveInterval->setObjectName(QStringLiteral("SE_LiveInterval"));
-    SE_LiveInterval->setRange(1, 60);
-    SE_LiveInterval->setValue(LivePoller::DefaultIntervalMs / 1000);
-    SE_LiveInterval->setPrefix(QStringLiteral("every "));
-    SE_LiveInterval->setSuffix(QStringLiteral(" s"));
-    Name(SE_LiveInterval, QStringLiteral("Live reading interval in seconds"));
-    buttonRow()->addWidget(CB_Live);
-    buttonRow()->addWidget(SE_LiveInterval);
+    m_liveSwitch = new LiveSwitch(*this, this);
+    m_live = m_liveSwitch->poller();
+    buttonRow()->addWidget(m_liveSwitch->checkBox());
+    buttonRow()->addWidget(m_liveSwitch->intervalBox());
     Bt_Rfrsh = AddButton(QStringLiteral("Refresh"), "Bt_Rfrsh");
     Bt_Close = AddButton(QStringLiteral("Close"), "Bt_Close");
     buttonRow()->addStretch(1);
 
-    m_live = new LivePoller(this);
-    connect(CB_Live, &QCheckBox::toggled, this, &TClientInformation::setLive);
-    connect(SE_LiveInterval, &QSpinBox::valueChanged, this, [this](int seconds) {
-        m_live->setIntervalMs(seconds * 1000);
-        m_samples.setCapacity(int(LiveWindowMs / m_live->intervalMs()));
-    });
+    connect(m_liveSwitch, &LiveSwitch::intervalChanged, this,
+            [this](int intervalMs) { m_samples.setCapacity(int(LiveWindowMs / intervalMs)); });
+    connect(m_liveSwitch, &LiveSwitch::starting, m_chart, &QWidget::show);
     connect(m_live, &LivePoller::readingDue, this, [this] {
         if (m_collecting) {
             m_live->readingDone(); // the one on its way is this reading
@@ -153,18 +143,6 @@ TClientInformation::TClientInformation(TMainForm& mainForm)
         }
         BeginAction();
         startCollection(true);
-    });
-    connect(m_live, &LivePoller::stopped, this, [this](const QString& reason) {
-        if (CB_Live->isChecked()) {
-            const QSignalBlocker quiet(CB_Live);
-            CB_Live->setChecked(false);
-        }
-        if (!reason.isEmpty())
-            ShowStatus(reason);
-    });
-    connect(&mainForm, &TMainForm::pollCompleted, this, [this](int code, const QString&) {
-        if (code != 0)
-            m_live->stop(QStringLiteral("Live view stopped: the device does not answer."));
     });
     connect(Bt_Rfrsh, &QPushButton::clicked, this, &TClientInformation::Bt_RfrshClick);
     connect(Bt_Close, &QPushButton::clicked, this, &TClientInformation::Bt_CloseClick);
@@ -222,23 +200,6 @@ void TClientInformation::endCollection(bool read)
     Bt_Rfrsh->setEnabled(true);
     if (m_live->isRunning())
         addLiveSample(read);
-}
-
-void TClientInformation::setLive(bool on)
-{
-    if (CB_Live->isChecked() != on) {
-        CB_Live->setChecked(on); // toggled() comes back here
-        return;
-    }
-    if (on == m_live->isRunning())
-        return;
-    if (!on) {
-        m_live->stop();
-        return;
-    }
-    m_chart->show();
-    m_live->setIntervalMs(SE_LiveInterval->value() * 1000);
-    m_live->start();
 }
 
 void TClientInformation::addLiveSample(bool read)

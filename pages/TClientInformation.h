@@ -8,11 +8,10 @@
 struct DeRAVAError;
 class LiveChart;
 class LivePoller;
-class QCheckBox;
+class LiveSwitch;
 class QComboBox;
 class QLabel;
 class QPushButton;
-class QSpinBox;
 class QTreeWidget;
 
 // "Status \ Client Info": the wireless stations associated with the access point. The
@@ -32,8 +31,6 @@ public:
 
     void Bt_RfrshClick();
     void Bt_CloseClick();
-    // Live view on or off (the "Live" check box).
-    void setLive(bool on);
 
     static constexpr qint64 LiveWindowMs = 10 * 60 * 1000;
     // Stations charted at most (each has a line of its own).
@@ -50,8 +47,6 @@ public:
     QComboBox* IfGetInfo0 = nullptr; // hidden: the trigger value
     QPushButton* Bt_Rfrsh = nullptr;
     QPushButton* Bt_Close = nullptr;
-    QCheckBox* CB_Live = nullptr;
-    QSpinBox* SE_LiveInterval = nullptr;
 
 private:
     // A live collection runs in the background: the window can still be closed.
@@ -66,6 +61,7 @@ private:
 
     bool m_withSsid = false;
     bool m_collecting = false;
+    LiveSwitch* m_liveSwitch = nullptr;
     LivePoller* m_live = nullptr;
     LiveChart* m_chart = nullptr;
     LiveSamples m_samples;

@@ -3,6 +3,7 @@
 #include "binding/DeRAVARequest2Edits.h"
 #include "pages/LiveChart.h"
 #include "pages/LivePoller.h"
+#include "pages/LiveSwitch.h"
 #include "shell/TMainForm.h"
 #include "snmp/ValueText.h"
 
@@ -174,20 +175,12 @@ TFM_Static::TFM_Static(TMainForm& mainForm)
     }
     Bt_RfrshA = new QPushButton(QStringLiteral("Refresh"), TabSheetA);
     Bt_RfrshA->setObjectName(QStringLiteral("Bt_RfrshA"));
-    CB_Live = new QCheckBox(QStringLiteral("Live"), TabSheetA);
-    CB_Live->setObjectName(QStringLiteral("CB_Live"));
-    Name(CB_Live, QStringLiteral("Live"));
-    SE_LiveInterval = new QSpinBox(TabSheetA);
-    SE_LiveInterval->setObjectName(QStringLiteral("SE_LiveInterval"));
-    SE_LiveInterval->setRange(1, 60);
-    SE_LiveInterval->setValue(LivePoller::DefaultIntervalMs / 1000);
-    SE_LiveInterval->setSuffix(QStringLiteral(" s"));
-    SE_LiveInterval->setPrefix(QStringLiteral("every "));
-    Name(SE_LiveInterval, QStringLiteral("Live reading interval in seconds"));
+    m_liveSwitch = new LiveSwitch(*this, TabSheetA);
+    m_live = m_liveSwitch->poller();
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    buttons->addWidget(CB_Live);
-    buttons->addWidget(SE_LiveInterval);
+    buttons->addWidget(m_liveSwitch->checkBox());
+    buttons->addWidget(m_liveSwitch->intervalBox());
     buttons->addWidget(Bt_RfrshA);
     sheet->addLayout(buttons, 2, 0, 1, 2);
     connect(Bt_RfrshA, &QPushButton::clicked, this, &TFM_Static::Bt_RfrshAClick);
@@ -204,11 +197,11 @@ TFM_Static::TFM_Static(TMainForm& mainForm)
     m_chart->hide();
     sheet->addWidget(m_chart, 3, 0, 1, 2);
 
-    m_live = new LivePoller(this);
-    connect(CB_Live, &QCheckBox::toggled, this, &TFM_Static::setLive);
-    connect(SE_LiveInterval, &QSpinBox::valueChanged, this, [this](int seconds) {
-        m_live->setIntervalMs(seconds * 1000);
-        m_samples.setCapacity(int(LiveWindowMs / m_live->intervalMs()));
+    connect(m_liveSwitch, &LiveSwitch::intervalChanged, this,
+            [this](int intervalMs) { m_samples.setCapacity(int(LiveWindowMs / intervalMs)); });
+    connect(m_liveSwitch, &LiveSwitch::starting, this, [this] {
+        m_rates.addGap();
+        m_chart->show();
     });
     connect(m_live, &LivePoller::readingDue, this, [this] {
         if (!m_stats) {
@@ -218,12 +211,6 @@ TFM_Static::TFM_Static(TMainForm& mainForm)
         // Each reading is an attempt of its own: a time-out of the last one does not refuse it.
         BeginAction();
         Guard([this] { m_stats->Refresh(); });
-    });
-    connect(m_live, &LivePoller::stopped, this, &TFM_Static::liveStopped);
-    // The live view ends when the front panel says that the device does not answer.
-    connect(&mainForm, &TMainForm::pollCompleted, this, [this](int code, const QString&) {
-        if (code != 0)
-            m_live->stop(QStringLiteral("Live view stopped: the device does not answer."));
     });
 
     OpenWith([this] {
@@ -246,24 +233,6 @@ void TFM_Static::Bt_RfrshAClick()
         if (m_stats)
             m_stats->Refresh();
     });
-}
-
-void TFM_Static::setLive(bool on)
-{
-    if (CB_Live->isChecked() != on) {
-        CB_Live->setChecked(on); // toggled() comes back here
-        return;
-    }
-    if (on == m_live->isRunning())
-        return;
-    if (!on) {
-        m_live->stop();
-        return;
-    }
-    m_rates.addGap();
-    m_chart->show();
-    m_live->setIntervalMs(SE_LiveInterval->value() * 1000);
-    m_live->start();
 }
 
 void TFM_Static::liveReadingDone(DeRAVAError* error)
@@ -293,14 +262,4 @@ void TFM_Static::liveReadingDone(DeRAVAError* error)
     }
     m_samples.add(now, std::move(values));
     m_chart->draw(m_samples, LiveWindowMs);
-}
-
-void TFM_Static::liveStopped(const QString& reason)
-{
-    if (CB_Live->isChecked()) {
-        const QSignalBlocker quiet(CB_Live);
-        CB_Live->setChecked(false);
-    }
-    if (!reason.isEmpty())
-        ShowStatus(reason);
 }

@@ -7,10 +7,9 @@
 struct DeRAVAError;
 class LiveChart;
 class LivePoller;
-class QCheckBox;
+class LiveSwitch;
 class QLineEdit;
 class QPushButton;
-class QSpinBox;
 class QTabWidget;
 
 // "Status \ Stats": eighteen counters and rates of the radio, shown as the device reports
@@ -25,8 +24,6 @@ public:
     explicit TFM_Static(TMainForm& mainForm);
 
     void Bt_RfrshAClick();
-    // Live view on or off (the "Live" check box).
-    void setLive(bool on);
 
     // The series of the live chart, in order.
     enum LiveSeries
@@ -53,14 +50,11 @@ public:
     // The edits in table order (TrSuccessRate first).
     QList<QLineEdit*> edits;
 
-    QCheckBox* CB_Live = nullptr;
-    QSpinBox* SE_LiveInterval = nullptr;
-
 private:
     void liveReadingDone(DeRAVAError* error);
-    void liveStopped(const QString& reason);
 
     DeRAVARequest2Edits* m_stats = nullptr;
+    LiveSwitch* m_liveSwitch = nullptr;
     LivePoller* m_live = nullptr;
     LiveChart* m_chart = nullptr;
     LiveSamples m_samples;
