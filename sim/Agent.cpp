@@ -181,6 +181,12 @@ Agent::Agent(DeviceModel& model, Options options) : m_model(model), m_options(st
 Agent::~Agent()
 {
     saveState();
+    // Transfer commands still waiting for their transfer are never answered now: the device
+    // goes down with them.
+    for (auto& [id, pending] : m_transfers)
+        for (netsnmp_delegated_cache* waiting : pending.waiting)
+            netsnmp_free_delegated_cache(waiting);
+    m_transfers.clear();
     g_agents.erase(std::remove(g_agents.begin(), g_agents.end(), this), g_agents.end());
     if (!g_agents.empty() || !g_libraryStarted)
         return;
