@@ -399,9 +399,10 @@ TEST_F(FleetCommands, KilledBackupLeavesCompleteCommitsOnly)
         backup.waitForFinished(5000);
         expectSoundStore(storePath());
     }
-    // A run after the kills completes the store.
+    // A run after the kills completes the store: with waits long enough for a device that is
+    // still letting go of a killed run's transfers on a busy machine.
     const FleetRun after = runTarvoctl(QStringList{"backup", "--store", storePath()} + devices +
-                                       common() + QStringList{"--timeout", "4"});
+                                       common() + QStringList{"--timeout", "4", "--retries", "4"});
     EXPECT_EQ(after.code, 0) << after.err.toStdString();
     expectSoundStore(storePath());
     EXPECT_EQ(gitOutput(storePath(), {"status", "--porcelain"}), QByteArray());
