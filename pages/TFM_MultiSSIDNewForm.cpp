@@ -4,6 +4,7 @@
 #include "binding/DeRAVARequest2Edits.h"
 #include "device/KeyText.h"
 #include "device/OptionTables.h"
+#include "device/WirelessTables.h"
 #include "shell/TMainForm.h"
 #include "snmp/CvOptionList.h"
 #include "snmp/DeRAVAError.h"
@@ -32,7 +33,6 @@ constexpr quint32 kInteger = ValueText::Integer;
 constexpr quint32 kDisplayString = ValueText::DisplayString;
 constexpr quint32 kRW = SnmpAccess::ReadWrite;
 constexpr quint32 kOff = SnmpAccess::Off;
-constexpr quint32 kIndex = SnmpAccess::IndexColumn;
 
 // --- option lists ---
 
@@ -76,22 +76,8 @@ const SnmpVarDesc kRadius[] = {
     {PRIV ".2.5.2.5", "adSecRADIUSSecret", kDisplayString, kRW},
     {nullptr},
 };
-// The multi-SSID table, row index ifIndex.adMSSIDIndex.
-const SnmpVarDesc kTable[] = {
-    {"", "ifIndex", kInteger, kIndex},
-    {PRIV ".2.9.2.1.1", "adMSSIDIndex", kInteger, kIndex},
-    {PRIV ".2.9.2.1.2", "adMSSIDIdvState", kInteger, kRW, &DisabledEnabledOptions},
-    {PRIV ".2.9.2.1.3", "adMSSIDSSID", kDisplayString, kRW},
-    {PRIV ".2.9.2.1.4", "adMSSIDAuth", kInteger, kRW, &AuthOptions},
-    {PRIV ".2.9.2.1.5", "adMSSIDEncryption", kInteger, kRW, &DisabledEnabledOptions},
-    {PRIV ".2.9.2.1.6", "adMSSIDKeyIndex", kInteger, kRW, &KeyIndexOptions},
-    {PRIV ".2.9.2.1.7", "adMSSIDKey", kDisplayString, kRW},
-    {PRIV ".2.9.2.1.8", "adVlanTagID", kInteger, kRW},
-    {PRIV ".2.9.2.1.11", "adMSSIDCipherType", kInteger, kRW, &CipherOptions},
-    {PRIV ".2.9.2.1.12", "adMSSIDPassPhrase", kDisplayString, kRW},
-    {PRIV ".2.9.2.1.13", "adMSSIDKeyType", kInteger, kRW, &KeyTypeOptions},
-    {nullptr},
-};
+// The multi-SSID table, row index ifIndex.adMSSIDIndex: the one the Wireless page reads.
+const SnmpVarDesc* const kTable = WirelessTables::kMultiTable;
 
 constexpr int kTableTimeout = 2000;
 
