@@ -555,52 +555,31 @@ void DeviceModel::runSiteSurvey()
 
 void DeviceModel::collectClients()
 {
+    std::vector<TrafficModel::Client> clients;
     if (m_traffic) {
-        int row = 0;
-        for (const TrafficModel::Client& c : m_traffic->clients(upSeconds())) {
-            const auto r = "." + std::to_string(++row);
-            if (!c.present) {
-                // A station that left leaves a free row, as the table of a real radio does.
-                m_values["clientMACAddress" + r] =
-                    *valueFromText(Syntax::MacAddress, "000000000000");
-                for (const char* column :
-                     {"clientBand", "clientAuthentication", "clientSignal", "clientPowerSaving"})
-                    m_values[column + r] = Value::integer(0);
-                m_values["clientSSID" + r] = Value::text("");
-                continue;
-            }
-            m_values["clientMACAddress" + r] = *valueFromText(Syntax::MacAddress, c.mac);
-            m_values["clientBand" + r] = Value::integer(c.band);
-            m_values["clientAuthentication" + r] = Value::integer(c.authentication);
-            m_values["clientSignal" + r] = Value::integer(c.signal);
-            m_values["clientPowerSaving" + r] = Value::integer(c.powerSaving);
-            m_values["clientSSID" + r] = Value::text(c.ssid);
-        }
-        m_rows["T8"] = row;
-        buildCells();
-        return;
+        clients = m_traffic->clients(upSeconds());
+    } else {
+        // The fixed table: three stations and the free row of one that left.
+        const auto fixed = [](const char* mac, long band, long authentication, long signal,
+                              long powerSaving, const char* ssid) {
+            return TrafficModel::Client{true, mac, band, authentication, signal, powerSaving, ssid};
+        };
+        clients = {fixed("0013CE0A0B01", 2, 0, 78, 0, "Tarvo600"),
+                   fixed("0013CE0A0B02", 1, 6, 55, 1, "Guest1"), TrafficModel::Client{},
+                   fixed("0013CE0A0B04", 3, 3, 91, 0, "Tarvo600")};
     }
-    struct Client
-    {
-        const char* mac;
-        long band, auth, signal, powerSave;
-        const char* ssid;
-    };
-    static const Client clients[] = {
-        {"0013CE0A0B01", 2, 0, 78, 0, "Tarvo600"},
-        {"0013CE0A0B02", 1, 6, 55, 1, "Guest1"},
-        {"000000000000", 0, 0, 0, 0, ""},
-        {"0013CE0A0B04", 3, 3, 91, 0, "Tarvo600"},
-    };
     int row = 0;
-    for (const auto& c : clients) {
+    for (const TrafficModel::Client& c : clients) {
         const auto r = "." + std::to_string(++row);
-        m_values["clientMACAddress" + r] = *valueFromText(Syntax::MacAddress, c.mac);
-        m_values["clientBand" + r] = Value::integer(c.band);
-        m_values["clientAuthentication" + r] = Value::integer(c.auth);
-        m_values["clientSignal" + r] = Value::integer(c.signal);
-        m_values["clientPowerSaving" + r] = Value::integer(c.powerSave);
-        m_values["clientSSID" + r] = Value::text(c.ssid);
+        // A station that left leaves a free row, as the table of a real radio does.
+        const TrafficModel::Client shown =
+            c.present ? c : TrafficModel::Client{false, "000000000000", 0, 0, 0, 0, ""};
+        m_values["clientMACAddress" + r] = *valueFromText(Syntax::MacAddress, shown.mac);
+        m_values["clientBand" + r] = Value::integer(shown.band);
+        m_values["clientAuthentication" + r] = Value::integer(shown.authentication);
+        m_values["clientSignal" + r] = Value::integer(shown.signal);
+        m_values["clientPowerSaving" + r] = Value::integer(shown.powerSaving);
+        m_values["clientSSID" + r] = Value::text(shown.ssid);
     }
     m_rows["T8"] = row;
     buildCells();
