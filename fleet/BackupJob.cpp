@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QMessageAuthenticationCode>
-#include <QSaveFile>
 
 BackupJob::BackupJob(const FleetDevice& device, FleetTftp& tftp, const QString& station,
                      int timeout, int retries, const QString& scratch, bool withSecrets,
@@ -27,11 +26,6 @@ QString BackupJob::configurationPath() const
     return QDir(m_scratch).filePath(device().fileName() + QStringLiteral(".dcf"));
 }
 
-QString BackupJob::settingsPath() const
-{
-    return QDir(m_scratch).filePath(device().fileName() + QStringLiteral(".settings"));
-}
-
 void BackupJob::start()
 {
     setState(QStringLiteral("reading settings"));
@@ -39,10 +33,7 @@ void BackupJob::start()
     m_snapshot->read([this](const DeviceQuery::Outcome& outcome, const QString& text) {
         if (!outcome.ok())
             return end(false, QStringLiteral("reading its settings failed: ") + outcome.message);
-        QSaveFile file(settingsPath());
-        const QByteArray bytes = text.toUtf8();
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-            return end(false, QStringLiteral("cannot write %1").arg(settingsPath()));
+        m_settings = text.toUtf8();
         saveConfiguration();
     });
 }

@@ -5,8 +5,8 @@
 class SettingsSnapshot;
 
 // One device of `tarvoctl backup`: its settings snapshot, then its configuration file written
-// through the run's TFTP server as the configuration page's Save has the device do it. Both
-// land in a scratch folder; the run commits them.
+// through the run's TFTP server as the configuration page's Save has the device do it into a
+// scratch folder; the run commits both.
 class BackupJob : public TransferJob
 {
     Q_OBJECT
@@ -26,9 +26,10 @@ public:
     ~BackupJob() override;
 
     void start() override;
-    // The files of a successful backup, complete in the scratch folder.
+    // The configuration file of a successful backup, complete in the scratch folder.
     QString configurationPath() const;
-    QString settingsPath() const;
+    // The settings snapshot of a successful backup.
+    const QByteArray& settings() const { return m_settings; }
 
 private:
     void saveConfiguration();
@@ -37,4 +38,5 @@ private:
     bool m_withSecrets;
     QByteArray m_nameKey;
     std::unique_ptr<SettingsSnapshot> m_snapshot;
+    QByteArray m_settings;
 };

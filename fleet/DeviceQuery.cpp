@@ -86,6 +86,8 @@ void DeviceQuery::walk(const SnmpVarDesc* table, int keyCount, RowsDone done)
 {
     DeRAVARequest& request = newRequest(0);
     request.VarList = DeRAVAVarList(table, SnmpListKind::Table, keyCount);
+    // SNMPv2c and SNMPv3 devices send several rows an answer.
+    request.setBulkRows(kWalkRows);
     auto rows = std::make_shared<QList<QStringList>>();
     QPointer<DeviceQuery> self(this);
     auto step = std::make_shared<DeRAVACompletion>();

@@ -48,6 +48,9 @@ public:
     InstanceList(const std::vector<std::pair<const SnmpVarDesc*, QString>>& items);
 
 private:
+    // Rows asked per answer in a walk over SNMPv2c or SNMPv3.
+    static constexpr int kWalkRows = 16;
+
     DeRAVARequest& newRequest(int timeout);
 
     FleetDevice m_device;

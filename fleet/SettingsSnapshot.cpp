@@ -4,7 +4,7 @@
 #include "snmp/ErrorCode.h"
 
 #include <QCryptographicHash>
-#include <set>
+#include <map>
 
 using DeviceCatalog::Variable;
 
@@ -12,13 +12,19 @@ SettingsSnapshot::SettingsSnapshot(DeviceQuery& query, bool withSecrets, QObject
     : QObject(parent), m_query(query), m_withSecrets(withSecrets)
 {
     std::vector<const void*> chunk;
-    std::set<const DeviceCatalog::Table*> tables;
+    std::map<const DeviceCatalog::Table*, size_t> tables;
     for (const Variable& v : DeviceCatalog::Variables()) {
         if (!v.setting)
             continue;
         if (v.column) {
-            if (tables.insert(v.table).second)
-                m_tables.push_back(v.table);
+            const auto [at, added] = tables.emplace(v.table, m_tables.size());
+            if (added)
+                m_tables.push_back(TableColumns{v.table, {}});
+            int i = 0;
+            for (const SnmpVarDesc* d = v.table->table; d->Oid; ++d, ++i) {
+                if (v.oid == QLatin1String(d->Oid))
+                    m_tables[at->second].columns.emplace_back(i, &v);
+            }
             continue;
         }
         chunk.push_back(&v);
@@ -101,30 +107,26 @@ void SettingsSnapshot::nextTable()
             text += line + QLatin1Char('\n');
         return m_done(DeviceQuery::Outcome{}, text);
     }
-    const auto* table = static_cast<const DeviceCatalog::Table*>(m_tables[m_table]);
-    m_query.walk(
-        table->table, table->keyCount,
-        [this, table](const DeviceQuery::Outcome& outcome, const QList<QStringList>& rows) {
-            if (!outcome.ok())
-                return m_done(outcome, QString());
-            for (const QStringList& row : rows) {
-                QStringList keys;
-                for (int k = 0; k < table->keyCount && k < row.size(); ++k)
-                    keys << row[k];
-                const QString index = keys.join(QLatin1Char('.'));
-                int i = 0;
-                for (const SnmpVarDesc* d = table->table; d->Oid; ++d, ++i) {
-                    if (i >= row.size())
-                        break;
-                    // Only the columns the catalog counts as settings.
-                    const QString oid = QString::fromLatin1(d->Oid);
-                    for (const Variable& v : DeviceCatalog::Variables()) {
-                        if (v.column && v.setting && v.table == table && v.oid == oid)
-                            add(v.name + QLatin1Char('.') + index, row[i], v.secret);
-                    }
-                }
-            }
-            ++m_table;
-            nextTable();
-        });
+    const TableColumns& columns = m_tables[m_table];
+    const auto* table = static_cast<const DeviceCatalog::Table*>(columns.table);
+    m_query.walk(table->table, table->keyCount,
+                 [this, table, &columns](const DeviceQuery::Outcome& outcome,
+                                         const QList<QStringList>& rows) {
+                     if (!outcome.ok())
+                         return m_done(outcome, QString());
+                     for (const QStringList& row : rows) {
+                         QStringList keys;
+                         for (int k = 0; k < table->keyCount && k < row.size(); ++k)
+                             keys << row[k];
+                         const QString index = keys.join(QLatin1Char('.'));
+                         // Only the columns the catalog counts as settings.
+                         for (const auto& [i, p] : columns.columns) {
+                             const auto* v = static_cast<const Variable*>(p);
+                             if (i < row.size())
+                                 add(v->name + QLatin1Char('.') + index, row[i], v->secret);
+                         }
+                     }
+                     ++m_table;
+                     nextTable();
+                 });
 }

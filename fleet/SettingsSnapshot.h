@@ -37,7 +37,14 @@ private:
     Done m_done;
     std::vector<std::vector<const void*>> m_chunks; // catalog variables per request
     size_t m_chunk = 0;
-    std::vector<const void*> m_tables; // catalog tables with setting columns
+    // Catalog tables with setting columns, and those columns: position in the table's
+    // variables and catalog variable.
+    struct TableColumns
+    {
+        const void* table;
+        std::vector<std::pair<int, const void*>> columns;
+    };
+    std::vector<TableColumns> m_tables;
     size_t m_table = 0;
     QMap<QString, QString> m_lines;
 };

@@ -252,12 +252,11 @@ void Tarvoctl::runBackup()
                 continue;
             auto* backup = static_cast<BackupJob*>(job.get());
             QFile dcf(backup->configurationPath());
-            QFile settings(backup->settingsPath());
-            if (!dcf.open(QIODevice::ReadOnly) || !settings.open(QIODevice::ReadOnly))
+            if (!dcf.open(QIODevice::ReadOnly))
                 continue;
             const QString name = job->device().fileName();
             files.insert(name + QStringLiteral(".dcf"), dcf.readAll());
-            files.insert(name + QStringLiteral(".settings"), settings.readAll());
+            files.insert(name + QStringLiteral(".settings"), backup->settings());
             backedUp << job->device().label;
         }
         // Which devices changed: their files against the last commit.

@@ -111,6 +111,14 @@ QString resolveAddress(const QString& address)
 
 // Next sub-identifier of a dotted OID text from position pos; false at the end or on a
 // character that does not belong in an OID.
+int readableCount(const DeRAVAVarList& list)
+{
+    int count = 0;
+    for (int i = 0; i < list.Count(); ++i)
+        count += list.IsReadable(i) ? 1 : 0;
+    return count;
+}
+
 bool nextSubId(const QString& text, qsizetype& pos, quint64& value)
 {
     while (pos < text.size() && text.at(pos) == QLatin1Char('.'))
@@ -674,6 +682,7 @@ bool DeRAVARequest::runSync(Operation op, bool& ok, bool readBack, const QString
         ok = false;
         return false;
     }
+    m_rowsAhead.clear(); // bulk rows belong to asynchronous walks
     Prepared prepared;
     if (!prepare(op, readBack, selection, values, prepared)) {
         ok = false;
@@ -756,6 +765,8 @@ void DeRAVARequest::runAsync(Operation op, DeRAVACompletion completion, void* us
 {
     if (!Enabled)
         return;
+    if (op != Operation::WalkStep)
+        m_rowsAhead.clear();
     Prepared prepared;
     if (!prepare(op, readBack, selection, values, prepared)) {
         ReportFailure(prepared.failure);
@@ -768,9 +779,13 @@ void DeRAVARequest::runAsync(Operation op, DeRAVACompletion completion, void* us
     SnmpEventProcessor& processor = SnmpEventProcessor::instance();
     std::weak_ptr<RequestLink> weak = m_link;
     const int refused = Chain ? Chain->refusal() : 0;
-    if ((isSet && prepared.bindings.isEmpty()) || refused) {
-        // Nothing to write, or the chain refuses it: no PDU goes out, and the completion
-        // still comes later, from the event processing like any answer.
+    if (refused)
+        m_rowsAhead.clear();
+    const bool rowAhead = walk && !m_rowsAhead.empty();
+    if ((isSet && prepared.bindings.isEmpty()) || refused || rowAhead) {
+        // Nothing to write, the chain refuses it, or the row came with an earlier answer: no
+        // PDU goes out, and the completion still comes later, from the event processing like
+        // any answer.
         ++PendingCount;
         SnmpReply reply;
         reply.code = refused;
@@ -778,14 +793,23 @@ void DeRAVARequest::runAsync(Operation op, DeRAVACompletion completion, void* us
         reply.agentPort = prepared.target.port;
         if (refused)
             reply.bindings = prepared.bindings;
-        processor.post([weak, processAsGet, setIndices, completion = std::move(completion), user,
-                        reply = std::move(reply)] {
+        if (rowAhead) {
+            reply.bindings = std::move(m_rowsAhead.front());
+            m_rowsAhead.pop_front();
+        }
+        processor.post([weak, processAsGet, rowAhead, setIndices,
+                        completion = std::move(completion), user, reply = std::move(reply)] {
             const std::shared_ptr<RequestLink> link = weak.lock();
             if (!link || !link->request)
                 return;
-            link->request->completeAsync(reply, processAsGet, false, &setIndices, completion, user);
+            link->request->completeAsync(reply, processAsGet, rowAhead,
+                                         rowAhead ? nullptr : &setIndices, completion, user);
         });
         return;
+    }
+    if (walk && m_bulkRows > 1 && prepared.target.version != 0) {
+        prepared.command = SnmpCommand::GetBulk;
+        prepared.target.maxRepetitions = m_bulkRows;
     }
     ++PendingCount;
     const bool attended = processor.expect();
@@ -826,14 +850,26 @@ void DeRAVARequest::completeAsync(const SnmpReply& reply, bool processAsGet, boo
             code = e.code();
         }
     } else if ((code == 0 && processAsGet) || (code == ErrorCode::NoSuchName && walk)) {
+        // A bulk answer: its first row is this step's, the others wait for the next steps.
+        const QVector<SnmpVarBind>* bindings = &reply.bindings;
+        QVector<SnmpVarBind> firstRow;
+        const int width = walk ? readableCount(VarList) : 0;
+        if (code == 0 && width > 0 && reply.bindings.size() >= 2 * width) {
+            firstRow = reply.bindings.mid(0, width);
+            for (qsizetype at = width; at + width <= reply.bindings.size(); at += width)
+                m_rowsAhead.push_back(reply.bindings.mid(at, width));
+            bindings = &firstRow;
+        }
         try {
-            processAnswer(code, reply.bindings, true, true, done);
+            processAnswer(code, *bindings, true, true, done);
         } catch (const DeRAVAException& e) {
             code = e.code();
             done = true;
         }
     }
     error.Done = done;
+    if (done)
+        m_rowsAhead.clear();
     if (code == 0) {
         FillSuccess(&error);
     } else {

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVector>
 #include <QtGlobal>
+#include <deque>
 #include <functional>
 #include <memory>
 
@@ -92,6 +93,11 @@ public:
     void SetAsync(DeRAVACompletion completion, void* user = nullptr, bool readBack = false,
                   const QString& selection = {}, const QStringList& values = {});
 
+    // Rows asked per PDU by an asynchronous walk over SNMPv2c or SNMPv3 (a GetBulk); 0 or 1
+    // asks one row per PDU, as SNMPv1 always does. The rows of one answer still complete one
+    // step each: the steps after the first take theirs from the answer without sending.
+    void setBulkRows(int rows) { m_bulkRows = rows; }
+
     // Fills error with code, its current message and the incremented ErrorCount, and
     // calls OnStatus. Used by the operations and by bound requests.
     void ReportFailure(int code, DeRAVAError* error = nullptr);
@@ -130,6 +136,10 @@ private:
                        void* user);
 
     std::shared_ptr<RequestLink> m_link;
+    int m_bulkRows = 0;
+    // Rows of the last bulk answer that later walk steps take, one binding per readable
+    // variable each.
+    std::deque<QVector<SnmpVarBind>> m_rowsAhead;
     struct TargetCache;
     std::unique_ptr<TargetCache> m_target;
 };

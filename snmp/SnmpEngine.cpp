@@ -727,9 +727,14 @@ void SnmpEngine::Worker::send(Command& command)
 
     const int pduType = command.command == SnmpCommand::Set       ? SNMP_MSG_SET
                         : command.command == SnmpCommand::GetNext ? SNMP_MSG_GETNEXT
+                        : command.command == SnmpCommand::GetBulk ? SNMP_MSG_GETBULK
                                                                   : SNMP_MSG_GET;
     netsnmp_pdu* pdu = snmp_pdu_create(pduType);
     bool built = pdu != nullptr;
+    if (built && pduType == SNMP_MSG_GETBULK) {
+        pdu->non_repeaters = 0;
+        pdu->max_repetitions = std::max(1, target.maxRepetitions);
+    }
     if (built && target.version != 3) {
         const QByteArray& community = target.community;
         pdu->community = static_cast<u_char*>(std::malloc(std::max<size_t>(1, community.size())));
@@ -808,15 +813,17 @@ void SnmpEngine::Worker::finish(Pending* pending, int code, netsnmp_pdu* answer)
         const OidNames& asked = pending->sentOids;
         for (const netsnmp_variable_list* v = answer->variables; v; v = v->next_variable, ++k) {
             // A get answers with the OIDs asked: their texts are at hand. A walk step answers
-            // with the OIDs after them: their texts begin as those asked.
+            // with the OIDs after them: their texts begin as those asked. A bulk answer holds
+            // one such row after the other.
+            const int a = asked.size() > 0 ? k % asked.size() : k;
             QString text;
             bool canonical = true;
-            if (k < asked.size() && std::equal(v->name, v->name + v->name_length, asked.name(k),
-                                               asked.name(k) + asked.length(k))) {
-                text = asked.text(k);
-                canonical = asked.canonical(k);
-            } else if (k < asked.size() && asked.canonical(k)) {
-                text = oidTextNear(asked.text(k), asked.name(k), asked.length(k), v->name,
+            if (a < asked.size() && std::equal(v->name, v->name + v->name_length, asked.name(a),
+                                               asked.name(a) + asked.length(a))) {
+                text = asked.text(a);
+                canonical = asked.canonical(a);
+            } else if (a < asked.size() && asked.canonical(a)) {
+                text = oidTextNear(asked.text(a), asked.name(a), asked.length(a), v->name,
                                    v->name_length);
             } else {
                 text = oidText(v->name, v->name_length);

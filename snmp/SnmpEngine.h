@@ -28,6 +28,7 @@ struct SnmpTarget
     // Transmission
     int timeoutCs = 100; // hundredths of a second per try
     int retries = 1;
+    int maxRepetitions = 0; // GetBulk: rows asked per PDU
 };
 
 // Outcome of one PDU, in this layer's codes.
@@ -44,6 +45,7 @@ enum class SnmpCommand
 {
     Get,
     GetNext,
+    GetBulk, // SNMPv2c and SNMPv3 only
     Set
 };
 

@@ -443,6 +443,48 @@ TEST_F(SnmpRequestTest, WalkWithColumnsEndingAtDifferentRows)
     }
 }
 
+// Walks that ask several rows an answer (GetBulk) give the rows, the statuses and the end
+// that one-row steps give, in fewer requests; SNMPv1, which has no GetBulk, asks row by row.
+TEST_F(SnmpRequestTest, BulkWalkGivesTheRowsOfOneRowSteps)
+{
+    startSim();
+    constexpr int kRows = 5;
+    const struct
+    {
+        const char* name;
+        const SnmpVarDesc* table;
+        int keys;
+    } tables[] = {{"static pool", kStaticPool, 1},
+                  {"leases", kLeases, 1},
+                  {"last objects", kLastObjects, 0},
+                  {"beyond the end", kBeyondEnd, 0}};
+    for (const auto& table : tables) {
+        for (const SecurityCase& security :
+             {kSecurityCases[0], kSecurityCases[1], kSecurityCases[2]}) {
+            const std::string what = std::string(table.name) + " " + security.name;
+            TestRequest plain(m_sim.port(), table.table, 2, table.keys, security);
+            const AsyncResult expected = walkAsync(plain);
+            TestRequest bulk(m_sim.port(), table.table, 2, table.keys, security);
+            bulk->setBulkRows(kRows);
+            const int before = m_sim.receivedRequests();
+            const AsyncResult result = walkAsync(bulk);
+            const int sent = m_sim.receivedRequests() - before;
+            ASSERT_TRUE(result.done) << what;
+            EXPECT_EQ(result.rows, expected.rows) << what;
+            ASSERT_EQ(result.errors.size(), expected.errors.size()) << what;
+            for (size_t i = 0; i < result.errors.size(); ++i) {
+                EXPECT_EQ(result.errors[i].Code, expected.errors[i].Code) << what << " " << i;
+                EXPECT_EQ(result.errors[i].Done, expected.errors[i].Done) << what << " " << i;
+            }
+            if (security.version == 0)
+                EXPECT_EQ(sent, int(expected.rows.size()) + 1) << what;
+            else
+                EXPECT_LE(sent, int(expected.rows.size()) / kRows + 1) << what;
+            EXPECT_EQ(bulk->PendingCount, 0) << what;
+        }
+    }
+}
+
 // The end of the MIB: noSuchName under SNMPv1, endOfMibView (naming the OID asked) later.
 TEST_F(SnmpRequestTest, EndOfMibEndsWalkWithoutFailure)
 {
