@@ -8,8 +8,16 @@
 // status: `tarvoctl status` of 200 devices against a loop of snmpget with the same objects.
 // memory: tarvoctl's peak resident memory during the backup of 200 devices. Goal: < 150 MB.
 //
+// Both run against the same devices in two settings. Devices on a network: each answer leaves
+// the device --answer-ms milliseconds (default 10) after its request came, as an access
+// point's agent on a LAN answers; what the fleet's time is made of there is waiting for
+// devices, which is what a run against real access points is about, and the last four lines
+// give those ratios. Instant devices: the simulator answers at once, so the run measures
+// processor time (tarvoctl's and the simulator's, on the same machine) instead; its ratios
+// are printed before.
+//
 // Each measurement runs --rounds times (default 2), ours and the reference alternating; the
-// best run of each counts. The last four lines are the ratios and the memory.
+// best run of each counts. SNMPv2c for both (tarvoctl walks tables with GetBulk there).
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -21,11 +29,13 @@
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QUdpSocket>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fcntl.h>
+#include <memory>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -39,12 +49,17 @@ namespace {
 constexpr int kDevices = 200;
 constexpr const char* kPrivate = "1.3.6.1.4.1.32473.11.37.4";
 
+// A free port below the ephemeral range, where the simulators' devices (which take their
+// ports from the system) do not land.
 quint16 freeUdpPort()
 {
-    QUdpSocket probe;
-    if (!probe.bind(QHostAddress::AnyIPv4, 0, QUdpSocket::DontShareAddress))
-        return 0;
-    return probe.localPort();
+    static quint16 next = quint16(20000 + ::getpid() % 10000);
+    for (int tries = 0; tries < 1000; ++tries, next = quint16(20000 + (next - 19999) % 12000)) {
+        QUdpSocket probe;
+        if (probe.bind(QHostAddress::AnyIPv4, next, QUdpSocket::DontShareAddress))
+            return next++;
+    }
+    return 0;
 }
 
 struct Measured
@@ -88,36 +103,55 @@ Measured run(const QString& program, const QStringList& args, const QString& out
     return m;
 }
 
-// One simulator process with kDevices devices whose TFTP client meets stationPort.
+// The simulated devices, spread over simulator processes (one per two processors, at most
+// eight) so that on a larger machine the devices are not all served by one thread. Their TFTP
+// clients meet stationPort.
 struct Fleet
 {
-    QProcess process;
+    std::vector<std::unique_ptr<QProcess>> processes;
     QStringList devices;
 
-    bool start(quint16 stationPort, int count)
+    static int processCount() { return std::clamp(QThread::idealThreadCount() / 2, 1, 8); }
+
+    bool start(quint16 stationPort, int count, const QStringList& options)
     {
-        process.start(QStringLiteral(TARVO_APSIM_PATH),
-                      {"--port", "0", "--count", QString::number(count), "--station-port",
-                       QString::number(stationPort)});
-        if (!process.waitForStarted(5000))
-            return false;
-        static const QRegularExpression line(
-            QStringLiteral("^listening on (127\\.0\\.0\\.1:\\d+)$"));
-        const QDeadlineTimer deadline(30000);
-        while (devices.size() < count && !deadline.hasExpired()) {
-            if (!process.canReadLine() && !process.waitForReadyRead(500))
-                continue;
-            const auto m = line.match(QString::fromLocal8Bit(process.readLine()).trimmed());
-            if (m.hasMatch())
-                devices << m.captured(1);
+        const int parts = processCount();
+        for (int k = 0; k < parts; ++k) {
+            const int share = count / parts + (k < count % parts ? 1 : 0);
+            auto process = std::make_unique<QProcess>();
+            process->start(QStringLiteral(TARVO_APSIM_PATH),
+                           QStringList{"--port", "0", "--count", QString::number(share),
+                                       "--station-port", QString::number(stationPort)} +
+                               options);
+            if (!process->waitForStarted(5000))
+                return false;
+            static const QRegularExpression line(
+                QStringLiteral("^listening on (127\\.0\\.0\\.1:\\d+)$"));
+            const QDeadlineTimer deadline(30000);
+            int started = 0;
+            while (started < share && !deadline.hasExpired()) {
+                if (!process->canReadLine() && !process->waitForReadyRead(500))
+                    continue;
+                const auto m = line.match(QString::fromLocal8Bit(process->readLine()).trimmed());
+                if (m.hasMatch()) {
+                    devices << m.captured(1);
+                    ++started;
+                }
+            }
+            processes.push_back(std::move(process));
+            if (started < share)
+                return false;
         }
         return devices.size() == count;
     }
     ~Fleet()
     {
-        process.terminate();
-        if (!process.waitForFinished(10000))
-            process.kill();
+        for (auto& process : processes)
+            process->terminate();
+        for (auto& process : processes) {
+            if (!process->waitForFinished(10000))
+                process->kill();
+        }
     }
 };
 
@@ -135,8 +169,19 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     int rounds = 2;
     const QStringList args = app.arguments();
+    int answerMs = 10;
+    if (args.contains(QStringLiteral("--help"))) {
+        std::printf("usage: tarvo_bench_fleet [--rounds N] [--answer-ms MS]\n"
+                    "tarvoctl backup and status of %d simulated devices against snmpset, "
+                    "snmpget and tftpd-hpa loops,\nwith instant devices and with devices that "
+                    "answer in MS milliseconds (default 10).\n",
+                    kDevices);
+        return 0;
+    }
     if (const qsizetype at = args.indexOf(QStringLiteral("--rounds")); at >= 0)
         rounds = std::max(1, args.value(at + 1).toInt());
+    if (const qsizetype at = args.indexOf(QStringLiteral("--answer-ms")); at >= 0)
+        answerMs = std::max(0, args.value(at + 1).toInt());
 
     const QString snmpset = QStandardPaths::findExecutable(QStringLiteral("snmpset"));
     const QString snmpget = QStandardPaths::findExecutable(QStringLiteral("snmpget"));
@@ -169,92 +214,122 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    Fleet ours;
-    Fleet reference;
-    if (!ours.start(oursPort, kDevices) || !reference.start(hpaPort, kDevices)) {
-        std::fprintf(stderr, "tarvo_bench_fleet: the simulated devices did not start\n");
-        return 1;
-    }
     const QString tarvoctl = QStringLiteral(TARVOCTL_PATH);
-    const QStringList common{"--tftp-port", QString::number(oursPort), "--settings",
-                             work.filePath(QStringLiteral("none.ini"))};
-
-    // The administrator's loops, as one shell script each.
-    QString backupLoop = QStringLiteral("set -e\n");
-    QString statusLoop = QStringLiteral("set -e\n");
-    const QString p = QString::fromLatin1(kPrivate);
-    for (const QString& device : reference.devices) {
-        const QString file = QString(device).replace(':', '_') + QStringLiteral(".dcf");
-        backupLoop += QStringLiteral("%1 -v1 -c morelle -t 2 -r 1 %2 %3.3.3.1.0 a 127.0.0.1 "
-                                     "%3.3.3.2.0 s %4 >/dev/null\n"
-                                     "%1 -v1 -c morelle -t 100 -r 0 %2 %3.3.3.4.0 i 3 >/dev/null\n")
-                          .arg(shellQuote(snmpset), device, p, file);
-        statusLoop += QStringLiteral("%1 -v1 -c kestra -t 2 -r 1 %2 1.3.6.1.2.1.1.5.0 "
-                                     "1.3.6.1.2.1.1.6.0 1.3.6.1.2.1.1.3.0 %3.4.1.1.1.0 "
-                                     "%3.4.1.1.4.0 %3.4.2.1.1.1 %3.4.2.1.2.1 >/dev/null\n")
-                          .arg(shellQuote(snmpget), device, p);
-    }
-    const QString backupScript = work.filePath(QStringLiteral("backup-loop.sh"));
-    const QString statusScript = work.filePath(QStringLiteral("status-loop.sh"));
-    {
-        QFile f(backupScript);
-        f.open(QIODevice::WriteOnly);
-        f.write(backupLoop.toLocal8Bit());
-        QFile g(statusScript);
-        g.open(QIODevice::WriteOnly);
-        g.write(statusLoop.toLocal8Bit());
-    }
-
-    double oursBackup = 1e9, loopBackup = 1e9, oneBackup = 1e9, oursStatus = 1e9, loopStatus = 1e9;
-    long peakKb = 0;
+    const QStringList common{"--snmp-version", "2c",
+                             "--tftp-port",    QString::number(oursPort),
+                             "--settings",     work.filePath(QStringLiteral("none.ini"))};
     int store = 0;
     const auto freshStore = [&] { return work.filePath(QStringLiteral("store-%1").arg(++store)); };
-    bool failed = false;
-    for (int round = 0; round < rounds; ++round) {
-        const Measured all =
-            run(tarvoctl, QStringList{"backup", "--store", freshStore()} + common + ours.devices);
-        const Measured loop = run(QStringLiteral("/bin/bash"), {backupScript});
-        const Measured one = run(tarvoctl, QStringList{"backup", "--store", freshStore()} + common +
-                                               QStringList{ours.devices.first()});
-        const Measured status = run(tarvoctl, QStringList{"status"} + common + ours.devices);
-        const Measured statusRef = run(QStringLiteral("/bin/bash"), {statusScript});
-        for (const auto& [what, m] : {std::pair{"backup of 200", all},
-                                      {"backup loop", loop},
-                                      {"backup of one", one},
-                                      {"status of 200", status},
-                                      {"status loop", statusRef}}) {
-            if (m.exitCode != 0) {
-                std::fprintf(stderr, "tarvo_bench_fleet: %s failed (exit %d)\n", what, m.exitCode);
-                failed = true;
-            }
+
+    struct Figures
+    {
+        double oursBackup = 1e9, loopBackup = 1e9, oneBackup = 1e9, oursStatus = 1e9,
+               loopStatus = 1e9;
+        long peakKb = 0;
+        double backupRatio() const { return oursBackup / loopBackup; }
+        double scaleRatio() const { return oursBackup / oneBackup; }
+        double statusRatio() const { return oursStatus / loopStatus; }
+    };
+    // One setting of the devices: simulator options and what the lines call it.
+    const auto measure = [&](const char* label, const QStringList& simOptions, Figures& f) -> bool {
+        Fleet ours;
+        Fleet reference;
+        if (!ours.start(oursPort, kDevices, simOptions) ||
+            !reference.start(hpaPort, kDevices, simOptions)) {
+            std::fprintf(stderr, "tarvo_bench_fleet: the simulated devices did not start\n");
+            return false;
         }
-        std::printf("round %d: backup 200 %.3f s, loop %.3f s, backup 1 %.3f s, status 200 %.3f "
-                    "s, snmpget loop %.3f s, peak %ld kB\n",
-                    round + 1, all.seconds, loop.seconds, one.seconds, status.seconds,
-                    statusRef.seconds, all.maxRssKb);
+        // The administrator's loops, as one shell script each.
+        QString backupLoop = QStringLiteral("set -e\n");
+        QString statusLoop = QStringLiteral("set -e\n");
+        const QString p = QString::fromLatin1(kPrivate);
+        for (const QString& device : reference.devices) {
+            const QString file = QString(device).replace(':', '_') + QStringLiteral(".dcf");
+            backupLoop +=
+                QStringLiteral("%1 -v2c -c morelle -t 2 -r 1 %2 %3.3.3.1.0 a 127.0.0.1 "
+                               "%3.3.3.2.0 s %4 >/dev/null\n"
+                               "%1 -v2c -c morelle -t 100 -r 0 %2 %3.3.3.4.0 i 3 >/dev/null\n")
+                    .arg(shellQuote(snmpset), device, p, file);
+            statusLoop += QStringLiteral("%1 -v2c -c kestra -t 2 -r 1 %2 1.3.6.1.2.1.1.5.0 "
+                                         "1.3.6.1.2.1.1.6.0 1.3.6.1.2.1.1.3.0 %3.4.1.1.1.0 "
+                                         "%3.4.1.1.4.0 %3.4.2.1.1.1 %3.4.2.1.2.1 >/dev/null\n")
+                              .arg(shellQuote(snmpget), device, p);
+        }
+        const QString backupScript = work.filePath(QStringLiteral("backup-loop.sh"));
+        const QString statusScript = work.filePath(QStringLiteral("status-loop.sh"));
+        {
+            QFile f(backupScript);
+            f.open(QIODevice::WriteOnly);
+            f.write(backupLoop.toLocal8Bit());
+            QFile g(statusScript);
+            g.open(QIODevice::WriteOnly);
+            g.write(statusLoop.toLocal8Bit());
+        }
+        bool failed = false;
+        for (int round = 0; round < rounds; ++round) {
+            const Measured all = run(tarvoctl, QStringList{"backup", "--store", freshStore()} +
+                                                   common + ours.devices);
+            const Measured loop = run(QStringLiteral("/bin/bash"), {backupScript});
+            const Measured one = run(tarvoctl, QStringList{"backup", "--store", freshStore()} +
+                                                   common + QStringList{ours.devices.first()});
+            const Measured status = run(tarvoctl, QStringList{"status"} + common + ours.devices);
+            const Measured statusRef = run(QStringLiteral("/bin/bash"), {statusScript});
+            for (const auto& [what, m] : {std::pair{"backup of 200", all},
+                                          {"backup loop", loop},
+                                          {"backup of one", one},
+                                          {"status of 200", status},
+                                          {"status loop", statusRef}}) {
+                if (m.exitCode != 0) {
+                    std::fprintf(stderr, "tarvo_bench_fleet: %s: %s failed (exit %d)\n", label,
+                                 what, m.exitCode);
+                    failed = true;
+                }
+            }
+            std::printf("%s, round %d: backup 200 %.3f s, loop %.3f s, backup 1 %.3f s, status "
+                        "200 %.3f s, snmpget loop %.3f s, peak %ld kB\n",
+                        label, round + 1, all.seconds, loop.seconds, one.seconds, status.seconds,
+                        statusRef.seconds, all.maxRssKb);
+            std::fflush(stdout);
+            f.oursBackup = std::min(f.oursBackup, all.seconds);
+            f.loopBackup = std::min(f.loopBackup, loop.seconds);
+            f.oneBackup = std::min(f.oneBackup, one.seconds);
+            f.oursStatus = std::min(f.oursStatus, status.seconds);
+            f.loopStatus = std::min(f.loopStatus, statusRef.seconds);
+            f.peakKb = std::max(f.peakKb, all.maxRssKb);
+        }
+        if (failed)
+            return false;
+        std::printf("%s: best backup of %d devices %.3f s against the snmpset/tftpd-hpa loop "
+                    "%.3f s; backup of one device %.3f s; status of %d devices %.3f s against "
+                    "the snmpget loop %.3f s\n",
+                    label, kDevices, f.oursBackup, f.loopBackup, f.oneBackup, kDevices,
+                    f.oursStatus, f.loopStatus);
+        std::printf("%s: backup ratio %.3f (goal 0.1), scale ratio %.3f (goal 5), status ratio "
+                    "%.3f, peak memory %ld MB (goal 150)\n",
+                    label, f.backupRatio(), f.scaleRatio(), f.statusRatio(),
+                    (f.peakKb + 1023) / 1024);
         std::fflush(stdout);
-        oursBackup = std::min(oursBackup, all.seconds);
-        loopBackup = std::min(loopBackup, loop.seconds);
-        oneBackup = std::min(oneBackup, one.seconds);
-        oursStatus = std::min(oursStatus, status.seconds);
-        loopStatus = std::min(loopStatus, statusRef.seconds);
-        peakKb = std::max(peakKb, all.maxRssKb);
-    }
+        return true;
+    };
+
+    Figures instant;
+    Figures networked;
+    const QString networkedLabel = QStringLiteral("devices answering in %1 ms").arg(answerMs);
+    std::printf("%d simulated devices in %d simulator processes, tarvoctl over SNMPv2c\n", kDevices,
+                Fleet::processCount());
+    const bool ok =
+        measure("instant devices", {}, instant) &&
+        measure(qPrintable(networkedLabel), {"--delay", QString::number(answerMs)}, networked);
     hpa.terminate();
     if (!hpa.waitForFinished(5000))
         hpa.kill();
-    if (failed)
+    if (!ok)
         return 1;
-    std::printf("best: backup of %d devices %.3f s against the snmpset/tftpd-hpa loop %.3f s "
-                "(goal: ratio at most 0.1)\n",
-                kDevices, oursBackup, loopBackup);
-    std::printf("best: backup of one device %.3f s (goal: 200 devices at most 5 times that)\n",
-                oneBackup);
-    std::printf("best: status of %d devices %.3f s against the snmpget loop %.3f s\n", kDevices,
-                oursStatus, loopStatus);
-    std::printf("backup ratio: %.3f\n", oursBackup / loopBackup);
-    std::printf("scale ratio: %.3f\n", oursBackup / oneBackup);
-    std::printf("status ratio: %.3f\n", oursStatus / loopStatus);
-    std::printf("peak memory: %ld MB\n", (peakKb + 1023) / 1024);
+    std::printf("%s:\n", qPrintable(networkedLabel));
+    std::printf("backup ratio: %.3f\n", networked.backupRatio());
+    std::printf("scale ratio: %.3f\n", networked.scaleRatio());
+    std::printf("status ratio: %.3f\n", networked.statusRatio());
+    std::printf("peak memory: %ld MB\n",
+                (std::max(instant.peakKb, networked.peakKb) + 1023) / 1024);
     return 0;
 }
