@@ -50,11 +50,17 @@ void DeviceQuery::get(const DeRAVAVarList& list, ListDone done)
     DeRAVARequest& request = newRequest(0);
     request.VarList = list;
     QPointer<DeviceQuery> self(this);
+    DeRAVARequest* r = &request;
     try {
-        request.GetAsync([self, done](void*, DeRAVAError* error, DeRAVAVarList* answer) {
+        request.GetAsync([self, done, r](void*, DeRAVAError* error, DeRAVAVarList* answer) {
             if (!self)
                 return;
-            done(Outcome{error->Code, error->Message, error->ErrorIndex}, *answer);
+            Outcome outcome(error->Code, error->Message, error->ErrorIndex);
+            for (int i = 0; error->Code == 0 && i < answer->Count(); ++i) {
+                if (r->answeredWithoutValue(i))
+                    outcome.absent.append(i);
+            }
+            done(outcome, *answer);
         });
     } catch (const DeRAVAException& e) {
         done(Outcome{e.code(), e.message()}, request.VarList);

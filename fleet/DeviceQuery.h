@@ -21,10 +21,19 @@ public:
     // Outcome of one operation: code 0 or the layer's failure code and message.
     struct Outcome
     {
+        Outcome() = default;
+        Outcome(int code, const QString& message, int errorIndex = 0)
+            : code(code), message(message), errorIndex(errorIndex)
+        {
+        }
+        bool ok() const { return code == 0; }
+
         int code = 0;
         QString message;
         int errorIndex = 0; // the agent's error-index (1 for the first variable), 0 when none
-        bool ok() const { return code == 0; }
+        // Variables of a get the device has no value for (it lacks the object): their texts
+        // are not the device's.
+        QVector<int> absent;
     };
     using ListDone = std::function<void(const Outcome&, const DeRAVAVarList& list)>;
     using RowsDone = std::function<void(const Outcome&, const QList<QStringList>& rows)>;

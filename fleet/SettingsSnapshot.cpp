@@ -90,7 +90,10 @@ void SettingsSnapshot::nextChunk()
                     }
                     if (!outcome.ok())
                         return m_done(outcome, QString());
+                    // What the device lacks is left out, as an SNMPv1 device's refusal has it.
                     for (size_t i = 0; i < chunk.size() && int(i) < answer.Count(); ++i) {
+                        if (outcome.absent.contains(int(i)))
+                            continue;
                         const auto* v = static_cast<const Variable*>(chunk[i]);
                         add(v->key(), answer.Item(int(i)).Value, v->secret);
                     }

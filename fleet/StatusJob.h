@@ -3,6 +3,7 @@
 #include "fleet/DeviceJob.h"
 
 #include <memory>
+#include <vector>
 
 class DeviceQuery;
 
@@ -45,6 +46,8 @@ public:
     static qint64 HundredthsOf(const QString& uptime);
 
 private:
+    // Asks the status objects still in m_items.
+    void readStatus();
     void readClients();
     void probeCommunity(const QString& reason);
     void runProbe(const QString& reason);
@@ -53,6 +56,7 @@ private:
     static void startNextProbe();
 
     std::unique_ptr<DeviceQuery> m_query;
+    std::vector<int> m_items; // status objects asked (an SNMPv1 device's refusals drop some)
     std::unique_ptr<DeviceQuery> m_probe;
     DeviceStatus m_status;
     int m_timeout;

@@ -548,6 +548,7 @@ bool DeRAVARequest::processAnswer(int& code, const QVector<SnmpVarBind>& binding
                                   bool async, bool& done)
 {
     done = false;
+    m_withoutValue.fill(false, VarList.Count());
     QVector<int> readable;
     readable.reserve(VarList.Count());
     for (int i = 0; i < VarList.Count(); ++i) {
@@ -631,6 +632,7 @@ bool DeRAVARequest::processAnswer(int& code, const QVector<SnmpVarBind>& binding
             // step finds it finished again instead of starting it over.
         } else {
             StoreVb(i, vb);
+            m_withoutValue[i] = vb.hasNoValue();
             var.LastOid = vb.oid;
             allFinished = false;
             // The row index comes from a column still going: a finished one at the end of

@@ -98,6 +98,14 @@ public:
     // step each: the steps after the first take theirs from the answer without sending.
     void setBulkRows(int rows) { m_bulkRows = rows; }
 
+    // Whether the last answer gave variable i no value (noSuchObject, noSuchInstance,
+    // endOfMibView: the device has no such object), so that its Value text is not the
+    // device's.
+    bool answeredWithoutValue(int i) const
+    {
+        return i >= 0 && i < m_withoutValue.size() && m_withoutValue.at(i);
+    }
+
     // Fills error with code, its current message and the incremented ErrorCount, and
     // calls OnStatus. Used by the operations and by bound requests.
     void ReportFailure(int code, DeRAVAError* error = nullptr);
@@ -137,6 +145,7 @@ private:
 
     std::shared_ptr<RequestLink> m_link;
     int m_bulkRows = 0;
+    QVector<bool> m_withoutValue; // per variable, from the last answer
     // Rows of the last bulk answer that later walk steps take, one binding per readable
     // variable each.
     std::deque<QVector<SnmpVarBind>> m_rowsAhead;

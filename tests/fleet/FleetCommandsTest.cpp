@@ -190,20 +190,49 @@ TEST_F(FleetCommands, BackupCommitsOnlyWhatChanged)
     EXPECT_EQ(log.readAllStandardOutput().count('\n'), 3);
 }
 
-TEST_F(FleetCommands, SnapshotLeavesOutWhatAnOlderDeviceLacks)
+// A device that lacks objects (older firmware, another product): an SNMPv1 device refuses a
+// whole request for one object it lacks, later versions answer it without a value. Either way
+// the snapshot leaves it out, the same for every version (a change of version is no change of
+// settings), and the status shows what there is.
+TEST_F(FleetCommands, SnapshotAndStatusLeaveOutWhatAnOlderDeviceLacks)
 {
-    // An SNMPv1 device refuses a whole request for one object it lacks.
     SimDevice sim;
-    const QStringList devices = startDevices(sim, 1, {"--absent", "adWMM", "--absent", "adXR"});
-    const FleetRun run =
-        runTarvoctl(QStringList{"backup", "--store", storePath()} + devices + common());
-    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    const QStringList devices =
+        startDevices(sim, 1,
+                     {"--absent", "adWMM", "--absent", "adXR", "--absent", "stSSID", "--absent",
+                      "stChannel", "--v3-user", "olduser,SHA,old-auth-pass,DES,old-priv-pass"});
     QString file = devices[0];
     file.replace(':', '_');
-    const QByteArray settings = readFile(QDir(storePath()).filePath(file + ".settings"));
-    EXPECT_FALSE(settings.contains("adWMM"));
-    EXPECT_FALSE(settings.contains("adXR"));
-    EXPECT_TRUE(settings.contains("adPreamble.0 = Short and Long\n"));
+    QByteArray first;
+    for (const QStringList& version :
+         {QStringList{"--snmp-version", "1"}, QStringList{"--snmp-version", "2c"},
+          QStringList{"--snmp-version", "3", "--v3-user",
+                      "olduser,SHA,old-auth-pass,DES,old-priv-pass"}}) {
+        const std::string what = version.join(' ').toStdString();
+        const QString store = m_dir.filePath("store-" + version[1]);
+        const FleetRun run =
+            runTarvoctl(QStringList{"backup", "--store", store} + version + devices + common());
+        ASSERT_EQ(run.code, 0) << what << run.err.toStdString();
+        const QByteArray settings = readFile(QDir(store).filePath(file + ".settings"));
+        EXPECT_FALSE(settings.contains("adWMM")) << what;
+        EXPECT_FALSE(settings.contains("adXR")) << what;
+        EXPECT_FALSE(settings.contains("(NULL)")) << what;
+        EXPECT_TRUE(settings.contains("adPreamble.0 = Short and Long\n")) << what;
+        if (first.isEmpty())
+            first = settings;
+        EXPECT_EQ(settings, first) << what;
+
+        const FleetRun status =
+            runTarvoctl(QStringList{"status", "--format", "json"} + version + devices + common());
+        EXPECT_EQ(status.code, 0) << what << status.err.toStdString();
+        const QJsonObject row =
+            QJsonDocument::fromJson(status.out.toUtf8()).array().first().toObject();
+        EXPECT_TRUE(row["answers"].toBool()) << what;
+        EXPECT_EQ(row["name"].toString(), "Tarvo-600") << what;
+        EXPECT_EQ(row["firmware"].toString(), "2.40") << what;
+        EXPECT_EQ(row["ssid"].toString(), "") << what;
+        EXPECT_EQ(row["channel"].toInt(), -1) << what;
+    }
 }
 
 TEST_F(FleetCommands, FailedDeviceKeepsItsLastGoodFilesAndIsNamed)
