@@ -7,24 +7,17 @@
 #include "tftp/CvTFTPMsg.h"
 
 #include <QCryptographicHash>
-#include <QDir>
-#include <QFile>
 #include <QMessageAuthenticationCode>
 
 BackupJob::BackupJob(const FleetDevice& device, FleetTftp& tftp, const QString& station,
-                     int timeout, int retries, const QString& scratch, bool withSecrets,
-                     const QByteArray& nameKey, QObject* parent)
-    : TransferJob(device, tftp, station, timeout, retries, parent), m_scratch(scratch),
-      m_withSecrets(withSecrets), m_nameKey(nameKey)
+                     int timeout, int retries, bool withSecrets, const QByteArray& nameKey,
+                     QObject* parent)
+    : TransferJob(device, tftp, station, timeout, retries, parent), m_withSecrets(withSecrets),
+      m_nameKey(nameKey)
 {
 }
 
 BackupJob::~BackupJob() = default;
-
-QString BackupJob::configurationPath() const
-{
-    return QDir(m_scratch).filePath(device().fileName() + QStringLiteral(".dcf"));
-}
 
 void BackupJob::start()
 {
@@ -47,15 +40,19 @@ void BackupJob::saveConfiguration()
                                .left(16);
     const QString name =
         QStringLiteral("tarvoctl-%1-%2.dcf").arg(device().fileName(), QString::fromLatin1(tag));
-    moveFile(CvTFTPMsg::WriteRequest, name, configurationPath(), TftpCommands::PutItem,
-             kCommandTimeout, QStringLiteral("the device could not write its configuration"),
+    moveFile(CvTFTPMsg::WriteRequest, name, QString(), TftpCommands::PutItem, kCommandTimeout,
+             QStringLiteral("the device could not write its configuration"),
              [this](bool, const QString&) {
                  // Saved means the file arrived here whole, not only that the device says so.
                  awaitTransfer(kTransferIdleMs, [this](bool ok, const QString& text) {
-                     if (!ok || !QFile::exists(configurationPath()))
+                     if (!ok)
                          return end(false, QStringLiteral(
                                                "the configuration file did not arrive whole: ") +
                                                text + reachHint());
+                     m_configuration = received();
+                     if (m_configuration.isEmpty())
+                         return end(false, QStringLiteral("the device sent an empty "
+                                                          "configuration file"));
                      end(true);
                  });
              });

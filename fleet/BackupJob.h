@@ -5,8 +5,8 @@
 class SettingsSnapshot;
 
 // One device of `tarvoctl backup`: its settings snapshot, then its configuration file written
-// through the run's TFTP server as the configuration page's Save has the device do it into a
-// scratch folder; the run commits both.
+// through the run's TFTP server as the configuration page's Save has the device do it, kept in
+// memory; the run commits both.
 class BackupJob : public TransferJob
 {
     Q_OBJECT
@@ -21,22 +21,21 @@ public:
     // keeps the name in its configuration, so it must stay the same from run to run, and
     // nobody without the key can guess it).
     BackupJob(const FleetDevice& device, FleetTftp& tftp, const QString& station, int timeout,
-              int retries, const QString& scratch, bool withSecrets, const QByteArray& nameKey,
-              QObject* parent = nullptr);
+              int retries, bool withSecrets, const QByteArray& nameKey, QObject* parent = nullptr);
     ~BackupJob() override;
 
     void start() override;
-    // The configuration file of a successful backup, complete in the scratch folder.
-    QString configurationPath() const;
+    // The configuration file of a successful backup, as the device wrote it.
+    const QByteArray& configuration() const { return m_configuration; }
     // The settings snapshot of a successful backup.
     const QByteArray& settings() const { return m_settings; }
 
 private:
     void saveConfiguration();
 
-    QString m_scratch;
     bool m_withSecrets;
     QByteArray m_nameKey;
     std::unique_ptr<SettingsSnapshot> m_snapshot;
     QByteArray m_settings;
+    QByteArray m_configuration;
 };

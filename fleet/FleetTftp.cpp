@@ -42,6 +42,15 @@ int FleetTftp::announce(const QString& deviceAddress, int request, const QString
     return announcement;
 }
 
+int FleetTftp::announceInMemory(const QString& deviceAddress, const QString& name, qint64 maxBytes)
+{
+    const int announcement =
+        m_server.AnnounceWriteInMemoryFor(QHostAddress(deviceAddress), name, maxBytes);
+    if (announcement != 0)
+        m_live.insert(announcement, true);
+    return announcement;
+}
+
 void FleetTftp::withdraw(int announcement)
 {
     m_live.remove(announcement);

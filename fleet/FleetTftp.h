@@ -31,6 +31,11 @@ public:
     // the announcement (0 when the name cannot be announced).
     int announce(const QString& deviceAddress, int request, const QString& name,
                  const QString& localPath);
+    // Announces a file the device writes into memory (at most maxBytes); received() gives
+    // it once its transfer succeeded.
+    int announceInMemory(const QString& deviceAddress, const QString& name, qint64 maxBytes);
+    // The bytes of an in-memory announcement's completed transfer (once).
+    QByteArray received(int announcement) { return m_server.TakeReceived(announcement); }
     // Takes the announcement back; a transfer still running for it is cancelled.
     void withdraw(int announcement);
     // Whether the device at this address sent any TFTP request during the run.

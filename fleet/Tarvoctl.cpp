@@ -239,10 +239,9 @@ void Tarvoctl::runBackup()
     if (!startTftp(m_options.parallel * kSessionsPerDevice))
         return finish(kUsage);
     m_runner = std::make_unique<JobRunner>(m_options.parallel);
-    const QString scratch = store->scratchFolder();
     for (const FleetDevice& device : devices)
         m_runner->add(std::make_unique<BackupJob>(device, *m_tftp, m_options.station,
-                                                  m_options.timeout, m_options.retries, scratch,
+                                                  m_options.timeout, m_options.retries,
                                                   m_options.withSecrets, nameKey));
     connect(m_runner.get(), &JobRunner::allDone, this, [this, store] {
         QMap<QString, QByteArray> files;
@@ -251,11 +250,8 @@ void Tarvoctl::runBackup()
             if (!job->succeeded())
                 continue;
             auto* backup = static_cast<BackupJob*>(job.get());
-            QFile dcf(backup->configurationPath());
-            if (!dcf.open(QIODevice::ReadOnly))
-                continue;
             const QString name = job->device().fileName();
-            files.insert(name + QStringLiteral(".dcf"), dcf.readAll());
+            files.insert(name + QStringLiteral(".dcf"), backup->configuration());
             files.insert(name + QStringLiteral(".settings"), backup->settings());
             backedUp << job->device().label;
         }

@@ -6,6 +6,7 @@
 #include "fleet/RestartWatch.h"
 #include "snmp/CvOptionList.h"
 #include "snmp/ErrorCode.h"
+#include "tftp/CvTFTPMsg.h"
 #include "tftp/StationAddress.h"
 
 #include <QHostInfo>
@@ -64,8 +65,15 @@ bool TransferJob::announce(int request, const QString& name, const QString& loca
 {
     m_transferEnded = false;
     m_transferOk = false;
-    m_announcement = m_tftp.announce(deviceAddress(), request, name, localPath);
+    m_announcement = localPath.isEmpty() && request == CvTFTPMsg::WriteRequest
+                         ? m_tftp.announceInMemory(deviceAddress(), name, kMemoryLimit)
+                         : m_tftp.announce(deviceAddress(), request, name, localPath);
     return m_announcement != 0;
+}
+
+QByteArray TransferJob::received()
+{
+    return m_announcement != 0 ? m_tftp.received(m_announcement) : QByteArray();
 }
 
 void TransferJob::moveFile(int request, const QString& name, const QString& localPath,

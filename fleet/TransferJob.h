@@ -26,8 +26,11 @@ protected:
     // The address to give the device (the run's --station, else the route's own address);
     // empty when there is none (the job has then failed).
     QString stationAddress();
-    // Announces the file for this device (1 it reads, 2 it writes). False when it cannot.
+    // Announces the file for this device (1 it reads, 2 it writes; a write with an empty
+    // localPath is kept in memory, see received()). False when it cannot.
     bool announce(int request, const QString& name, const QString& localPath);
+    // What the device wrote into memory, once its transfer succeeded.
+    QByteArray received();
     // The file-page flow's first steps: the station address, the file announced for this
     // device (1 it reads localPath, 2 it writes it) under a name made of `suffix`, the device
     // told the station and the name, then the TFTP command `commandItem` with its per-try
@@ -46,6 +49,8 @@ protected:
                         std::function<void(const QString& firmware)> back);
     // Per-try wait of the restart command (hundredths of a second).
     static constexpr int kRebootTimeout = 200;
+    // Largest file a device may write into memory (a configuration file is kilobytes).
+    static constexpr qint64 kMemoryLimit = 16 * 1024 * 1024;
     // Calls done once the announced file's transfer ended (ok, the server's text), or with
     // false after idleMs without a transfer beginning or progressing.
     void awaitTransfer(int idleMs, std::function<void(bool ok, const QString& text)> done);

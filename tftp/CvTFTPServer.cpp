@@ -140,9 +140,26 @@ int CvTFTPServer::AnnounceFor(const QHostAddress& client, int request, const QSt
     return m_gate.add(announcement);
 }
 
+int CvTFTPServer::AnnounceWriteInMemoryFor(const QHostAddress& client, const QString& name,
+                                           qint64 maxBytes)
+{
+    TFTPFileGate::Announcement announcement;
+    announcement.client = client;
+    announcement.opcode = CvTFTPMsg::WriteRequest;
+    announcement.name = name.toUtf8();
+    announcement.memoryLimit = maxBytes;
+    return m_gate.add(announcement);
+}
+
+QByteArray CvTFTPServer::TakeReceived(int announcement)
+{
+    return m_received.take(announcement);
+}
+
 void CvTFTPServer::Withdraw(int announcement)
 {
     m_gate.remove(announcement);
+    m_received.remove(announcement);
     for (_TFTPSession* session : m_sessions) {
         if (session->state() == _TFTPSession::Active && announcement != 0 &&
             session->msg().announcement == announcement)
@@ -229,6 +246,13 @@ void CvTFTPServer::handleRequest(const char* data, qint64 size, const QHostAddre
     if (m_sender)
         session->setSender(m_sender);
     m_sessions.push_back(session);
+    const TFTPFileGate::Announcement* announced = path ? m_gate.find(announcement) : nullptr;
+    if (announced && announced->memoryLimit > 0) {
+        session->startInMemory(announced->memoryLimit, [this, announcement](QByteArray&& bytes) {
+            m_received.insert(announcement, std::move(bytes));
+        });
+        return;
+    }
     session->start(path.value_or(QString()));
 }
 

@@ -5,6 +5,7 @@
 #include "tftp/_TFTPSession.h"
 
 #include <QAbstractSocket>
+#include <QHash>
 #include <QObject>
 #include <QSet>
 #include <QTimer>
@@ -86,8 +87,15 @@ public:
     // unusable or already announced.
     int AnnounceFor(const QHostAddress& client, int request, const QString& name,
                     const QString& localPath);
+    // Announces one device's write kept in memory: the device writes `name`, of at most
+    // maxBytes, and TakeReceived gives the bytes once the transfer succeeded.
+    int AnnounceWriteInMemoryFor(const QHostAddress& client, const QString& name, qint64 maxBytes);
+    // The bytes of a completed in-memory write (empty when none arrived); they are
+    // forgotten here.
+    QByteArray TakeReceived(int announcement);
     // Takes one device's announcement back: new requests for it are refused, and its
-    // transfers still running are cancelled (a write then never replaces the file).
+    // transfers still running are cancelled (a write then never replaces the file), and what
+    // arrived in memory for it is forgotten.
     void Withdraw(int announcement);
     // Whether any request (for any file, accepted or not) came from this address since Start
     // or since ForgetRequestsFrom for it.
@@ -144,6 +152,7 @@ private:
     bool m_inHousekeeping = false;
     bool m_stopped = false; // Stop ran since the last Start
     size_t m_maxSessions = MaxSessions;
-    QSet<quint32> m_requestsFrom; // IPv4 addresses that sent a request
+    QSet<quint32> m_requestsFrom;      // IPv4 addresses that sent a request
+    QHash<int, QByteArray> m_received; // completed in-memory writes per announcement
     char m_recv[2048];
 };

@@ -22,9 +22,8 @@ void TFTPFileGate::setRoot(const QString& root)
     }
     // A path of this system: absolute when it begins with "/" (QDir would take a drive
     // letter as absolute, and cleaning "C:/../x" then leaves the relative "x").
-    const QString absolute = root.startsWith(QLatin1Char('/'))
-                                 ? root
-                                 : QDir::currentPath() + QLatin1Char('/') + root;
+    const QString absolute =
+        root.startsWith(QLatin1Char('/')) ? root : QDir::currentPath() + QLatin1Char('/') + root;
     m_root = QDir::cleanPath(absolute);
 }
 
@@ -90,7 +89,10 @@ std::optional<QString> TFTPFileGate::resolve(int opcode, const QByteArray& rawNa
 int TFTPFileGate::add(const Announcement& announcement)
 {
     if (announcement.name.isEmpty() || announcement.name.size() > MaxNameBytes ||
-        hasControlCharacter(announcement.name) || announcement.localPath.isEmpty())
+        hasControlCharacter(announcement.name))
+        return 0;
+    const bool inMemory = announcement.memoryLimit > 0 && announcement.opcode == 2;
+    if (announcement.localPath.isEmpty() != inMemory)
         return 0;
     for (const auto& [number, entry] : m_announcements) {
         if (entry.name == announcement.name)

@@ -24,6 +24,8 @@ public:
         int opcode = 1;      // 1 the device reads the file, 2 it writes it
         QByteArray name;     // the name the device asks for
         QString localPath;   // the station's file
+        // A write kept in memory instead, of at most this many bytes (0: a file).
+        qint64 memoryLimit = 0;
     };
 
     // Longest accepted file name in bytes (the device's file-name object holds 255).

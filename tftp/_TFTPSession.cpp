@@ -112,22 +112,69 @@ void _TFTPSession::start(const QString& path)
             failWith(CvTFTPStatus::AccessViolation, ErrAccess);
             return;
         }
-        m_lastBlock = 0;
-        if (!sendAck(0)) {
-            report(CvTFTPStatus::SocketIoFailed);
-            return;
-        }
-        armDeadline();
-        report(CvTFTPStatus::Transferring);
+        beginWrite();
     } else {
         failWith(CvTFTPStatus::BadOperation, 4);
     }
 }
 
+void _TFTPSession::startInMemory(qint64 maxBytes, std::function<void(QByteArray&&)> received)
+{
+    if (m_state != Active)
+        return;
+    if (m_cancel) {
+        failWith(CvTFTPStatus::Canceled, ErrUndefined);
+        return;
+    }
+    if (m_msg.request != OpWrite) {
+        failWith(CvTFTPStatus::AccessViolation, ErrAccess);
+        return;
+    }
+    m_memoryWrite = std::make_unique<MemoryWrite>();
+    m_memoryWrite->limit = maxBytes;
+    m_memoryWrite->received = std::move(received);
+    beginWrite();
+}
+
+void _TFTPSession::beginWrite()
+{
+    m_lastBlock = 0;
+    if (!sendAck(0)) {
+        report(CvTFTPStatus::SocketIoFailed);
+        return;
+    }
+    armDeadline();
+    report(CvTFTPStatus::Transferring);
+}
+
+bool _TFTPSession::writeBytes(const char* data, qint64 size)
+{
+    if (m_memoryWrite) {
+        if (m_memoryWrite->bytes.size() + size > m_memoryWrite->limit)
+            return false;
+        m_memoryWrite->bytes.append(data, size);
+        return true;
+    }
+    return m_writeFile->write(data, size) == size;
+}
+
+bool _TFTPSession::commitWrite()
+{
+    if (m_memoryWrite) {
+        auto write = std::move(m_memoryWrite);
+        if (write->received)
+            write->received(std::move(write->bytes));
+        return true;
+    }
+    const bool committed = m_writeFile->commit();
+    m_writeFile.reset();
+    return committed;
+}
+
 void _TFTPSession::repeatRequest()
 {
     // A write request sent again before block 1 arrived means ACK 0 was lost.
-    if (m_state == Active && m_msg.request == OpWrite && m_writeFile && m_msg.lastBlockSize < 0)
+    if (m_state == Active && m_msg.request == OpWrite && isWriting() && m_msg.lastBlockSize < 0)
         sendAck(0);
 }
 
@@ -234,7 +281,7 @@ void _TFTPSession::handleDatagram(const char* data, qint64 size, const QHostAddr
     const quint16 block = read16(data + 2);
     if (m_msg.request == OpRead && opcode == OpAck && m_readFile)
         handleAck(block);
-    else if (m_msg.request == OpWrite && opcode == OpData && m_writeFile)
+    else if (m_msg.request == OpWrite && opcode == OpData && isWriting())
         handleData(block, data + 4, size - 4);
 }
 
@@ -283,13 +330,12 @@ void _TFTPSession::handleData(quint16 block, const char* data, qint64 size)
     if (size < BlockSize) {
         // Last block: the file replaces the target only when all of it is on disk, and
         // only then is the block acknowledged.
-        if ((size > 0 && m_writeFile->write(data, size) != size) || !m_writeFile->commit()) {
-            m_writeFile.reset();
+        if ((size > 0 && !writeBytes(data, size)) || !commitWrite()) {
+            closeFile();
             failWith(CvTFTPStatus::DiskFull, ErrDiskFull);
             return;
         }
         m_msg.bytes += size;
-        m_writeFile.reset();
         if (!sendAck(block)) {
             report(CvTFTPStatus::SocketIoFailed);
             return;
@@ -303,7 +349,7 @@ void _TFTPSession::handleData(quint16 block, const char* data, qint64 size)
         report(CvTFTPStatus::SocketIoFailed);
         return;
     }
-    if (m_writeFile->write(data, size) != size) {
+    if (!writeBytes(data, size)) {
         failWith(CvTFTPStatus::DiskFull, ErrDiskFull);
         return;
     }
@@ -435,4 +481,5 @@ void _TFTPSession::closeFile()
     if (m_writeFile)
         m_writeFile->cancelWriting();
     m_writeFile.reset();
+    m_memoryWrite.reset();
 }

@@ -49,6 +49,10 @@ public:
     // Starts the transfer on a local path; an empty path refuses the request
     // (ERROR 2, status -1103).
     void start(const QString& path);
+    // Starts a write transfer kept in memory instead of a file, of at most maxBytes (more
+    // ends it with ERROR 3, status -1105); `received` gets the bytes once the last block
+    // arrived, before the success is reported. A read request is refused.
+    void startInMemory(qint64 maxBytes, std::function<void(QByteArray&& bytes)> received);
 
     // The same request arrived again while this session lives. A write session still
     // waiting for block 1 sends ACK 0 again (the first one was lost); otherwise
@@ -97,6 +101,12 @@ private:
     void armDeadline();
     void report(int status);
     void closeFile();
+    // Acknowledges the write request and waits for block 1.
+    void beginWrite();
+    // The write transfer's target, a file or memory.
+    bool isWriting() const { return m_writeFile || m_memoryWrite; }
+    bool writeBytes(const char* data, qint64 size);
+    bool commitWrite();
 
     CvTFTPMsg m_msg;
     QUdpSocket m_socket;
@@ -110,6 +120,13 @@ private:
     Sender m_sender;
     std::unique_ptr<QFile> m_readFile;
     std::unique_ptr<QSaveFile> m_writeFile;
+    struct MemoryWrite
+    {
+        QByteArray bytes;
+        qint64 limit = 0;
+        std::function<void(QByteArray&&)> received;
+    };
+    std::unique_ptr<MemoryWrite> m_memoryWrite;
     int m_lastBlock = -1;  // last block number handled (16 bits on the wire)
     qint64 m_deadline = 0; // 0 = none
     bool m_cancel = false;

@@ -740,6 +740,65 @@ TEST(TftpServer, PerDeviceAnnouncementsServeOnlyTheirDevice)
     EXPECT_EQ(readFile(target), QByteArray("config"));
 }
 
+// A write kept in memory: the announced device's file arrives whole (two full blocks and an
+// empty one), another host is refused, and a file over the limit ends with error 3 and leaves
+// nothing to take.
+TEST(TftpServer, InMemoryWritesKeepTheWholeFileOnlyUpToTheirLimit)
+{
+    CvTFTPServer server;
+    StatusLog log;
+    server.SetObserver(log.observer());
+    server.Start(QString(), 0);
+    const QHostAddress device(QStringLiteral("127.0.0.2"));
+    const int announcement = server.AnnounceWriteInMemoryFor(device, "dev-a.dcf", 1024);
+    ASSERT_NE(announcement, 0);
+    // Memory is for writes only, and a name is one device's.
+    EXPECT_EQ(server.AnnounceWriteInMemoryFor(device, "dev-a.dcf", 1024), 0);
+
+    TftpTestPeer hostile;
+    hostile.send(wrq("dev-a.dcf"), server.port());
+    auto refused = hostile.receive();
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->data, error(2));
+
+    const QByteArray file = pattern(1024, 3);
+    TftpTestPeer peer(device);
+    peer.send(wrq("dev-a.dcf"), server.port());
+    auto reply = peer.receive();
+    ASSERT_TRUE(reply);
+    ASSERT_EQ(reply->data, ack(0));
+    const quint16 tid = reply->port;
+    for (quint16 block = 1; block <= 3; ++block) {
+        peer.send(data(block, file.mid((block - 1) * 512, 512)), tid);
+        reply = peer.receive();
+        ASSERT_TRUE(reply) << block;
+        EXPECT_EQ(reply->data, ack(block));
+    }
+    ASSERT_TRUE(log.waitForFinals(2));
+    EXPECT_EQ(log.finals().back().status, CvTFTPStatus::Success);
+    EXPECT_EQ(server.TakeReceived(announcement), file);
+    EXPECT_TRUE(server.TakeReceived(announcement).isEmpty()) << "taken once";
+
+    // One byte over the limit.
+    const int small = server.AnnounceWriteInMemoryFor(device, "dev-b.dcf", 600);
+    TftpTestPeer second(device);
+    second.send(wrq("dev-b.dcf"), server.port());
+    reply = second.receive();
+    ASSERT_TRUE(reply);
+    const quint16 tid2 = reply->port;
+    second.send(data(1, pattern(512, 1)), tid2);
+    reply = second.receive();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->data, ack(1));
+    second.send(data(2, pattern(89, 2)), tid2);
+    reply = second.receive();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->data, error(3));
+    ASSERT_TRUE(log.waitForFinals(3));
+    EXPECT_EQ(log.finals().back().status, CvTFTPStatus::DiskFull);
+    EXPECT_TRUE(server.TakeReceived(small).isEmpty());
+}
+
 TEST(TftpServer, SessionLimitFollowsItsOwner)
 {
     QTemporaryDir dir;
