@@ -58,7 +58,7 @@ public:
 
 private:
     // Rows asked per answer in a walk over SNMPv2c or SNMPv3.
-    static constexpr int kWalkRows = 16;
+    static constexpr int kWalkRows = 32;
 
     DeRAVARequest& newRequest(int timeout);
 
