@@ -158,6 +158,14 @@ bool ConfigStore::open(bool create, QString* error)
     return true;
 }
 
+void ConfigStore::stage(const QList<QByteArray>& contents)
+{
+    for (const QByteArray& content : contents) {
+        git_oid blob{};
+        git_blob_create_from_buffer(&blob, m_repo, content.constData(), size_t(content.size()));
+    }
+}
+
 QStringList ConfigStore::changedPaths(const QMap<QString, QByteArray>& files) const
 {
     Commit head;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -29,6 +30,10 @@ public:
     // its owner only).
     bool nameKey(QByteArray* key, QString* error) const;
 
+    // Writes the files' contents into the repository's objects ahead of the commit, which then
+    // finds them there (a run does this for each device as it ends, while others still work).
+    // Objects no commit names are harmless; a failure here shows again at the commit.
+    void stage(const QList<QByteArray>& contents);
     // The paths whose content differs from the last commit (new files included).
     QStringList changedPaths(const QMap<QString, QByteArray>& files) const;
     // Commits the files (path in the tree -> content) that differ from the last commit, with

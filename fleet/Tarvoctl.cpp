@@ -243,6 +243,12 @@ void Tarvoctl::runBackup()
         m_runner->add(std::make_unique<BackupJob>(device, *m_tftp, m_options.station,
                                                   m_options.timeout, m_options.retries,
                                                   m_options.withSecrets, nameKey));
+    connect(m_runner.get(), &JobRunner::jobFinished, this, [store](DeviceJob* job) {
+        if (!job->succeeded())
+            return;
+        const auto* backup = static_cast<BackupJob*>(job);
+        store->stage({backup->configuration(), backup->settings()});
+    });
     connect(m_runner.get(), &JobRunner::allDone, this, [this, store] {
         QMap<QString, QByteArray> files;
         QStringList backedUp;
