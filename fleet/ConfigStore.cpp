@@ -214,7 +214,7 @@ bool ConfigStore::commit(const QMap<QString, QByteArray>& files, const QString& 
         }
     }
     if (!changed)
-        return syncWorkingTree(files.keys(), error);
+        return syncWorkingTree(files, error);
 
     git_oid treeId{};
     if (git_treebuilder_write(&treeId, builder.get()) != 0) {
@@ -242,29 +242,22 @@ bool ConfigStore::commit(const QMap<QString, QByteArray>& files, const QString& 
         return false;
     }
     *committed = true;
-    return syncWorkingTree(files.keys(), error);
+    return syncWorkingTree(files, error);
 }
 
-bool ConfigStore::syncWorkingTree(const QStringList& paths, QString* error)
+bool ConfigStore::syncWorkingTree(const QMap<QString, QByteArray>& files, QString* error)
 {
     Commit head;
     Tree tree;
     if (!headTree(m_repo, head, tree))
         return true; // nothing committed yet
-    for (const QString& path : paths) {
-        const git_oid id = entryId(tree.get(), path);
-        if (git_oid_is_zero(&id))
-            continue;
-        Git<git_blob, git_blob_free> blob;
-        if (git_blob_lookup(blob.out(), m_repo, &id) != 0) {
-            *error = lastError();
-            return false;
-        }
+    for (auto it = files.begin(); it != files.end(); ++it) {
+        const QString& path = it.key();
+        const QByteArray& content = it.value();
         const QString target = QDir(m_folder).filePath(path);
         QFile current(target);
-        const QByteArray content(static_cast<const char*>(git_blob_rawcontent(blob.get())),
-                                 qsizetype(git_blob_rawsize(blob.get())));
-        if (current.open(QIODevice::ReadOnly) && current.readAll() == content)
+        if (current.open(QIODevice::ReadOnly) && current.size() == content.size() &&
+            current.readAll() == content)
             continue;
         current.close();
         // Written whole outside the tree (in the repository's own folder, on the same file

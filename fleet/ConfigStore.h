@@ -41,9 +41,6 @@ public:
     // commit was made; a run that changes nothing makes none.
     bool commit(const QMap<QString, QByteArray>& files, const QString& message, bool* committed,
                 QString* error);
-    // Puts the last commit's version of the files into the working tree (each file renamed
-    // into place whole) and the index.
-    bool syncWorkingTree(const QStringList& paths, QString* error);
 
     // The commits that changed any of the paths, newest first: "ID DATE SUMMARY" lines.
     bool history(const QStringList& paths, QStringList* lines, QString* error);
@@ -55,6 +52,9 @@ public:
 
 private:
     QString lastError() const;
+    // Puts the files, as the last commit holds them, into the working tree (each file renamed
+    // into place whole) and the last commit into the index.
+    bool syncWorkingTree(const QMap<QString, QByteArray>& files, QString* error);
 
     QString m_folder;
     git_repository* m_repo = nullptr;
