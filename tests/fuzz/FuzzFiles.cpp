@@ -3,7 +3,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
+#include <dirent.h>
 #include <signal.h>
 
 namespace FuzzFiles {
@@ -51,6 +54,27 @@ QString write(const QString& name, const QByteArray& bytes)
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         file.write(bytes);
     return path;
+}
+
+QStringList entries(const QString& folder, Entries which)
+{
+    QStringList names;
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QString name = QFile::decodeName(entry->d_name);
+        if (name == QLatin1String(".") || name == QLatin1String(".."))
+            continue;
+        if (which == Entries::FilesOnly &&
+            (entry->d_type == DT_DIR ||
+             (entry->d_type == DT_UNKNOWN && QFileInfo(folder + QLatin1Char('/') + name).isDir())))
+            continue;
+        names.append(name);
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 } // namespace FuzzFiles

@@ -15,6 +15,7 @@
 #include <QNetworkProxy>
 #include <QSet>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -70,12 +71,15 @@ public:
     // Every read file as it should be, no uploaded file.
     void reset()
     {
+        // The last run's check saw only the read files, and none was written since.
+        if (std::exchange(m_onlyReadFiles, false) && !m_dirty)
+            return;
         QStringList keep;
         for (const ReadFile& file : kReadFiles)
             keep.append(root + QLatin1Char('/') + QLatin1String(file.name));
         for (const QString& folder : {root, root + QStringLiteral("/sub")}) {
             const QDir dir(folder);
-            for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden)) {
+            for (const QString& name : FuzzFiles::entries(folder, FuzzFiles::Entries::FilesOnly)) {
                 if (!keep.contains(dir.filePath(name))) {
                     QFile::remove(dir.filePath(name));
                     m_dirty = true;
@@ -101,11 +105,11 @@ public:
 
     // Nothing outside the root folder changed, and the root holds only the read files,
     // its subfolder and files of the names given.
-    void checkUntouched(const QSet<QString>& written) const
+    // Records whether the root holds only the read files, so that the next reset() has nothing
+    // to do.
+    void checkUntouched(const QSet<QString>& written)
     {
-        const auto entries = [](const QString& folder) {
-            return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-        };
+        const auto entries = [](const QString& folder) { return FuzzFiles::entries(folder); };
         QFile secret(base + QStringLiteral("/outside/secret"));
         Fuzz::check(secret.open(QIODevice::ReadOnly) && secret.readAll() == kSecret,
                     "a file outside the root folder changed");
@@ -119,10 +123,14 @@ public:
         for (const QString& name : readFileNames())
             known.insert(name);
         known.insert(QStringLiteral("sub"));
-        for (const QString& folder : {root, root + QStringLiteral("/sub")})
-            for (const QString& name : entries(folder))
-                Fuzz::check(known.contains(name), "an unknown file was left in the root folder",
-                            name);
+        const QStringList inRoot = entries(root);
+        const QStringList inSub = entries(root + QStringLiteral("/sub"));
+        for (const QString& name : inRoot + inSub)
+            Fuzz::check(known.contains(name), "an unknown file was left in the root folder", name);
+        m_onlyReadFiles =
+            inRoot == QStringList({QStringLiteral("f0.bin"), QStringLiteral("f1.bin"),
+                                   QStringLiteral("f2.bin"), QStringLiteral("sub")}) &&
+            inSub == QStringList({QStringLiteral("f3.bin")});
     }
 
     QString base;
@@ -132,6 +140,7 @@ public:
 private:
     static inline const QByteArray kSecret = QByteArrayLiteral("SECRET");
     bool m_dirty = true;
+    bool m_onlyReadFiles = false;
 };
 
 Fixture& fixture()
