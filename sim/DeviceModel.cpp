@@ -358,33 +358,32 @@ void DeviceModel::restore(const std::string& key, const Value& value)
 void DeviceModel::setValue(const std::string& key, const Value& value)
 {
     const auto [it, added] = m_values.try_emplace(key);
-    if (m_checkpointValues) {
-        // The value before the first change since the checkpoint; none when there was none.
-        const auto noted = m_checkpointValues->lower_bound(key);
-        if (noted == m_checkpointValues->end() || noted->first != key)
-            m_checkpointValues->emplace_hint(
-                noted, key, added ? std::nullopt : std::optional<Value>(it->second));
-    }
+    // What the value was, in the order of the changes: rolled back from the last, the first
+    // change of a key since the checkpoint is the one that counts.
+    if (m_checkpointChanges)
+        m_checkpointChanges->emplace_back(key,
+                                          added ? std::nullopt : std::optional<Value>(it->second));
     it->second = value;
 }
 
 void DeviceModel::setCheckpoint()
 {
-    m_checkpointValues.emplace();
+    m_checkpointChanges.emplace();
     m_checkpointLog = m_log;
 }
 
 void DeviceModel::rollBack()
 {
-    if (!m_checkpointValues)
+    if (!m_checkpointChanges)
         return;
-    for (auto& [key, value] : *m_checkpointValues) {
-        if (value)
-            m_values[key] = std::move(*value);
+    for (auto change = m_checkpointChanges->rbegin(); change != m_checkpointChanges->rend();
+         ++change) {
+        if (change->second)
+            m_values[change->first] = std::move(*change->second);
         else
-            m_values.erase(key);
+            m_values.erase(change->first);
     }
-    m_checkpointValues->clear();
+    m_checkpointChanges->clear();
     m_log = m_checkpointLog;
 }
 

@@ -11,6 +11,8 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -154,7 +156,12 @@ private:
     Options m_options;
     std::map<OidArcs, Cell> m_cells;
     // The cells a configuration file may set (writable, not an alias), by key.
-    std::map<std::string, Cell, std::less<>> m_settings;
+    struct KeyHash
+    {
+        using is_transparent = void;
+        size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+    };
+    std::unordered_map<std::string, Cell, KeyHash, std::equal_to<>> m_settings;
     std::set<OidArcs> m_objectOids;
     std::map<std::string, Value> m_values;
     std::map<std::string, int> m_rows; // rows of the tables the device fills (T1, T8)
@@ -165,8 +172,8 @@ private:
     std::string m_runningVersion;
     std::chrono::steady_clock::time_point m_bootTime;
     std::optional<TrafficModel> m_traffic;
-    // Since the checkpoint: the values restores replaced (none for a key that was not there),
-    // and the log.
-    std::optional<std::map<std::string, std::optional<Value>>> m_checkpointValues;
+    // Since the checkpoint: each value a restore replaced (none for a key that was not there),
+    // in order, and the log.
+    std::optional<std::vector<std::pair<std::string, std::optional<Value>>>> m_checkpointChanges;
     std::vector<std::string> m_checkpointLog;
 };
