@@ -46,9 +46,9 @@ std::string asText(const QByteArray& bytes)
     return std::string(bytes.constData(), size_t(bytes.size()));
 }
 
-QString shown(const std::string& text)
+std::string shown(const std::string& text)
 {
-    return QString::fromStdString(text.substr(0, 2000));
+    return text.substr(0, 2000);
 }
 
 // Restoring the text; with roundTrip, also what the device then writes (which costs a
@@ -61,10 +61,12 @@ void configuration(char profile, bool roundTrip, const std::string& text)
     if (!roundTrip)
         return;
     const std::string written = model.configurationText();
-    const int taken = model.applyConfiguration(written);
-    Fuzz::check(taken > 0, "a written configuration is not taken", shown(written));
-    Fuzz::check(model.configurationText() == written,
-                "a configuration restored on the device that wrote it differs", shown(written));
+    // The texts for the report are made only when a check fails.
+    if (model.applyConfiguration(written) <= 0)
+        Fuzz::fail("a written configuration is not taken: " + shown(written));
+    if (model.configurationText() != written)
+        Fuzz::fail("a configuration restored on the device that wrote it differs: " +
+                   shown(written));
 }
 
 } // namespace
