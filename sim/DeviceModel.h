@@ -155,12 +155,13 @@ private:
 
     Options m_options;
     std::map<OidArcs, Cell> m_cells;
-    // The cells a configuration file may set (writable, not an alias), by key.
+    // Hashes keys given as std::string or std::string_view alike.
     struct KeyHash
     {
         using is_transparent = void;
         size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
     };
+    // The cells a configuration file may set (writable, not an alias), by key.
     std::unordered_map<std::string, Cell, KeyHash, std::equal_to<>> m_settings;
     std::set<OidArcs> m_objectOids;
     std::map<std::string, Value> m_values;
