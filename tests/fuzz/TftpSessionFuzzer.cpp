@@ -14,7 +14,9 @@
 #include <QHostAddress>
 #include <QNetworkProxy>
 #include <QSet>
+#include <array>
 #include <memory>
+#include <sys/stat.h>
 #include <utility>
 
 namespace {
@@ -110,15 +112,23 @@ public:
     void checkUntouched(const QSet<QString>& written)
     {
         const auto entries = [](const QString& folder) { return FuzzFiles::entries(folder); };
-        QFile secret(base + QStringLiteral("/outside/secret"));
-        Fuzz::check(secret.open(QIODevice::ReadOnly) && secret.readAll() == kSecret,
-                    "a file outside the root folder changed");
-        Fuzz::check(entries(base) ==
-                        QStringList({QStringLiteral("outside"), QStringLiteral("root")}),
-                    "a file appeared beside the root folder");
-        Fuzz::check(entries(base + QStringLiteral("/outside")) ==
-                        QStringList({QStringLiteral("secret")}),
-                    "a file appeared outside the root folder");
+        // Outside the root, what was checked is read again only when a folder or the file
+        // there changed since (an entry made or removed changes its folder's time).
+        const QString secretPath = base + QStringLiteral("/outside/secret");
+        const std::array<Stamp, 3> outside = {
+            stampOf(base), stampOf(base + QStringLiteral("/outside")), stampOf(secretPath)};
+        if (outside != m_checkedOutside) {
+            QFile secret(secretPath);
+            Fuzz::check(secret.open(QIODevice::ReadOnly) && secret.readAll() == kSecret,
+                        "a file outside the root folder changed");
+            Fuzz::check(entries(base) ==
+                            QStringList({QStringLiteral("outside"), QStringLiteral("root")}),
+                        "a file appeared beside the root folder");
+            Fuzz::check(entries(base + QStringLiteral("/outside")) ==
+                            QStringList({QStringLiteral("secret")}),
+                        "a file appeared outside the root folder");
+            m_checkedOutside = outside;
+        }
         QSet<QString> known = written;
         for (const QString& name : readFileNames())
             known.insert(name);
@@ -138,7 +148,25 @@ public:
     QList<QByteArray> contents;
 
 private:
+    // What tells whether a file or folder changed: its inode, size and modification time.
+    struct Stamp
+    {
+        ino_t inode = 0;
+        off_t size = -1;
+        long long seconds = 0;
+        long nanoseconds = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+    static Stamp stampOf(const QString& path)
+    {
+        struct stat status = {};
+        if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+            return {};
+        return {status.st_ino, status.st_size, status.st_mtim.tv_sec, status.st_mtim.tv_nsec};
+    }
+
     static inline const QByteArray kSecret = QByteArrayLiteral("SECRET");
+    std::array<Stamp, 3> m_checkedOutside;
     bool m_dirty = true;
     bool m_onlyReadFiles = false;
 };
@@ -537,6 +565,15 @@ void Harness::finish()
     for (const QString& name : std::as_const(m_announcedWrite))
         written.insert(QFileInfo(name).fileName());
     fixture().checkUntouched(written);
+    // What the run kept goes now: libFuzzer runs an input again, looking for a leak, when it
+    // allocated more than it freed.
+    m_server.WithdrawAnnouncements();
+    m_sent = {};
+    m_announcedRead = {};
+    m_announcedWrite = {};
+    m_currentRead = {};
+    m_currentWrite = {};
+    m_uploaded = {};
 }
 
 // One server for the whole run, destroyed with the application that its sockets need.
