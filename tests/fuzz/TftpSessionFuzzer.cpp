@@ -16,6 +16,7 @@
 #include <QSet>
 #include <array>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <utility>
 
@@ -166,7 +167,8 @@ private:
     }
 
     static inline const QByteArray kSecret = QByteArrayLiteral("SECRET");
-    std::array<Stamp, 3> m_checkedOutside;
+    // None before the first check.
+    std::optional<std::array<Stamp, 3>> m_checkedOutside;
     bool m_dirty = true;
     bool m_onlyReadFiles = false;
 };
