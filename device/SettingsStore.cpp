@@ -1,10 +1,9 @@
 #include "device/SettingsStore.h"
 
 #include <QFile>
-#include <QSettings>
 
 namespace {
-// A key path in the form QSettings groups by: lower case, "/" separated, no leading "/".
+// A key path in the form entries are kept by: lower case, "/" separated, no "/" at the ends.
 QString groupOf(const QString& keyPath)
 {
     QString group = keyPath.toLower();
@@ -16,7 +15,24 @@ QString groupOf(const QString& keyPath)
     return group;
 }
 
-// A value name as QSettings keeps it: lower case, with "%", "/" and "\" escaped so that the
+// A lookup key with each run of "/" taken as one and none at the ends. The entries themselves
+// keep their sections as written, so that a section with an empty part ("a\\b") is one no
+// lookup reaches, as it always was.
+QString lookupKey(const QString& key)
+{
+    QString result;
+    result.reserve(key.size());
+    for (const QChar c : key) {
+        if (c == QLatin1Char('/') && (result.isEmpty() || result.endsWith(QLatin1Char('/'))))
+            continue;
+        result.append(c);
+    }
+    if (result.endsWith(QLatin1Char('/')))
+        result.chop(1);
+    return result;
+}
+
+// A value name as entries keep it: lower case, with "%", "/" and "\" escaped so that the
 // name stays one key whatever it holds.
 QString escapedName(const QString& valueName)
 {
@@ -31,12 +47,31 @@ QString escapedName(const QString& valueName)
 // registry key without values does). No escaped value name can look like it.
 const QString KeyMarker = QStringLiteral("%key");
 
-// Reads the store literally: no escape sequences, no quoting, "\" separated section names.
-bool readLiteralIni(QIODevice& device, QSettings::SettingsMap& map)
+QByteArray fileText(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+} // namespace
+
+SettingsStore::SettingsStore(const QString& path) : SettingsStore(path, fileText(path)) {}
+
+SettingsStore SettingsStore::fromText(const QByteArray& text)
+{
+    return SettingsStore(QString(), text);
+}
+
+// Reads the store literally: no escape sequences, no quoting, "\" separated section names;
+// the first of several values of one name counts.
+SettingsStore::SettingsStore(const QString& path, const QByteArray& text) : m_path(path)
 {
     QString section;
-    while (!device.atEnd()) {
-        const QString line = QString::fromUtf8(device.readLine()).trimmed();
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = text.indexOf('\n', start);
+        end = end < 0 ? text.size() : end + 1;
+        const QString line = QString::fromUtf8(text.mid(start, end - start)).trimmed();
+        start = end;
         if (line.isEmpty() || line.startsWith(QLatin1Char(';')) ||
             line.startsWith(QLatin1Char('#')))
             continue;
@@ -44,7 +79,7 @@ bool readLiteralIni(QIODevice& device, QSettings::SettingsMap& map)
             const qsizetype close = line.lastIndexOf(QLatin1Char(']'));
             section = groupOf(line.mid(1, close < 0 ? -1 : close - 1).trimmed());
             if (!section.isEmpty())
-                map.insert(section + QLatin1Char('/') + KeyMarker, QString());
+                m_values.insert(section + QLatin1Char('/') + KeyMarker, QString());
             continue;
         }
         const qsizetype eq = line.indexOf(QLatin1Char('='));
@@ -52,31 +87,10 @@ bool readLiteralIni(QIODevice& device, QSettings::SettingsMap& map)
             continue;
         const QString escaped = escapedName(line.left(eq).trimmed());
         const QString key = section.isEmpty() ? escaped : section + QLatin1Char('/') + escaped;
-        if (!map.contains(key))
-            map.insert(key, line.mid(eq + 1).trimmed());
+        if (!m_values.contains(key))
+            m_values.insert(key, line.mid(eq + 1).trimmed());
     }
-    return true;
 }
-
-bool refuseWrite(QIODevice&, const QSettings::SettingsMap&)
-{
-    return false;
-}
-
-QSettings::Format literalIniFormat()
-{
-    static const QSettings::Format format =
-        QSettings::registerFormat(QStringLiteral("ini"), readLiteralIni, refuseWrite);
-    return format;
-}
-} // namespace
-
-SettingsStore::SettingsStore(const QString& path)
-    : m_path(path), m_settings(std::make_unique<QSettings>(path, literalIniFormat()))
-{
-}
-
-SettingsStore::~SettingsStore() = default;
 
 QString SettingsStore::DefaultPath()
 {
@@ -86,14 +100,14 @@ QString SettingsStore::DefaultPath()
 
 bool SettingsStore::HasKey(const QString& keyPath) const
 {
-    m_settings->beginGroup(groupOf(keyPath));
-    const bool exists = !m_settings->childKeys().isEmpty() || !m_settings->childGroups().isEmpty();
-    m_settings->endGroup();
-    return exists;
+    QString prefix = lookupKey(groupOf(keyPath));
+    if (!prefix.isEmpty())
+        prefix.append(QLatin1Char('/'));
+    const auto it = m_values.lowerBound(prefix);
+    return it != m_values.cend() && it.key().startsWith(prefix);
 }
 
 QString SettingsStore::ReadValue(const QString& keyPath, const QString& valueName) const
 {
-    return m_settings->value(groupOf(keyPath) + QLatin1Char('/') + escapedName(valueName))
-        .toString();
+    return m_values.value(lookupKey(groupOf(keyPath) + QLatin1Char('/') + escapedName(valueName)));
 }

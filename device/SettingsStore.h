@@ -1,14 +1,13 @@
 #pragma once
 
+#include <QByteArray>
+#include <QMap>
 #include <QString>
-#include <memory>
 
-class QSettings;
-
-// The system settings store the platform leaves for its modules: an INI file read through
-// QSettings. Sections are registry key paths ("[SOFTWARE\Corvane\Orvix5.1\ExePath]"), keys
-// are value names. Key paths and value names match without regard to case, and values are
-// taken literally (a "\" in a value stays a "\"). The module only reads it.
+// The system settings store the platform leaves for its modules: an INI file. Sections are
+// registry key paths ("[SOFTWARE\Corvane\Orvix5.1\ExePath]"), keys are value names. Key paths
+// and value names match without regard to case, and values are taken literally (a "\" in a
+// value stays a "\"). The module only reads it; the file is read once, when the store is made.
 //
 // Location: the file named by the environment variable TARVO_SETTINGS, else
 // /etc/tarvo600/settings.ini.
@@ -16,7 +15,8 @@ class SettingsStore
 {
 public:
     explicit SettingsStore(const QString& path = DefaultPath());
-    ~SettingsStore();
+    // The store a file of this text gives, without a file.
+    static SettingsStore fromText(const QByteArray& text);
 
     static QString DefaultPath();
     static constexpr const char* EnvironmentVariable = "TARVO_SETTINGS";
@@ -30,6 +30,10 @@ public:
     const QString& path() const { return m_path; }
 
 private:
+    SettingsStore(const QString& path, const QByteArray& text);
+
     QString m_path;
-    std::unique_ptr<QSettings> m_settings;
+    // Values by "section/name", both in the forms lookups use (see the .cpp), and an entry
+    // for each section, so that a key without values still exists.
+    QMap<QString, QString> m_values;
 };

@@ -12,30 +12,34 @@ namespace {
 
 constexpr size_t kMaxLogEntries = 500;
 
-std::vector<std::string_view> split(std::string_view s, char sep)
+// Calls visit with each sep-separated part of s, in order, until it returns true; returns
+// whether one did. Checks run this for every set and every configuration line, so it
+// allocates nothing.
+template <typename Visit> bool anyPart(std::string_view s, char sep, Visit visit)
 {
-    std::vector<std::string_view> parts;
     while (true) {
         const auto pos = s.find(sep);
-        parts.push_back(s.substr(0, pos));
+        if (visit(s.substr(0, pos)))
+            return true;
         if (pos == std::string_view::npos)
-            break;
+            return false;
         s.remove_prefix(pos + 1);
     }
-    return parts;
 }
 
 // Value of a rule such as "range:1..5" inside "len:1..3;range:1..5", or nullopt.
 std::optional<std::string_view> rule(const ObjectDef& def, std::string_view name)
 {
-    for (auto part : split(def.rules, ';')) {
+    std::optional<std::string_view> found;
+    anyPart(def.rules, ';', [&](std::string_view part) {
         if (part == name)
-            return std::string_view{};
-        if (part.size() > name.size() && part.substr(0, name.size()) == name &&
-            part[name.size()] == ':')
-            return part.substr(name.size() + 1);
-    }
-    return std::nullopt;
+            found = std::string_view{};
+        else if (part.size() > name.size() && part.substr(0, name.size()) == name &&
+                 part[name.size()] == ':')
+            found = part.substr(name.size() + 1);
+        return found.has_value();
+    });
+    return found;
 }
 
 bool parseRange(std::string_view text, long* lo, long* hi)
@@ -312,6 +316,10 @@ void DeviceModel::buildCells()
                 m_cells[full].key = std::string(def.name) + "." + oidToText(inst);
         }
     }
+    m_settings.clear();
+    for (const auto& [oid, cell] : m_cells)
+        if (!cell.alias && cell.def->access == Access::ReadWrite)
+            m_settings[cell.key] = cell;
 }
 
 const Cell* DeviceModel::find(const OidArcs& oid) const
@@ -342,9 +350,41 @@ Value DeviceModel::stored(const std::string& key) const
 
 void DeviceModel::restore(const std::string& key, const Value& value)
 {
-    m_values[key] = value;
+    setValue(key, value);
     if (auto twin = twinOf(key))
-        m_values[*twin] = value;
+        setValue(*twin, value);
+}
+
+void DeviceModel::setValue(const std::string& key, const Value& value)
+{
+    const auto [it, added] = m_values.try_emplace(key);
+    // What the value was, in the order of the changes: rolled back from the last, the first
+    // change of a key since the checkpoint is the one that counts.
+    if (m_checkpointChanges)
+        m_checkpointChanges->emplace_back(key,
+                                          added ? std::nullopt : std::optional<Value>(it->second));
+    it->second = value;
+}
+
+void DeviceModel::setCheckpoint()
+{
+    m_checkpointChanges.emplace();
+    m_checkpointLog = m_log;
+}
+
+void DeviceModel::rollBack()
+{
+    if (!m_checkpointChanges)
+        return;
+    for (auto change = m_checkpointChanges->rbegin(); change != m_checkpointChanges->rend();
+         ++change) {
+        if (change->second)
+            m_values[change->first] = std::move(*change->second);
+        else
+            m_values.erase(change->first);
+    }
+    m_checkpointChanges->clear();
+    m_log = m_checkpointLog;
 }
 
 Value DeviceModel::read(const Cell& cell) const
@@ -430,16 +470,15 @@ SetError DeviceModel::checkOwn(const Cell& cell, const Value& value) const
         if (value.number < lo || value.number > hi)
             return SetError::WrongValue;
     if (auto list = rule(def, "enum")) {
-        bool found = false;
-        for (auto item : split(*list, ','))
-            if (auto v = valueFromText(Syntax::Integer, item); v && v->number == value.number)
-                found = true;
+        const bool found = anyPart(*list, ',', [&](std::string_view item) {
+            const auto v = valueFromText(Syntax::Integer, item);
+            return v && v->number == value.number;
+        });
         if (!found)
             return SetError::WrongValue;
     }
     if (auto list = rule(def, "oneof")) {
-        const auto items = split(*list, '|');
-        if (std::find(items.begin(), items.end(), std::string_view(value.octets)) == items.end())
+        if (!anyPart(*list, '|', [&](std::string_view item) { return item == value.octets; }))
             return SetError::WrongValue;
     }
     if (rule(def, "ssid")) {
@@ -467,10 +506,10 @@ SetError DeviceModel::checkOwn(const Cell& cell, const Value& value) const
     }
     if (rule(def, "channel")) {
         const auto list = text("hChannelList.1");
-        bool found = false;
-        for (auto token : split(list, ' '))
-            if (auto v = valueFromText(Syntax::Integer, token); v && v->number == value.number)
-                found = true;
+        const bool found = anyPart(list, ' ', [&](std::string_view token) {
+            const auto v = valueFromText(Syntax::Integer, token);
+            return v && v->number == value.number;
+        });
         if (!found)
             return SetError::WrongValue;
     }
@@ -636,35 +675,40 @@ bool DeviceModel::persists(const ObjectDef& def) const
 std::string DeviceModel::configurationText() const
 {
     std::string out = "# Tarvo-600 configuration\n";
-    for (const auto& [oid, cell] : m_cells)
-        if (!cell.alias && cell.def->access == Access::ReadWrite && !isTwinCopy(cell.key))
-            out += cell.key + " = " + valueToText(stored(cell.key)) + "\n";
+    out.reserve(m_settings.size() * 32);
+    for (const auto& [oid, cell] : m_cells) {
+        if (cell.alias || cell.def->access != Access::ReadWrite || isTwinCopy(cell.key))
+            continue;
+        const auto value = m_values.find(cell.key);
+        out.append(cell.key)
+            .append(" = ")
+            .append(valueToText(value == m_values.end() ? Value{} : value->second))
+            .append("\n");
+    }
     return out;
 }
 
 int DeviceModel::forEachConfigurationEntry(
-    const std::string& text, const std::function<void(const Cell&, const Value&)>& take) const
+    const std::string& text, const std::function<void(const Cell&, const Value&)>& take,
+    int most) const
 {
-    std::istringstream in(text);
-    std::string line;
     int count = 0;
-    std::map<std::string, const Cell*> byKey;
-    for (const auto& [oid, cell] : m_cells)
-        if (!cell.alias && cell.def->access == Access::ReadWrite)
-            byKey[cell.key] = &cell;
-    while (std::getline(in, line)) {
+    std::string_view rest(text);
+    while (!rest.empty() && count < most) {
+        const auto end = rest.find('\n');
+        const std::string_view line = rest.substr(0, end);
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
         const auto eq = line.find('=');
-        if (eq == std::string::npos)
+        if (eq == std::string_view::npos)
             continue;
-        const std::string key(trimBlanks(std::string_view(line).substr(0, eq)));
-        const auto it = byKey.find(key);
-        if (it == byKey.end())
+        const auto setting = m_settings.find(trimBlanks(line.substr(0, eq)));
+        if (setting == m_settings.end())
             continue;
-        const auto value =
-            valueFromText(it->second->def->syntax, std::string_view(line).substr(eq + 1));
-        if (value && check(*it->second, *value) == SetError::None) {
+        const Cell& cell = setting->second;
+        const auto value = valueFromText(cell.def->syntax, line.substr(eq + 1));
+        if (value && check(cell, *value) == SetError::None) {
             if (take)
-                take(*it->second, *value);
+                take(cell, *value);
             ++count;
         }
     }
@@ -678,7 +722,8 @@ int DeviceModel::countConfigurationEntries(const std::string& text) const
 
 int DeviceModel::applyConfiguration(const std::string& text)
 {
-    if (countConfigurationEntries(text) == 0)
+    // Whether the text is a configuration file: one setting it takes is enough to know.
+    if (forEachConfigurationEntry(text, {}, 1) == 0)
         return -1;
     const int count = forEachConfigurationEntry(
         text, [this](const Cell& cell, const Value& value) { write(cell, value); });

@@ -6,10 +6,13 @@
 
 #include <chrono>
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -96,6 +99,13 @@ public:
     Value stored(const std::string& key) const;
     void restore(const std::string& key, const Value& value);
 
+    // From setCheckpoint() on, the model notes the value each restore() replaces (and so each
+    // write() and applyConfiguration()), and keeps the log; rollBack() puts those values and
+    // the log back, and notes again from there. For a caller that applies many configurations
+    // to one device and starts each from the same settings, without copying the device.
+    void setCheckpoint();
+    void rollBack();
+
     // Device actions
     void factoryReset();
     void runSiteSurvey();
@@ -133,14 +143,26 @@ private:
     void setFactoryValues();
     bool persists(const ObjectDef& def) const;
     bool parseStateLine(const std::string& line);
+    // Stores a value, noting the one it replaces for rollBack() when a checkpoint is set.
+    void setValue(const std::string& key, const Value& value);
     // Calls take (when set) for each "key = value" line of a configuration text that names
-    // a writable object with a value it accepts, in order; returns how many there were.
+    // a writable object with a value it accepts, in order, up to most of them; returns how
+    // many there were.
     int forEachConfigurationEntry(const std::string& text,
-                                  const std::function<void(const Cell&, const Value&)>& take) const;
+                                  const std::function<void(const Cell&, const Value&)>& take,
+                                  int most = std::numeric_limits<int>::max()) const;
     const ObjectDef* objectByName(const std::string& name) const;
 
     Options m_options;
     std::map<OidArcs, Cell> m_cells;
+    // Hashes keys given as std::string or std::string_view alike.
+    struct KeyHash
+    {
+        using is_transparent = void;
+        size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+    };
+    // The cells a configuration file may set (writable, not an alias), by key.
+    std::unordered_map<std::string, Cell, KeyHash, std::equal_to<>> m_settings;
     std::set<OidArcs> m_objectOids;
     std::map<std::string, Value> m_values;
     std::map<std::string, int> m_rows; // rows of the tables the device fills (T1, T8)
@@ -151,4 +173,8 @@ private:
     std::string m_runningVersion;
     std::chrono::steady_clock::time_point m_bootTime;
     std::optional<TrafficModel> m_traffic;
+    // Since the checkpoint: each value a restore replaced (none for a key that was not there),
+    // in order, and the log.
+    std::optional<std::vector<std::pair<std::string, std::optional<Value>>>> m_checkpointChanges;
+    std::vector<std::string> m_checkpointLog;
 };

@@ -99,12 +99,43 @@ TEST(ModuleFolders, FromTheSettingsStore)
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("settings.ini"));
         writeFile(path, c.store);
-        const SettingsStore store(path);
-        EXPECT_EQ(ModuleFolders::ModuleDirectory(store), QString::fromUtf8(c.moduleDirectory))
-            << c.name;
-        EXPECT_EQ(ModuleFolders::ProfileDirectory(store), QString::fromUtf8(c.profileDirectory))
-            << c.name;
+        // Read from the file, and from its text without a file.
+        for (const SettingsStore& store : {SettingsStore(path), SettingsStore::fromText(c.store)}) {
+            EXPECT_EQ(ModuleFolders::ModuleDirectory(store), QString::fromUtf8(c.moduleDirectory))
+                << c.name;
+            EXPECT_EQ(ModuleFolders::ProfileDirectory(store), QString::fromUtf8(c.profileDirectory))
+                << c.name;
+        }
     }
+}
+
+// Values are literal, the first of several counts, names and key paths match in any case and
+// with either separator; a missing file is an empty store.
+TEST(SettingsStore, ReadsTheFileLiterally)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("settings.ini"));
+    writeFile(path, "; comment\n"
+                    "[SOFTWARE\\Corvane\\Orvix5.1\\ExePath]\r\n"
+                    "Path = C:\\Orvix\\\"Bin\"%20 \r\n"
+                    "path=second\n"
+                    "a/b=slash\n"
+                    "[SOFTWARE\\Corvane\\Empty]\n");
+    const SettingsStore store(path);
+    EXPECT_EQ(store.path(), path);
+    EXPECT_EQ(store.ReadValue(QStringLiteral("software/corvane/orvix5.1/exepath"),
+                              QStringLiteral("PATH")),
+              QStringLiteral("C:\\Orvix\\\"Bin\"%20"));
+    EXPECT_EQ(store.ReadValue(QStringLiteral("\\SOFTWARE\\Corvane\\Orvix5.1\\ExePath\\"),
+                              QStringLiteral("a/b")),
+              QStringLiteral("slash"));
+    EXPECT_TRUE(store.HasKey(QStringLiteral("SOFTWARE\\Corvane\\Empty")));
+    EXPECT_TRUE(store.HasKey(QStringLiteral("SOFTWARE")));
+    EXPECT_FALSE(store.HasKey(QStringLiteral("SOFTWARE\\Other")));
+    EXPECT_EQ(store.ReadValue(QStringLiteral("SOFTWARE\\Corvane\\Empty"), QStringLiteral("Path")),
+              QString());
+    const SettingsStore missing(dir.filePath(QStringLiteral("none.ini")));
+    EXPECT_FALSE(missing.HasKey(QStringLiteral("SOFTWARE")));
 }
 
 TEST(SettingsStore, LocationFromTheEnvironment)

@@ -3,8 +3,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace FuzzFiles {
 
@@ -51,6 +57,37 @@ QString write(const QString& name, const QByteArray& bytes)
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         file.write(bytes);
     return path;
+}
+
+QStringList entries(const QString& folder, Entries which)
+{
+    QStringList names;
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return names;
+    // The entries in blocks read into the stack: opendir() would allocate a large buffer for
+    // every listing.
+    alignas(8) char block[4096];
+    while (true) {
+        const long size = ::syscall(SYS_getdents64, fd, block, sizeof block);
+        if (size <= 0)
+            break;
+        for (long at = 0; at < size;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(block + at);
+            at += entry->d_reclen;
+            const QString name = QFile::decodeName(entry->d_name);
+            if (name == QLatin1String(".") || name == QLatin1String(".."))
+                continue;
+            if (which == Entries::FilesOnly &&
+                (entry->d_type == DT_DIR || (entry->d_type == DT_UNKNOWN &&
+                                             QFileInfo(folder + QLatin1Char('/') + name).isDir())))
+                continue;
+            names.append(name);
+        }
+    }
+    ::close(fd);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 } // namespace FuzzFiles

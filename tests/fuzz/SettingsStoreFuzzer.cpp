@@ -2,13 +2,10 @@
 // Besides crashes, the target checks that a value written under a key reads back as it
 // was written (the first of several, key paths and value names in any letter case), and that
 // a key that was written exists.
-#include "fuzz/FuzzFiles.h"
-#include "fuzz/FuzzTarget.h"
 #include "device/ModuleFolders.h"
 #include "device/SettingsStore.h"
+#include "fuzz/FuzzTarget.h"
 
-#include <QDateTime>
-#include <QFile>
 #include <QMap>
 
 namespace {
@@ -23,19 +20,6 @@ const char* const kKeyPaths[] = {"\\SOFTWARE\\Corvane\\Modules\\HelpPath",
                                  "a\\b\\c\\d\\e"};
 const char* const kValueNames[] = {
     "1.3.6.1.4.1.32473.11.37.15", "Path", "path", "TftpPort", "a/b", "a\\b", "100%", "x y", "%key"};
-
-// The store's file, with a modification time of its own each time: the toolkit keeps what it
-// read of a file and reads it again only when its time or size changed.
-QString storeFile(const QByteArray& content)
-{
-    static qint64 seconds = 0;
-    const QString path = FuzzFiles::write(QStringLiteral("settings.ini"), content);
-    QFile file(path);
-    if (file.open(QIODevice::ReadWrite))
-        file.setFileTime(QDateTime::fromSecsSinceEpoch(++seconds, Qt::UTC),
-                         QFileDevice::FileModificationTime);
-    return path;
-}
 
 // A text of printable characters without the ones that would end or split an INI line.
 QString plainText(Fuzz::Input& in, size_t maxLength)
@@ -92,7 +76,7 @@ void roundTrip(Fuzz::Input& in)
                 expected.insert(key, value.trimmed());
         }
     }
-    const SettingsStore store(storeFile(content));
+    const SettingsStore store = SettingsStore::fromText(content);
     for (const QString& keyPath : sections)
         Fuzz::check(store.HasKey(keyPath), "a written key does not exist", keyPath);
     for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
@@ -108,7 +92,7 @@ void roundTrip(Fuzz::Input& in)
 // Whatever the file holds, reading it and the folders ends.
 void anyFile(Fuzz::Input& in)
 {
-    const SettingsStore store(storeFile(in.rest()));
+    const SettingsStore store = SettingsStore::fromText(in.rest());
     const QString module = ModuleFolders::ModuleDirectory(store);
     const QString profiles = ModuleFolders::ProfileDirectory(store);
     Fuzz::check(!module.contains(QLatin1Char('\\')) && !profiles.contains(QLatin1Char('\\')),

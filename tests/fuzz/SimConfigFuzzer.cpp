@@ -10,45 +10,63 @@ namespace {
 
 const char kProfiles[] = {'A', 'B', 'C', 'D'};
 
-DeviceModel::Options options(char profile)
+DeviceModel checkpointedDevice(char profile)
 {
     DeviceModel::Options o;
     o.profile = profile;
-    return o;
+    DeviceModel device(o);
+    device.setCheckpoint();
+    return device;
 }
 
-// A device as it leaves the factory, copied from one built once: building its objects is
-// what costs.
-DeviceModel freshDevice(char profile)
+// A device as it leaves the factory, one per profile for the whole run: building its objects
+// is what costs, and so would a copy per input. Each input runs from a checkpoint of the
+// fresh device, and the device rolls back to it after the input, however the input ends.
+class FreshDevice
 {
-    static const DeviceModel devices[] = {DeviceModel(options('A')), DeviceModel(options('B')),
-                                          DeviceModel(options('C')), DeviceModel(options('D'))};
-    return devices[profile - 'A'];
-}
+public:
+    explicit FreshDevice(char profile)
+    {
+        static DeviceModel devices[] = {checkpointedDevice('A'), checkpointedDevice('B'),
+                                        checkpointedDevice('C'), checkpointedDevice('D')};
+        m_model = &devices[profile - 'A'];
+    }
+    ~FreshDevice() { m_model->rollBack(); }
+    FreshDevice(const FreshDevice&) = delete;
+    FreshDevice& operator=(const FreshDevice&) = delete;
+
+    DeviceModel& model() { return *m_model; }
+
+private:
+    DeviceModel* m_model;
+};
 
 std::string asText(const QByteArray& bytes)
 {
     return std::string(bytes.constData(), size_t(bytes.size()));
 }
 
-QString shown(const std::string& text)
+std::string shown(const std::string& text)
 {
-    return QString::fromStdString(text.substr(0, 2000));
+    return text.substr(0, 2000);
 }
 
 // Restoring the text; with roundTrip, also what the device then writes (which costs a
 // restore of every setting, so only some inputs ask for it).
 void configuration(char profile, bool roundTrip, const std::string& text)
 {
-    DeviceModel model = freshDevice(profile);
+    FreshDevice device(profile);
+    DeviceModel& model = device.model();
     model.applyConfiguration(text);
     if (!roundTrip)
         return;
     const std::string written = model.configurationText();
-    const int taken = model.applyConfiguration(written);
-    Fuzz::check(taken > 0, "a written configuration is not taken", shown(written));
-    Fuzz::check(model.configurationText() == written,
-                "a configuration restored on the device that wrote it differs", shown(written));
+    // The texts for the report are made only when a check fails.
+    if (model.applyConfiguration(written) <= 0)
+        Fuzz::fail("a written configuration is not taken: " + shown(written));
+    if (model.configurationText() != written)
+        Fuzz::fail("a configuration restored on the device that wrote it differs: " +
+                   shown(written));
 }
 
 } // namespace

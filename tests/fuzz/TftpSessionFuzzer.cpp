@@ -14,7 +14,11 @@
 #include <QHostAddress>
 #include <QNetworkProxy>
 #include <QSet>
+#include <array>
 #include <memory>
+#include <optional>
+#include <sys/stat.h>
+#include <utility>
 
 namespace {
 
@@ -70,12 +74,15 @@ public:
     // Every read file as it should be, no uploaded file.
     void reset()
     {
+        // The last run's check saw only the read files, and none was written since.
+        if (std::exchange(m_onlyReadFiles, false) && !m_dirty)
+            return;
         QStringList keep;
         for (const ReadFile& file : kReadFiles)
             keep.append(root + QLatin1Char('/') + QLatin1String(file.name));
         for (const QString& folder : {root, root + QStringLiteral("/sub")}) {
             const QDir dir(folder);
-            for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden)) {
+            for (const QString& name : FuzzFiles::entries(folder, FuzzFiles::Entries::FilesOnly)) {
                 if (!keep.contains(dir.filePath(name))) {
                     QFile::remove(dir.filePath(name));
                     m_dirty = true;
@@ -101,28 +108,40 @@ public:
 
     // Nothing outside the root folder changed, and the root holds only the read files,
     // its subfolder and files of the names given.
-    void checkUntouched(const QSet<QString>& written) const
+    // Records whether the root holds only the read files, so that the next reset() has nothing
+    // to do.
+    void checkUntouched(const QSet<QString>& written)
     {
-        const auto entries = [](const QString& folder) {
-            return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-        };
-        QFile secret(base + QStringLiteral("/outside/secret"));
-        Fuzz::check(secret.open(QIODevice::ReadOnly) && secret.readAll() == kSecret,
-                    "a file outside the root folder changed");
-        Fuzz::check(entries(base) ==
-                        QStringList({QStringLiteral("outside"), QStringLiteral("root")}),
-                    "a file appeared beside the root folder");
-        Fuzz::check(entries(base + QStringLiteral("/outside")) ==
-                        QStringList({QStringLiteral("secret")}),
-                    "a file appeared outside the root folder");
+        const auto entries = [](const QString& folder) { return FuzzFiles::entries(folder); };
+        // Outside the root, what was checked is read again only when a folder or the file
+        // there changed since (an entry made or removed changes its folder's time).
+        const QString secretPath = base + QStringLiteral("/outside/secret");
+        const std::array<Stamp, 3> outside = {
+            stampOf(base), stampOf(base + QStringLiteral("/outside")), stampOf(secretPath)};
+        if (outside != m_checkedOutside) {
+            QFile secret(secretPath);
+            Fuzz::check(secret.open(QIODevice::ReadOnly) && secret.readAll() == kSecret,
+                        "a file outside the root folder changed");
+            Fuzz::check(entries(base) ==
+                            QStringList({QStringLiteral("outside"), QStringLiteral("root")}),
+                        "a file appeared beside the root folder");
+            Fuzz::check(entries(base + QStringLiteral("/outside")) ==
+                            QStringList({QStringLiteral("secret")}),
+                        "a file appeared outside the root folder");
+            m_checkedOutside = outside;
+        }
         QSet<QString> known = written;
         for (const QString& name : readFileNames())
             known.insert(name);
         known.insert(QStringLiteral("sub"));
-        for (const QString& folder : {root, root + QStringLiteral("/sub")})
-            for (const QString& name : entries(folder))
-                Fuzz::check(known.contains(name), "an unknown file was left in the root folder",
-                            name);
+        const QStringList inRoot = entries(root);
+        const QStringList inSub = entries(root + QStringLiteral("/sub"));
+        for (const QString& name : inRoot + inSub)
+            Fuzz::check(known.contains(name), "an unknown file was left in the root folder", name);
+        m_onlyReadFiles =
+            inRoot == QStringList({QStringLiteral("f0.bin"), QStringLiteral("f1.bin"),
+                                   QStringLiteral("f2.bin"), QStringLiteral("sub")}) &&
+            inSub == QStringList({QStringLiteral("f3.bin")});
     }
 
     QString base;
@@ -130,8 +149,28 @@ public:
     QList<QByteArray> contents;
 
 private:
+    // What tells whether a file or folder changed: its inode, size and modification time.
+    struct Stamp
+    {
+        ino_t inode = 0;
+        off_t size = -1;
+        long long seconds = 0;
+        long nanoseconds = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+    static Stamp stampOf(const QString& path)
+    {
+        struct stat status = {};
+        if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+            return {};
+        return {status.st_ino, status.st_size, status.st_mtim.tv_sec, status.st_mtim.tv_nsec};
+    }
+
     static inline const QByteArray kSecret = QByteArrayLiteral("SECRET");
+    // None before the first check.
+    std::optional<std::array<Stamp, 3>> m_checkedOutside;
     bool m_dirty = true;
+    bool m_onlyReadFiles = false;
 };
 
 Fixture& fixture()
@@ -528,6 +567,15 @@ void Harness::finish()
     for (const QString& name : std::as_const(m_announcedWrite))
         written.insert(QFileInfo(name).fileName());
     fixture().checkUntouched(written);
+    // What the run kept goes now: libFuzzer runs an input again, looking for a leak, when it
+    // allocated more than it freed.
+    m_server.WithdrawAnnouncements();
+    m_sent = {};
+    m_announcedRead = {};
+    m_announcedWrite = {};
+    m_currentRead = {};
+    m_currentWrite = {};
+    m_uploaded = {};
 }
 
 // One server for the whole run, destroyed with the application that its sockets need.

@@ -96,6 +96,29 @@ TEST(SimDeviceModel, ConfigurationFilesApplyOnlyValidSettings)
     EXPECT_EQ(other.text("hSSID.1"), "FromFile");
 }
 
+// A device that applies configurations from a checkpoint and rolls back is the device of the
+// checkpoint again: every setting (twins included) and the log.
+TEST(SimDeviceModel, RollBackUndoesConfigurationsSinceTheCheckpoint)
+{
+    DeviceModel model({});
+    model.write(cellAt(model, "1.1.1.1.1"), Value::text("BeforeCheckpoint"));
+    const std::string configuration = model.configurationText();
+    const std::string state = model.stateText();
+    model.setCheckpoint();
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(model.applyConfiguration("adMSSIDSSID.1.1 = \"Twin\"\n"
+                                           "adBeaconInterval.1 = 250\n"),
+                  2);
+        EXPECT_EQ(model.text("hSSID.1"), "Twin");
+        EXPECT_NE(model.stateText(), state);
+        model.rollBack();
+        EXPECT_EQ(model.text("hSSID.1"), "BeforeCheckpoint");
+        EXPECT_EQ(model.text("adMSSIDSSID.1.1"), "BeforeCheckpoint");
+        EXPECT_EQ(model.configurationText(), configuration);
+        EXPECT_EQ(model.stateText(), state);
+    }
+}
+
 // Row 1 of the multi-SSID table and the Wireless page's SSID and authentication are one
 // setting: a write to either side shows on both, an undo restores both, and the row refuses
 // what the Wireless setting refuses.
