@@ -75,6 +75,13 @@ TARVO_FUZZ_TARGET(sim_config)
 {
     Fuzz::Input in(data, size);
     const char profile = kProfiles[in.choose(std::size(kProfiles))];
-    const bool roundTrip = in.choose(8) == 0;
+    // A round trip writes and restores every setting, many times what the input itself
+    // costs, so one input in 32 makes it. Chosen by a hash of the whole input rather than by
+    // a byte of it: a byte would let the fuzzer keep mostly inputs that make the round trip
+    // (they reach more code), and it would run nearly every time.
+    quint32 hash = 2166136261u;
+    for (size_t i = 0; i < size; ++i)
+        hash = (hash ^ data[i]) * 16777619u;
+    const bool roundTrip = hash % 32 == 0;
     configuration(profile, roundTrip, asText(in.rest()));
 }
