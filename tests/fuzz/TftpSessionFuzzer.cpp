@@ -1,9 +1,10 @@
 // The TFTP server as a device or any other host on the network meets it: requests for
-// announced and unannounced names, blocks, acknowledgements, errors and stray datagrams
-// from other ports, timeouts and cancelled transfers, all from the fuzzer's bytes and
-// without sockets. Besides crashes, the target checks every packet the server sends, that
-// a DATA block carries the file's bytes at its place, that only announced files move, that
-// nothing outside the root folder is read or written, and that every session ends.
+// announced and unannounced names (a page's announcements, and one device's files as
+// tarvoctl announces them, written to a file or kept in memory), blocks, acknowledgements,
+// errors and stray datagrams from other ports, timeouts and cancelled transfers, all from the
+// fuzzer's bytes and without sockets. Besides crashes, the target checks every packet the server
+// sends, that a DATA block carries the file's bytes at its place, that only announced files move,
+// that nothing outside the root folder is read or written, and that every session ends.
 #include "fuzz/FuzzFiles.h"
 #include "fuzz/FuzzTarget.h"
 #include "tftp/CvTFTPServer.h"
@@ -261,7 +262,7 @@ private:
     void toSession(Fuzz::Input& in);
     // Whether a request for the name must be served: the name announced for the direction,
     // and a file of the fixture that the root reaches.
-    bool isServed(int opcode, const QString& fileName) const;
+    bool isServed(int opcode, const QString& fileName, const QHostAddress& from) const;
     // Block number of the last DATA (3) or ACK (4) sent to a session's device.
     int lastBlockTo(const CvTFTPMsg& msg, int opcode) const;
     void announce(Fuzz::Input& in);
@@ -277,6 +278,27 @@ private:
     // Files uploaded in this run, which a device may read back.
     QList<QByteArray> m_uploaded;
     QString m_root;
+    // One device's announcements (tarvoctl's) still standing.
+    struct DeviceFile
+    {
+        int number;
+        QHostAddress client;
+        int opcode;
+        QString name;
+        QString localPath; // empty: kept in memory
+        qint64 limit;
+    };
+    std::vector<DeviceFile> m_deviceFiles;
+    bool m_deviceFilesUsed = false; // a device's write into the root's upload file was announced
+    const DeviceFile* deviceFile(int number) const
+    {
+        for (const DeviceFile& d : m_deviceFiles)
+            if (d.number == number)
+                return &d;
+        return nullptr;
+    }
+    void announceForDevice(Fuzz::Input& in);
+    void withdrawDeviceFiles();
 };
 
 void Harness::checkPacket(const Sent& sent)
@@ -341,8 +363,22 @@ void Harness::observe(const CvTFTPMsg& msg)
             wholeFile = wholeFile || file.size() == msg.bytes;
         Fuzz::check(wholeFile, "a read ends before the end of its file", msg.fileName);
     }
+    const DeviceFile* device = msg.announcement != 0 ? deviceFile(msg.announcement) : nullptr;
+    if (msg.announcement != 0 && msg.status >= 0)
+        Fuzz::check(device && device->client.isEqual(QHostAddress(msg.clientAddress)) &&
+                        device->opcode == msg.request,
+                    "a device's file moves for another host or direction", msg.fileName);
+    if (msg.status == CvTFTPStatus::Success && msg.request == 2 && device &&
+        device->localPath.isEmpty()) {
+        const QByteArray kept = m_server.TakeReceived(msg.announcement);
+        Fuzz::check(kept.size() == msg.bytes && kept.size() <= device->limit,
+                    "a write kept in memory is not what arrived, or over its limit", msg.fileName);
+        m_uploaded.append(kept);
+        return;
+    }
     if (msg.status == CvTFTPStatus::Success && msg.request == 2) {
-        const QString path = m_root.isEmpty()
+        const QString path = device ? device->localPath
+                             : m_root.isEmpty()
                                  ? msg.fileName
                                  : QDir::cleanPath(m_root + QLatin1Char('/') + msg.fileName);
         QFile file(path);
@@ -353,8 +389,13 @@ void Harness::observe(const CvTFTPMsg& msg)
     }
 }
 
-bool Harness::isServed(int opcode, const QString& fileName) const
+bool Harness::isServed(int opcode, const QString& fileName, const QHostAddress& from) const
 {
+    // A device's own name is its alone, whatever the page announced.
+    for (const DeviceFile& d : m_deviceFiles) {
+        if (d.name == fileName)
+            return d.opcode == opcode && d.client.isEqual(from);
+    }
     const Fixture& f = fixture();
     const QString& announced = opcode == 1 ? m_currentRead : m_currentWrite;
     if (fileName.isEmpty() || fileName != announced)
@@ -406,7 +447,8 @@ void Harness::request(Fuzz::Input& in)
     Fuzz::check(size_t(m_server.sessionCount()) <= CvTFTPServer::MaxSessions,
                 "more sessions than the server allows");
     // A new request for the file the page announced starts its transfer at once.
-    if (wellFormed && m_server.sessionCount() > sessionsBefore && isServed(opcode, fileName)) {
+    if (wellFormed && m_server.sessionCount() > sessionsBefore &&
+        isServed(opcode, fileName, from)) {
         const QByteArray first =
             opcode == 1 ? QByteArrayLiteral("\0\3\0\1") : QByteArrayLiteral("\0\4\0\0");
         bool started = false;
@@ -485,7 +527,17 @@ void Harness::announce(Fuzz::Input& in)
     // Each announcement replaces the one before, in both directions.
     m_currentRead.clear();
     m_currentWrite.clear();
-    switch (in.choose(4)) {
+    switch (in.choose(6)) {
+    case 4:
+        announceForDevice(in);
+        return;
+    case 5:
+        if (!m_deviceFiles.empty()) {
+            const size_t k = in.choose(m_deviceFiles.size());
+            m_server.Withdraw(m_deviceFiles[k].number);
+            m_deviceFiles.erase(m_deviceFiles.begin() + std::ptrdiff_t(k));
+        }
+        return;
     case 0:
         m_server.WithdrawAnnouncements();
         break;
@@ -505,6 +557,36 @@ void Harness::announce(Fuzz::Input& in)
     }
     m_announcedRead.insert(m_currentRead);
     m_announcedWrite.insert(m_currentWrite);
+}
+
+// One device's file: read from the fixture, written to the root's upload file, or written
+// into memory up to a limit around the block size.
+void Harness::announceForDevice(Fuzz::Input& in)
+{
+    const Fixture& f = fixture();
+    DeviceFile d;
+    d.client = address(in);
+    d.opcode = 1 + int(in.choose(2));
+    d.name = name(in);
+    static const qint64 limits[] = {1, 511, 512, 513, 1024, 4096};
+    d.limit = d.opcode == 2 && in.flag() ? limits[in.choose(std::size(limits))] : 0;
+    d.localPath = d.limit > 0     ? QString()
+                  : d.opcode == 1 ? f.root + QStringLiteral("/f1.bin")
+                                  : f.root + QStringLiteral("/up.dcf");
+    d.number = d.limit > 0 ? m_server.AnnounceWriteInMemoryFor(d.client, d.name, d.limit)
+                           : m_server.AnnounceFor(d.client, d.opcode, d.name, d.localPath);
+    if (d.number == 0)
+        return;
+    (d.opcode == 1 ? m_announcedRead : m_announcedWrite).insert(d.name);
+    m_deviceFilesUsed = m_deviceFilesUsed || (d.opcode == 2 && !d.localPath.isEmpty());
+    m_deviceFiles.push_back(d);
+}
+
+void Harness::withdrawDeviceFiles()
+{
+    for (const DeviceFile& d : m_deviceFiles)
+        m_server.Withdraw(d.number);
+    m_deviceFiles.clear();
 }
 
 void Harness::run(Fuzz::Input& in)
@@ -566,6 +648,10 @@ void Harness::finish()
     QSet<QString> written;
     for (const QString& name : std::as_const(m_announcedWrite))
         written.insert(QFileInfo(name).fileName());
+    if (m_deviceFilesUsed)
+        written.insert(QStringLiteral("up.dcf"));
+    withdrawDeviceFiles();
+    m_deviceFilesUsed = false;
     fixture().checkUntouched(written);
     // What the run kept goes now: libFuzzer runs an input again, looking for a leak, when it
     // allocated more than it freed.
