@@ -1,6 +1,8 @@
 #include "common/SimDevice.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QUdpSocket>
 #include <algorithm>
@@ -97,6 +99,21 @@ bool SimDevice::start(const QStringList& extraArgs)
 
 quint16 SimDevice::freeUdpPort()
 {
+    // Below the system's range of automatic ports: simulators started with port 0 take rows
+    // of ports from that range (and so may the other tests' sockets), and a port picked there
+    // could be taken by one of them before the station binds it.
+    int automaticFrom = 32768;
+    QFile range(QStringLiteral("/proc/sys/net/ipv4/ip_local_port_range"));
+    if (range.open(QIODevice::ReadOnly))
+        automaticFrom = std::max(2048, range.readAll().simplified().split(' ').value(0).toInt());
+    const int first = std::max(1024, automaticFrom - 12000);
+    for (int tries = 0; tries < 200; ++tries) {
+        const auto port =
+            quint16(first + int(QRandomGenerator::global()->bounded(automaticFrom - first)));
+        QUdpSocket probe;
+        if (probe.bind(QHostAddress::AnyIPv4, port, QUdpSocket::DontShareAddress))
+            return port;
+    }
     QUdpSocket probe;
     if (!probe.bind(QHostAddress::AnyIPv4, 0, QUdpSocket::DontShareAddress))
         return 0;
