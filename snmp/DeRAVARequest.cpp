@@ -109,8 +109,7 @@ QString resolveAddress(const QString& address)
     return QString::fromLatin1(buffer);
 }
 
-// Next sub-identifier of a dotted OID text from position pos; false at the end or on a
-// character that does not belong in an OID.
+// How many variables of the list are read: the bindings of one row of an answer.
 int readableCount(const DeRAVAVarList& list)
 {
     int count = 0;
@@ -119,6 +118,8 @@ int readableCount(const DeRAVAVarList& list)
     return count;
 }
 
+// Next sub-identifier of a dotted OID text from position pos; false at the end or on a
+// character that does not belong in an OID.
 bool nextSubId(const QString& text, qsizetype& pos, quint64& value)
 {
     while (pos < text.size() && text.at(pos) == QLatin1Char('.'))
