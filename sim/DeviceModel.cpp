@@ -294,6 +294,7 @@ std::string DeviceModel::applyOverrides(bool readOnlyOnly)
 
 void DeviceModel::buildCells()
 {
+    m_cellIndex = CellIndex();
     m_cells.clear();
     m_objectOids.clear();
     const bool ssidColumn = number("mssidindication.0") == 1;
@@ -322,14 +323,33 @@ void DeviceModel::buildCells()
             m_settings[cell.key] = cell;
 }
 
+const DeviceModel::CellAndNext* DeviceModel::indexed(const OidArcs& oid) const
+{
+    if (!m_cellIndex.built) {
+        m_cellIndex.cells.clear();
+        m_cellIndex.cells.reserve(m_cells.size());
+        for (auto it = m_cells.begin(); it != m_cells.end(); ++it) {
+            const auto after = std::next(it);
+            m_cellIndex.cells.emplace(
+                it->first,
+                CellAndNext{&it->second, after == m_cells.end() ? nullptr : &after->second});
+        }
+        m_cellIndex.built = true;
+    }
+    const auto found = m_cellIndex.cells.find(oid);
+    return found == m_cellIndex.cells.end() ? nullptr : &found->second;
+}
+
 const Cell* DeviceModel::find(const OidArcs& oid) const
 {
-    const auto it = m_cells.find(oid);
-    return it == m_cells.end() ? nullptr : &it->second;
+    const CellAndNext* cell = indexed(oid);
+    return cell ? cell->first : nullptr;
 }
 
 const Cell* DeviceModel::next(const OidArcs& oid) const
 {
+    if (const CellAndNext* cell = indexed(oid))
+        return cell->second;
     const auto it = m_cells.upper_bound(oid);
     return it == m_cells.end() ? nullptr : &it->second;
 }

@@ -155,6 +155,36 @@ private:
 
     Options m_options;
     std::map<OidArcs, Cell> m_cells;
+    // Each cell by its exact OID with the cell after it (nullptr for the last): gets and walk
+    // steps name existing cells, and are answered without a search of the tree. Made when
+    // first needed; a copy or an assignment of the model starts without one, since it points
+    // into the cells of the model it was made for.
+    struct ArcsHash
+    {
+        size_t operator()(const OidArcs& arcs) const
+        {
+            size_t hash = 1469598103934665603ull;
+            for (const unsigned long arc : arcs)
+                hash = (hash ^ arc) * 1099511628211ull;
+            return hash;
+        }
+    };
+    using CellAndNext = std::pair<const Cell*, const Cell*>;
+    struct CellIndex
+    {
+        std::unordered_map<OidArcs, CellAndNext, ArcsHash> cells;
+        bool built = false;
+        CellIndex() = default;
+        CellIndex(const CellIndex&) {}
+        CellIndex& operator=(const CellIndex&)
+        {
+            cells.clear();
+            built = false;
+            return *this;
+        }
+    };
+    mutable CellIndex m_cellIndex;
+    const CellAndNext* indexed(const OidArcs& oid) const;
     // Hashes keys given as std::string or std::string_view alike.
     struct KeyHash
     {
