@@ -3,8 +3,10 @@
 #include "snmp/DeRAVAException.h"
 #include "snmp/DeRAVARequest.h"
 #include "snmp/ErrorCatalog.h"
+#include "snmp/ErrorCode.h"
 
 #include <QPointer>
+#include <algorithm>
 
 DeviceQuery::DeviceQuery(const FleetDevice& device, int timeout, int retries, QObject* parent)
     : QObject(parent), m_device(device), m_timeout(timeout), m_retries(retries)
@@ -65,6 +67,56 @@ void DeviceQuery::get(const DeRAVAVarList& list, ListDone done)
     } catch (const DeRAVAException& e) {
         done(Outcome{e.code(), e.message()}, request.VarList);
     }
+}
+
+void DeviceQuery::getPresent(const DeRAVAVarList& list, ListDone done)
+{
+    struct Asking
+    {
+        DeRAVAVarList whole;
+        std::vector<int> asked; // items of `whole` still asked
+        QVector<int> refused;   // items an SNMPv1 device refused
+    };
+    auto asking = std::make_shared<Asking>();
+    asking->whole = list;
+    for (int i = 0; i < list.Count(); ++i)
+        asking->asked.push_back(i);
+    auto step = std::make_shared<std::function<void()>>();
+    *step = [this, asking, step, done] {
+        DeRAVAVarList part;
+        part.ListKind = asking->whole.ListKind;
+        for (int i : asking->asked)
+            part.Append(asking->whole.Item(i));
+        get(part, [asking, step, done](const Outcome& outcome, const DeRAVAVarList& answer) {
+            const int refused = outcome.errorIndex - 1;
+            if (outcome.code == ErrorCode::NoSuchName && refused >= 0 &&
+                refused < int(asking->asked.size())) {
+                asking->refused.append(asking->asked[size_t(refused)]);
+                asking->asked.erase(asking->asked.begin() + refused);
+                if (!asking->asked.empty())
+                    return (*step)();
+                Outcome none;
+                none.absent = asking->refused;
+                auto keep = *step;
+                *step = nullptr; // the closure no longer keeps itself
+                return done(none, asking->whole);
+            }
+            Outcome whole = outcome;
+            whole.absent = asking->refused;
+            for (size_t k = 0; outcome.ok() && k < asking->asked.size(); ++k) {
+                const int i = asking->asked[k];
+                if (outcome.absent.contains(int(k)))
+                    whole.absent.append(i);
+                else if (int(k) < answer.Count())
+                    asking->whole.Item(i).Value = answer.Item(int(k)).Value;
+            }
+            std::sort(whole.absent.begin(), whole.absent.end());
+            auto keep = *step;
+            *step = nullptr;
+            done(whole, asking->whole);
+        });
+    };
+    (*step)();
 }
 
 void DeviceQuery::set(const DeRAVAVarList& list, ListDone done, int timeout)

@@ -46,6 +46,11 @@ public:
 
     // Gets every variable of the list (kind 1: OIDs with their instance) in one PDU.
     void get(const DeRAVAVarList& list, ListDone done);
+    // The same for objects a device may lack (older firmware, another product): an SNMPv1
+    // device refuses the whole request for one of them and names it, so that one is left out
+    // and the rest asked again. The answer has the list's items in its order; those the device
+    // lacks, in any SNMP version, are in Outcome::absent and keep their texts from `list`.
+    void getPresent(const DeRAVAVarList& list, ListDone done);
     // Walks a table (kind 2 or 3): each row's value texts, in the table's variable order.
     void walk(const SnmpVarDesc* table, int keyCount, RowsDone done);
     // Sets every variable of the list (kind 1, values in Value) in one PDU: all or nothing.

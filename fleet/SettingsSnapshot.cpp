@@ -1,7 +1,6 @@
 #include "fleet/SettingsSnapshot.h"
 
 #include "device/DeviceCatalog.h"
-#include "snmp/ErrorCode.h"
 
 #include <QCryptographicHash>
 #include <map>
@@ -76,30 +75,21 @@ void SettingsSnapshot::nextChunk()
         const auto* v = static_cast<const Variable*>(p);
         items.emplace_back(v->desc, v->oid);
     }
-    m_query.get(DeviceQuery::InstanceList(items),
-                [this](const DeviceQuery::Outcome& outcome, const DeRAVAVarList& answer) {
-                    auto& chunk = m_chunks[m_chunk];
-                    // An SNMPv1 device without one of the objects refuses the whole request
-                    // and names the object: that one is left out, the rest asked again.
-                    if (outcome.code == ErrorCode::NoSuchName && outcome.errorIndex >= 1 &&
-                        outcome.errorIndex <= int(chunk.size())) {
-                        chunk.erase(chunk.begin() + (outcome.errorIndex - 1));
-                        if (chunk.empty())
-                            ++m_chunk;
-                        return nextChunk();
-                    }
-                    if (!outcome.ok())
-                        return m_done(outcome, QString());
-                    // What the device lacks is left out, as an SNMPv1 device's refusal has it.
-                    for (size_t i = 0; i < chunk.size() && int(i) < answer.Count(); ++i) {
-                        if (outcome.absent.contains(int(i)))
-                            continue;
-                        const auto* v = static_cast<const Variable*>(chunk[i]);
-                        add(v->key(), answer.Item(int(i)).Value, v->secret);
-                    }
-                    ++m_chunk;
-                    nextChunk();
-                });
+    m_query.getPresent(DeviceQuery::InstanceList(items),
+                       [this](const DeviceQuery::Outcome& outcome, const DeRAVAVarList& answer) {
+                           if (!outcome.ok())
+                               return m_done(outcome, QString());
+                           // What the device lacks is left out.
+                           const auto& chunk = m_chunks[m_chunk];
+                           for (size_t i = 0; i < chunk.size() && int(i) < answer.Count(); ++i) {
+                               if (outcome.absent.contains(int(i)))
+                                   continue;
+                               const auto* v = static_cast<const Variable*>(chunk[i]);
+                               add(v->key(), answer.Item(int(i)).Value, v->secret);
+                           }
+                           ++m_chunk;
+                           nextChunk();
+                       });
 }
 
 void SettingsSnapshot::nextTable()

@@ -90,17 +90,11 @@ qint64 StatusJob::HundredthsOf(const QString& uptime)
 
 void StatusJob::start()
 {
-    m_query = std::make_unique<DeviceQuery>(device(), m_timeout, m_retries);
-    m_items = {kName, kLocation, kUptime, kFirmware, kLanAddress, kSsid, kChannel};
-    readStatus();
-}
-
-void StatusJob::readStatus()
-{
     using namespace TableLookup;
+    m_query = std::make_unique<DeviceQuery>(device(), m_timeout, m_retries);
     const SnmpVarDesc* info = InformationTables::kInformation;
     const SnmpVarDesc* radio = DevInfoTables::kRadioStatus;
-    const std::pair<const SnmpVarDesc*, QString> items[] = {
+    const DeRAVAVarList list = DeviceQuery::InstanceList({
         ScalarItem(Named(info, "System Name")),
         ScalarItem(Named(info, "System Location")),
         ScalarItem(Named(info, "System Uptime")),
@@ -108,45 +102,33 @@ void StatusJob::readStatus()
         ScalarItem(Named(DevInfoTables::kDevice, "IP Address")),
         InstanceItem(&radio[DevInfoTables::kSsidRow]),
         InstanceItem(&radio[DevInfoTables::kChannelRow]),
-    };
-    std::vector<std::pair<const SnmpVarDesc*, QString>> asked;
-    for (int item : m_items)
-        asked.push_back(items[item]);
-    m_query->get(DeviceQuery::InstanceList(asked), [this](const DeviceQuery::Outcome& outcome,
-                                                          const DeRAVAVarList& answer) {
-        // An SNMPv1 device without one of the objects (another product, older firmware)
-        // refuses the whole request and names the object: the rest is asked again.
-        if (outcome.code == ErrorCode::NoSuchName && outcome.errorIndex >= 1 &&
-            outcome.errorIndex <= int(m_items.size()) && m_items.size() > 1) {
-            m_items.erase(m_items.begin() + (outcome.errorIndex - 1));
-            return readStatus();
-        }
-        if (!outcome.ok()) {
-            const QString reason = ReasonOf(outcome.code, outcome.message);
-            if (outcome.code == ErrorCode::RequestTimedOut && device().security.Version != 3)
-                return probeCommunity(reason);
-            m_status.reason = reason;
-            return finish(false, reason);
-        }
-        m_status.answers = true;
-        // What the device lacks stays empty.
-        QString values[kChannel + 1];
-        for (int i = 0; i < int(m_items.size()) && i < answer.Count(); ++i) {
-            if (!outcome.absent.contains(i))
-                values[m_items[i]] = answer.Item(i).Value;
-        }
-        m_status.name = values[kName];
-        m_status.location = values[kLocation];
-        m_status.uptime = values[kUptime];
-        m_status.uptimeSeconds = SecondsOf(m_status.uptime);
-        m_status.firmware = values[kFirmware];
-        m_status.lanAddress = values[kLanAddress];
-        m_status.ssid = values[kSsid];
-        bool ok = false;
-        const qint64 channel = values[kChannel].toLongLong(&ok);
-        m_status.channel = ok ? channel : -1;
-        readClients();
     });
+    m_query->getPresent(
+        list, [this](const DeviceQuery::Outcome& outcome, const DeRAVAVarList& answer) {
+            if (!outcome.ok()) {
+                const QString reason = ReasonOf(outcome.code, outcome.message);
+                if (outcome.code == ErrorCode::RequestTimedOut && device().security.Version != 3)
+                    return probeCommunity(reason);
+                m_status.reason = reason;
+                return finish(false, reason);
+            }
+            m_status.answers = true;
+            // What the device lacks stays empty.
+            const auto value = [&](int item) {
+                return outcome.absent.contains(item) ? QString() : answer.Item(item).Value;
+            };
+            m_status.name = value(kName);
+            m_status.location = value(kLocation);
+            m_status.uptime = value(kUptime);
+            m_status.uptimeSeconds = SecondsOf(m_status.uptime);
+            m_status.firmware = value(kFirmware);
+            m_status.lanAddress = value(kLanAddress);
+            m_status.ssid = value(kSsid);
+            bool ok = false;
+            const qint64 channel = value(kChannel).toLongLong(&ok);
+            m_status.channel = ok ? channel : -1;
+            readClients();
+        });
 }
 
 void StatusJob::readClients()

@@ -3,7 +3,6 @@
 #include "fleet/DeviceJob.h"
 
 #include <memory>
-#include <vector>
 
 class DeviceQuery;
 
@@ -46,8 +45,6 @@ public:
     static qint64 HundredthsOf(const QString& uptime);
 
 private:
-    // Asks the status objects still in m_items.
-    void readStatus();
     void readClients();
     void probeCommunity(const QString& reason);
     void runProbe(const QString& reason);
@@ -56,7 +53,6 @@ private:
     static void startNextProbe();
 
     std::unique_ptr<DeviceQuery> m_query;
-    std::vector<int> m_items; // status objects asked (an SNMPv1 device's refusals drop some)
     std::unique_ptr<DeviceQuery> m_probe;
     DeviceStatus m_status;
     int m_timeout;
