@@ -82,7 +82,11 @@ void DeviceQuery::getPresent(const DeRAVAVarList& list, ListDone done)
     for (int i = 0; i < list.Count(); ++i)
         asking->asked.push_back(i);
     auto step = std::make_shared<std::function<void()>>();
-    *step = [this, asking, step, done] {
+    // The step holds itself only weakly; the request on its way holds it until it answers.
+    *step = [this, asking, weakStep = std::weak_ptr<std::function<void()>>(step), done] {
+        const auto step = weakStep.lock();
+        if (!step)
+            return;
         DeRAVAVarList part;
         part.ListKind = asking->whole.ListKind;
         for (int i : asking->asked)
@@ -97,8 +101,6 @@ void DeviceQuery::getPresent(const DeRAVAVarList& list, ListDone done)
                     return (*step)();
                 Outcome none;
                 none.absent = asking->refused;
-                auto keep = *step;
-                *step = nullptr; // the closure no longer keeps itself
                 return done(none, asking->whole);
             }
             Outcome whole = outcome;
@@ -111,8 +113,6 @@ void DeviceQuery::getPresent(const DeRAVAVarList& list, ListDone done)
                     asking->whole.Item(i).Value = answer.Item(int(k)).Value;
             }
             std::sort(whole.absent.begin(), whole.absent.end());
-            auto keep = *step;
-            *step = nullptr;
             done(whole, asking->whole);
         });
     };
