@@ -967,6 +967,10 @@ QString shortestDecimal(double value)
     // ("1e+16", "1e-05"); the toolkit's own general form would write 100000 as "1e+05".
     if (!std::isfinite(value))
         return QString::number(value, 'g', QLocale::FloatingPointShortest);
+    // The toolkit writes negative zero as "0", which reads back as another double: a row
+    // keyed by it would be addressed as the row of 0, and a write would change the sign.
+    if (value == 0 && std::signbit(value))
+        return QStringLiteral("-0");
     const QString scientific = QString::number(value, 'e', QLocale::FloatingPointShortest);
     const qsizetype e = scientific.indexOf(QLatin1Char('e'));
     const int exponent = e < 0 ? 0 : QStringView(scientific).mid(e + 1).toInt();

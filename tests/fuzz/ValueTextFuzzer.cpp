@@ -87,10 +87,10 @@ QString syntaxName(quint32 syntax)
     return QString::number(syntax);
 }
 
-// The same number (0 and -0 are shown alike, as "0").
+// The same number, its sign included (0 and -0 are different keys and values).
 bool sameDouble(double a, double b)
 {
-    return (std::isnan(a) && std::isnan(b)) || a == b;
+    return (std::isnan(a) && std::isnan(b)) || (a == b && std::signbit(a) == std::signbit(b));
 }
 
 double doubleOf(const QByteArray& bytes)
@@ -108,6 +108,15 @@ QByteArray withoutZeroOffsetDirection(QByteArray bytes)
     if (bytes.size() >= 11 && bytes[9] == 0 && bytes[10] == 0)
         bytes[8] = '+';
     return bytes;
+}
+
+// The same for the sub-identifiers of a date-and-time key.
+QString withoutZeroOffsetDirection(const QString& index)
+{
+    QStringList ids = index.split(QLatin1Char('.'));
+    if (ids.size() == 11 && ids[9] == QLatin1String("0") && ids[10] == QLatin1String("0"))
+        ids[8] = QString::number('+');
+    return ids.join(QLatin1Char('.'));
 }
 
 bool sameBinding(const SnmpVarBind& a, const SnmpVarBind& b, quint32 syntax)
@@ -296,7 +305,11 @@ void indexRoundTrip(quint32 syntax, bool implied, const QString& value)
     if (lossy || isNull(decoded))
         return;
     const auto again = attempt([&] { return encodeIndex(decoded, syntax, implied); });
-    Fuzz::check(again == index, "a decoded index encodes differently", decoded);
+    Fuzz::check(again.has_value(), "a decoded index cannot be encoded", decoded);
+    const bool same = syntax == DateAndTime
+                          ? withoutZeroOffsetDirection(*again) == withoutZeroOffsetDirection(*index)
+                          : again == index;
+    Fuzz::check(same, "a decoded index encodes differently", decoded);
 }
 
 // Index from the device -> value -> index: the row is addressed by the sub-identifiers
