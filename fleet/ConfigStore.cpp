@@ -42,6 +42,7 @@ using Remote = Git<git_remote, git_remote_free>;
 using Object = Git<git_object, git_object_free>;
 using TreeBuilder = Git<git_treebuilder, git_treebuilder_free>;
 using TreeEntry = Git<git_tree_entry, git_tree_entry_free>;
+using Odb = Git<git_odb, git_odb_free>;
 
 QString shortId(const git_oid* id)
 {
@@ -60,6 +61,18 @@ git_oid entryId(git_tree* tree, const QString& path)
     if (git_tree_entry_bypath(entry.out(), tree, path.toUtf8().constData()) == 0)
         git_oid_cpy(&id, git_tree_entry_id(entry.get()));
     return id;
+}
+
+// Writes a blob unless the store has it already (staged while the run went on): hashing
+// costs far less than compressing the content again.
+int writeBlob(git_oid* id, git_repository* repo, const QByteArray& content)
+{
+    if (git_odb_hash(id, content.constData(), size_t(content.size()), GIT_OBJECT_BLOB) != 0)
+        return -1;
+    Odb odb;
+    if (git_repository_odb(odb.out(), repo) == 0 && git_odb_exists(odb.get(), id))
+        return 0;
+    return git_blob_create_from_buffer(id, repo, content.constData(), size_t(content.size()));
 }
 
 bool headTree(git_repository* repo, Commit& commit, Tree& tree)
@@ -198,8 +211,7 @@ bool ConfigStore::commit(const QMap<QString, QByteArray>& files, const QString& 
     bool changed = false;
     for (auto it = files.begin(); it != files.end(); ++it) {
         git_oid blob{};
-        if (git_blob_create_from_buffer(&blob, m_repo, it.value().constData(),
-                                        size_t(it.value().size())) != 0) {
+        if (writeBlob(&blob, m_repo, it.value()) != 0) {
             *error = lastError();
             return false;
         }

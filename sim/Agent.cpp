@@ -1,5 +1,7 @@
 #include "Agent.h"
 
+#include "ReadyWatcher.h"
+
 // net-snmp needs its configuration header first.
 // clang-format off
 #include <net-snmp/net-snmp-config.h>
@@ -742,6 +744,16 @@ void Agent::afterPass()
 
 void Agent::runAll(const std::vector<Agent*>& agents)
 {
+    ReadyWatcher watcher;
+    std::vector<Agent*> owners; // the agent of each descriptor it reads
+    for (Agent* agent : agents) {
+        for (const int fd : {agent->m_socket, agent->m_tftp.wakeFd()}) {
+            watcher.add(fd);
+            if (static_cast<size_t>(fd) >= owners.size())
+                owners.resize(static_cast<size_t>(fd) + 1, nullptr);
+            owners[static_cast<size_t>(fd)] = agent;
+        }
+    }
     while (!g_stop) {
         for (int toggles = g_silenceToggles.exchange(0); toggles > 0; --toggles) {
             for (Agent* agent : agents) {
@@ -763,6 +775,7 @@ void Agent::runAll(const std::vector<Agent*>& agents)
         timeval timeout{};
         int block = 0;
         snmp_select_info(&numfds, &fds, &timeout, &block);
+        watcher.watchAll(fds, numfds);
         timeval cap{0, 50000};
         for (Agent* agent : agents) {
             if (agent->m_delayed.empty())
@@ -775,24 +788,24 @@ void Agent::runAll(const std::vector<Agent*>& agents)
         }
         if (block || timercmp(&timeout, &cap, >))
             timeout = cap;
-        for (Agent* agent : agents) {
-            FD_SET(agent->m_tftp.wakeFd(), &fds);
-            numfds = std::max(numfds, agent->m_tftp.wakeFd() + 1);
-        }
 
-        const int count = select(numfds, &fds, nullptr, nullptr, &timeout);
+        // Only the descriptors that are ready come back, so that a wake-up costs the same
+        // with one device as with three hundred.
+        const int count = watcher.wait(&fds, timeout);
         if (count < 0) {
             if (errno == EINTR)
                 continue;
-            std::cerr << "tarvo-apsim: select failed: " << std::strerror(errno) << std::endl;
+            std::cerr << "tarvo-apsim: waiting failed: " << std::strerror(errno) << std::endl;
             break;
         }
-        for (Agent* agent : agents) {
-            if (count > 0 && FD_ISSET(agent->m_tftp.wakeFd(), &fds)) {
-                FD_CLR(agent->m_tftp.wakeFd(), &fds);
+        for (const int fd : watcher.readyFds()) {
+            Agent* agent = static_cast<size_t>(fd) < owners.size() ? owners[size_t(fd)] : nullptr;
+            if (!agent)
+                continue;
+            if (fd == agent->m_tftp.wakeFd()) {
+                FD_CLR(fd, &fds);
                 agent->finishTransfers();
-            }
-            if (count > 0 && FD_ISSET(agent->m_socket, &fds)) {
+            } else {
                 ++agent->m_datagrams;
                 bool drop = agent->isSilent();
                 if (!drop && agent->m_options.dropEvery > 0)

@@ -194,7 +194,8 @@ private:
     // The cells a configuration file may set (writable, not an alias), by key.
     std::unordered_map<std::string, Cell, KeyHash, std::equal_to<>> m_settings;
     std::set<OidArcs> m_objectOids;
-    std::map<std::string, Value> m_values;
+    // Every value by key; looked up for each cell a request names.
+    std::unordered_map<std::string, Value, KeyHash, std::equal_to<>> m_values;
     std::map<std::string, int> m_rows; // rows of the tables the device fills (T1, T8)
     std::vector<std::string> m_log;
     StoredFile m_fetched;
