@@ -1,5 +1,7 @@
 #include "fleet/ConfigStore.h"
 
+#include "fleet/BlobWriter.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -94,6 +96,7 @@ ConfigStore::ConfigStore(QString folder) : m_folder(std::move(folder))
 
 ConfigStore::~ConfigStore()
 {
+    m_blobWriter.reset();
     if (m_repo)
         git_repository_free(m_repo);
 }
@@ -173,10 +176,11 @@ bool ConfigStore::open(bool create, QString* error)
 
 void ConfigStore::stage(const QList<QByteArray>& contents)
 {
-    for (const QByteArray& content : contents) {
-        git_oid blob{};
-        git_blob_create_from_buffer(&blob, m_repo, content.constData(), size_t(content.size()));
-    }
+    if (!m_repo)
+        return;
+    if (!m_blobWriter)
+        m_blobWriter = std::make_unique<BlobWriter>(m_folder);
+    m_blobWriter->add(contents);
 }
 
 QStringList ConfigStore::changedPaths(const QMap<QString, QByteArray>& files) const
@@ -199,6 +203,8 @@ bool ConfigStore::commit(const QMap<QString, QByteArray>& files, const QString& 
                          bool* committed, QString* error)
 {
     *committed = false;
+    if (m_blobWriter)
+        m_blobWriter->finish();
     Commit parent;
     Tree parentTree;
     const bool hasParent = headTree(m_repo, parent, parentTree);

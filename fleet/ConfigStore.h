@@ -4,6 +4,9 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <memory>
+
+class BlobWriter;
 
 struct git_repository;
 
@@ -31,8 +34,9 @@ public:
     bool nameKey(QByteArray* key, QString* error) const;
 
     // Writes the files' contents into the repository's objects ahead of the commit, which then
-    // finds them there (a run does this for each device as it ends, while others still work).
-    // Objects no commit names are harmless; a failure here shows again at the commit.
+    // finds them there (a run does this for each device as it ends, while others still work),
+    // on a thread of its own. Objects no commit names are harmless; a failure here shows
+    // again at the commit.
     void stage(const QList<QByteArray>& contents);
     // The paths whose content differs from the last commit (new files included).
     QStringList changedPaths(const QMap<QString, QByteArray>& files) const;
@@ -58,4 +62,5 @@ private:
 
     QString m_folder;
     git_repository* m_repo = nullptr;
+    std::unique_ptr<BlobWriter> m_blobWriter;
 };

@@ -17,15 +17,6 @@ TransferJob::TransferJob(const FleetDevice& device, FleetTftp& tftp, const QStri
       m_query(std::make_unique<DeviceQuery>(device, timeout, retries))
 {
     m_idle.setSingleShot(true);
-    connect(&m_tftp, &FleetTftp::finished, this,
-            [this](int announcement, bool ok, const QString& text, qint64) {
-                onFinished(announcement, ok, text);
-            });
-    connect(&m_tftp, &FleetTftp::progress, this, [this](int announcement, qint64) {
-        // The device is sending: the wait counts from its latest block.
-        if (announcement == m_announcement && m_idle.isActive())
-            m_idle.start();
-    });
     connect(&m_idle, &QTimer::timeout, this, [this] {
         if (!m_waiting)
             return;
@@ -68,7 +59,31 @@ bool TransferJob::announce(int request, const QString& name, const QString& loca
     m_announcement = localPath.isEmpty() && request == CvTFTPMsg::WriteRequest
                          ? m_tftp.announceInMemory(deviceAddress(), name, kMemoryLimit)
                          : m_tftp.announce(deviceAddress(), request, name, localPath);
+    if (m_announcement != 0)
+        listenToServer();
     return m_announcement != 0;
+}
+
+void TransferJob::listenToServer()
+{
+    // Only while the job has a file announced: the server reports every block of every
+    // device, and a run holds a job for each device.
+    stopListening();
+    m_serverConnections[0] = connect(&m_tftp, &FleetTftp::finished, this,
+                                     [this](int announcement, bool ok, const QString& text,
+                                            qint64) { onFinished(announcement, ok, text); });
+    m_serverConnections[1] =
+        connect(&m_tftp, &FleetTftp::progress, this, [this](int announcement, qint64) {
+            // The device is sending: the wait counts from its latest block.
+            if (announcement == m_announcement && m_idle.isActive())
+                m_idle.start();
+        });
+}
+
+void TransferJob::stopListening()
+{
+    for (QMetaObject::Connection& connection : m_serverConnections)
+        disconnect(connection);
 }
 
 QByteArray TransferJob::received()
@@ -188,5 +203,6 @@ void TransferJob::end(bool ok, const QString& reason)
         m_tftp.withdraw(m_announcement);
         m_announcement = 0;
     }
+    stopListening();
     finish(ok, reason);
 }

@@ -67,6 +67,8 @@ protected:
 
 private:
     void onFinished(int announcement, bool ok, const QString& text);
+    void listenToServer();
+    void stopListening();
     // The device's IPv4 address (its name looked up when it is given by name).
     QString deviceAddress() const;
 
@@ -79,4 +81,5 @@ private:
     QString m_transferText;
     QTimer m_idle;
     std::function<void(bool, const QString&)> m_waiting;
+    QMetaObject::Connection m_serverConnections[2];
 };
