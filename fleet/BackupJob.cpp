@@ -24,6 +24,11 @@ void BackupJob::start()
     setState(QStringLiteral("reading settings"));
     m_snapshot = std::make_unique<SettingsSnapshot>(query(), m_withSecrets);
     m_snapshot->read([this](const DeviceQuery::Outcome& outcome, const QString& text) {
+        // The snapshot is done with; it runs this very function, so it goes once that returned
+        // (or with the job).
+        SettingsSnapshot* snapshot = m_snapshot.release();
+        snapshot->setParent(this);
+        snapshot->deleteLater();
         if (!outcome.ok())
             return end(false, QStringLiteral("reading its settings failed: ") + outcome.message);
         m_settings = text.toUtf8();

@@ -33,6 +33,16 @@ void BlobWriter::finish()
     m_changed.wait(lock, [this] { return m_queue.empty() && !m_writing; });
 }
 
+bool BlobWriter::idOf(const QByteArray& content, git_oid* id)
+{
+    std::lock_guard lock(m_mutex);
+    const auto found = m_written.constFind(content.constData());
+    if (found == m_written.constEnd() || found->content.size() != content.size())
+        return false;
+    git_oid_fromraw(id, reinterpret_cast<const unsigned char*>(found->id.constData()));
+    return true;
+}
+
 void BlobWriter::run(QByteArray repositoryPath)
 {
     git_repository* repo = nullptr;
@@ -48,11 +58,14 @@ void BlobWriter::run(QByteArray repositoryPath)
         m_queue.pop_front();
         m_writing = true;
         lock.unlock();
-        if (repo) {
-            git_oid id{};
-            git_blob_create_from_buffer(&id, repo, content.constData(), size_t(content.size()));
-        }
+        git_oid id{};
+        const bool written = repo && git_blob_create_from_buffer(&id, repo, content.constData(),
+                                                                 size_t(content.size())) == 0;
         lock.lock();
+        if (written)
+            m_written.insert(
+                content.constData(),
+                Written{content, QByteArray(reinterpret_cast<const char*>(id.id), GIT_OID_RAWSZ)});
         m_writing = false;
         if (m_queue.empty())
             m_changed.notify_all();

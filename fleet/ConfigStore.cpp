@@ -65,18 +65,6 @@ git_oid entryId(git_tree* tree, const QString& path)
     return id;
 }
 
-// Writes a blob unless the store has it already (staged while the run went on): hashing
-// costs far less than compressing the content again.
-int writeBlob(git_oid* id, git_repository* repo, const QByteArray& content)
-{
-    if (git_odb_hash(id, content.constData(), size_t(content.size()), GIT_OBJECT_BLOB) != 0)
-        return -1;
-    Odb odb;
-    if (git_repository_odb(odb.out(), repo) == 0 && git_odb_exists(odb.get(), id))
-        return 0;
-    return git_blob_create_from_buffer(id, repo, content.constData(), size_t(content.size()));
-}
-
 bool headTree(git_repository* repo, Commit& commit, Tree& tree)
 {
     Object object;
@@ -174,6 +162,24 @@ bool ConfigStore::open(bool create, QString* error)
     return true;
 }
 
+bool ConfigStore::knownBlob(const QByteArray& content, git_oid* id) const
+{
+    return m_blobWriter && m_blobWriter->idOf(content, id);
+}
+
+int ConfigStore::writeBlob(const QByteArray& content, git_oid* id)
+{
+    // A staged content is in the store already: neither hashed nor compressed again.
+    if (knownBlob(content, id))
+        return 0;
+    if (git_odb_hash(id, content.constData(), size_t(content.size()), GIT_OBJECT_BLOB) != 0)
+        return -1;
+    Odb odb;
+    if (git_repository_odb(odb.out(), m_repo) == 0 && git_odb_exists(odb.get(), id))
+        return 0;
+    return git_blob_create_from_buffer(id, m_repo, content.constData(), size_t(content.size()));
+}
+
 void ConfigStore::stage(const QList<QByteArray>& contents)
 {
     if (!m_repo)
@@ -185,13 +191,16 @@ void ConfigStore::stage(const QList<QByteArray>& contents)
 
 QStringList ConfigStore::changedPaths(const QMap<QString, QByteArray>& files) const
 {
+    if (m_blobWriter)
+        m_blobWriter->finish();
     Commit head;
     Tree tree;
     const bool hasHead = headTree(m_repo, head, tree);
     QStringList changed;
     for (auto it = files.begin(); it != files.end(); ++it) {
         git_oid id{};
-        git_odb_hash(&id, it.value().constData(), size_t(it.value().size()), GIT_OBJECT_BLOB);
+        if (!knownBlob(it.value(), &id))
+            git_odb_hash(&id, it.value().constData(), size_t(it.value().size()), GIT_OBJECT_BLOB);
         const git_oid old = entryId(hasHead ? tree.get() : nullptr, it.key());
         if (!git_oid_equal(&old, &id))
             changed << it.key();
@@ -217,7 +226,7 @@ bool ConfigStore::commit(const QMap<QString, QByteArray>& files, const QString& 
     bool changed = false;
     for (auto it = files.begin(); it != files.end(); ++it) {
         git_oid blob{};
-        if (writeBlob(&blob, m_repo, it.value()) != 0) {
+        if (writeBlob(it.value(), &blob) != 0) {
             *error = lastError();
             return false;
         }

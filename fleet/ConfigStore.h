@@ -8,6 +8,7 @@
 
 class BlobWriter;
 
+struct git_oid;
 struct git_repository;
 
 // The version-controlled store of configuration backups: an ordinary git repository
@@ -56,6 +57,10 @@ public:
 
 private:
     QString lastError() const;
+    // The id of a content staged (and written) before; false when it was not.
+    bool knownBlob(const QByteArray& content, git_oid* id) const;
+    // Writes a blob unless the store has it already.
+    int writeBlob(const QByteArray& content, git_oid* id);
     // Puts the files, as the last commit holds them, into the working tree (each file renamed
     // into place whole) and the last commit into the index.
     bool syncWorkingTree(const QMap<QString, QByteArray>& files, QString* error);

@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QTimer>
 #include <set>
 
@@ -263,7 +264,8 @@ void Tarvoctl::runBackup()
         }
         // Which devices changed: their files against the last commit.
         QStringList changed;
-        const QStringList paths = store->changedPaths(files);
+        const QStringList changedList = store->changedPaths(files);
+        const QSet<QString> paths(changedList.begin(), changedList.end());
         for (const auto& job : m_runner->jobs()) {
             const QString name = job->device().fileName();
             if (job->succeeded() && (paths.contains(name + QStringLiteral(".dcf")) ||

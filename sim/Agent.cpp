@@ -30,8 +30,8 @@ extern netsnmp_agent_session* netsnmp_processing_set;
 // net-snmp's agent, when built with TCP wrappers, asks them about every datagram, reading
 // the host's hosts.allow and hosts.deny each time. Those rules are the host's, for its own
 // snmpd; a simulated device answers whoever reaches it on 127.0.0.1. This definition takes
-// the library's place (the program's own symbols come first), and saves about a seventh of
-// the agent's time.
+// the library's place (the program's own symbols come first); in a run of 200 devices the
+// files took about 7 % of the simulator's processor time.
 int hosts_ctl(char*, char*, char*, char*)
 {
     return 1;
