@@ -17,7 +17,13 @@ namespace {
 // libgit2 is started once per process and stays up.
 void ensureLibrary()
 {
-    static const int started = git_libgit2_init();
+    static const int started = [] {
+        const int count = git_libgit2_init();
+        // Trees and commits are made only from ids libgit2 has just handed out; checking that
+        // each named object exists read every blob's header back at the end of a run.
+        git_libgit2_opts(GIT_OPT_ENABLE_STRICT_OBJECT_CREATION, 0);
+        return count;
+    }();
     Q_UNUSED(started);
 }
 

@@ -79,7 +79,12 @@ QString Credentials::ApplyV3User(const QString& text, DeRAVASecurity& security)
     return {};
 }
 
-QString Credentials::resolve(const QString& address, const QString& settingsPath,
+QString Credentials::ProfileFolder(const QString& settingsPath)
+{
+    return ModuleFolders::ProfileDirectory(SettingsStore(settingsPath));
+}
+
+QString Credentials::resolve(const QString& address, const QString& profileFolder,
                              DeRAVADevice& device, DeRAVAScope& scope,
                              DeRAVASecurity& security) const
 {
@@ -88,7 +93,7 @@ QString Credentials::resolve(const QString& address, const QString& settingsPath
     scope = DefaultScope;
     // A device profile completes what the line leaves out, as it does for the module.
     if (!any() || !(readCommunity && writeCommunity) || !v3User) {
-        const QString folder = ModuleFolders::ProfileDirectory(SettingsStore(settingsPath));
+        const QString& folder = profileFolder;
         StartupParameters parameters(device, scope, security);
         parameters.Apply({QStringLiteral("/I") + address}, folder);
         const QString profile = parameters.ProfilePath(folder);

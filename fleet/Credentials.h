@@ -28,10 +28,13 @@ struct Credentials
     // the form is wrong.
     static QString ApplyV3User(const QString& text, DeRAVASecurity& security);
 
+    // The folder of the device profiles, as the settings store at settingsPath names it (read
+    // once for a whole run).
+    static QString ProfileFolder(const QString& settingsPath);
     // The security a device is reached with: the module's defaults (the session defaults
-    // InitSnmpSession sets up; call it first), then its device profile
-    // (found through the settings store, for the device's address), then these parts. An
-    // error text when the profile cannot be read or a part is wrong.
-    QString resolve(const QString& address, const QString& settingsPath, DeRAVADevice& device,
+    // InitSnmpSession sets up; call it first), then its device profile in profileFolder
+    // (for the device's address), then these parts. An error text when the profile cannot
+    // be read or a part is wrong.
+    QString resolve(const QString& address, const QString& profileFolder, DeRAVADevice& device,
                     DeRAVAScope& scope, DeRAVASecurity& security) const;
 };

@@ -127,6 +127,7 @@ bool Tarvoctl::resolveDevices(const QStringList& targets, std::vector<FleetDevic
     if (entries.empty() && errors.isEmpty())
         errors << QStringLiteral("no device given (ADDRESS[:PORT] or --inventory FILE)");
     std::set<QString> seen;
+    const QString profileFolder = Credentials::ProfileFolder(settingsPath());
     for (const Inventory::Entry& entry : entries) {
         FleetDevice device;
         device.label = entry.label;
@@ -138,7 +139,7 @@ bool Tarvoctl::resolveDevices(const QStringList& targets, std::vector<FleetDevic
         }
         DeRAVADevice target{entry.address, entry.port ? entry.port : quint16(161)};
         const Credentials credentials = entry.credentials.over(m_options.credentials);
-        const QString error = credentials.resolve(entry.address, settingsPath(), target,
+        const QString error = credentials.resolve(entry.address, profileFolder, target,
                                                   device.scope, device.security);
         if (!error.isEmpty()) {
             errors << QStringLiteral("%1: %2").arg(entry.label, error);
