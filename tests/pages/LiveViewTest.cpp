@@ -113,8 +113,11 @@ protected:
     }
 };
 
-// A radio sending 500 frames a second and receiving 600: the chart's points say so, within
-// the jitter of the answers' arrival; the success and retry rates are the device's.
+// A radio sending 500 frames a second and receiving 600: the chart's points say so; the
+// success and retry rates are the device's. Each point divides by the time between two
+// answers' arrival, which a loaded machine stretches or shrinks, so single points are held
+// only to the right order; over the run those errors cancel (the points' frames add up to
+// the counters' change), and the run's rate is held close.
 TEST_F(LiveView, StatsChartShowsTheDeviceTrafficRate)
 {
     startModule({QStringLiteral("--traffic-rate"), QStringLiteral("500"),
@@ -124,13 +127,21 @@ TEST_F(LiveView, StatsChartShowsTheDeviceTrafficRate)
     ASSERT_TRUE(goLive(page->liveSamples(), 4));
     EXPECT_TRUE(page->liveChart()->isVisible());
     const LiveSamples& samples = page->liveSamples();
+    double sent = 0;
+    double received = 0;
     for (int i = 1; i < samples.size(); ++i) {
-        EXPECT_NEAR(samples.value(i, TFM_Static::TransmittedFrames), 500.0, 50.0) << i;
-        EXPECT_NEAR(samples.value(i, TFM_Static::ReceivedFrames), 600.0, 60.0) << i;
+        const double seconds = double(samples.time(i) - samples.time(i - 1)) / 1000.0;
+        sent += samples.value(i, TFM_Static::TransmittedFrames) * seconds;
+        received += samples.value(i, TFM_Static::ReceivedFrames) * seconds;
+        EXPECT_NEAR(samples.value(i, TFM_Static::TransmittedFrames), 500.0, 250.0) << i;
+        EXPECT_NEAR(samples.value(i, TFM_Static::ReceivedFrames), 600.0, 300.0) << i;
         EXPECT_NEAR(samples.value(i, TFM_Static::TransmitErrors), 2.5, 1.5) << i;
         EXPECT_GE(samples.value(i, TFM_Static::TransmitRetry), 2.0) << i;
         EXPECT_LE(samples.value(i, TFM_Static::TransmitRetry), 6.0) << i;
     }
+    const double span = double(samples.time(samples.size() - 1) - samples.time(0)) / 1000.0;
+    EXPECT_NEAR(sent / span, 500.0, 50.0);
+    EXPECT_NEAR(received / span, 600.0, 60.0);
     // The edits go on showing the latest values.
     EXPECT_GT(page->edits[6]->text().toLongLong(), 1000);
     // The chart draws the samples it has.
