@@ -69,6 +69,10 @@ constexpr unsigned kSlowProbeEvery = 16;
 // How long answers and the operations their completions send may be served before the
 // event loop gets its turn again (well under a frame).
 constexpr qint64 kRunHereBudgetNs = 2'000'000;
+// With more answers than this on their way, one of them wakes the thread soon anyway (a run
+// over many devices): waiting or polling for answers would only take the processor from the
+// work that is ready.
+constexpr int kAttendMostAwaited = 4;
 // Slack for the deadline of the wait for attended answers (see relaxDeadlines).
 constexpr unsigned long kAttendSlackNs = 5'000'000;
 
@@ -104,11 +108,12 @@ void SnmpEventProcessor::createNotifier()
 
 bool SnmpEventProcessor::expect()
 {
-    m_awaited.fetch_add(1, std::memory_order_relaxed);
+    const int awaited = m_awaited.fetch_add(1, std::memory_order_relaxed) + 1;
     m_lastExpect.store(steadyNanos(), std::memory_order_relaxed);
     // Answers that come late (a device farther away) are better left to the engine's worker.
     const bool attended = QThread::currentThread() == thread() && m_attendTimer &&
-                          !m_slowAnswers.load(std::memory_order_relaxed);
+                          !m_slowAnswers.load(std::memory_order_relaxed) &&
+                          awaited <= kAttendMostAwaited;
     if (attended && !m_attendTimer->isActive())
         m_attendTimer->start();
     return attended;
@@ -157,7 +162,7 @@ void SnmpEventProcessor::pollBeforeSleep()
     relaxDeadlines(false);
     // A local agent answers within tens of microseconds: polling for that long saves the
     // sleeping thread's slow wake-up. Other events still wait no longer than the window.
-    if (!m_enabled || m_awaited.load(std::memory_order_relaxed) == 0)
+    if (!m_enabled || !attendable())
         return;
     if (m_slowAnswers.load(std::memory_order_relaxed) && ++m_slowWaits % kSlowProbeEvery != 0)
         return;
@@ -193,10 +198,15 @@ void SnmpEventProcessor::pollBeforeSleep()
         m_runningHere = true;
         runQueued();
         m_runningHere = false;
-        if (!m_enabled || m_awaited.load(std::memory_order_relaxed) == 0 ||
-            m_slowAnswers.load(std::memory_order_relaxed))
+        if (!m_enabled || !attendable() || m_slowAnswers.load(std::memory_order_relaxed))
             return;
     }
+}
+
+bool SnmpEventProcessor::attendable() const
+{
+    const int awaited = m_awaited.load(std::memory_order_relaxed);
+    return awaited > 0 && awaited <= kAttendMostAwaited;
 }
 
 void SnmpEventProcessor::post(std::function<void()> completion, bool awaited)

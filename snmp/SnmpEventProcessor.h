@@ -53,6 +53,8 @@ private:
     void attendLate();
     void collectAnswers();
     void signal();
+    // Few enough answers are on their way that waiting for them here pays.
+    bool attendable() const;
 
     bool m_enabled = false;
     int m_wakeFd = -1;
