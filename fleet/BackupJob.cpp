@@ -21,7 +21,9 @@ BackupJob::~BackupJob() = default;
 
 void BackupJob::start()
 {
-    setState(QStringLiteral("reading settings"));
+    // The snapshot and the file are independent: both are asked at once, and the job ends
+    // when both are in (or at the first failure).
+    setState(QStringLiteral("reading settings and saving configuration"));
     m_snapshot = std::make_unique<SettingsSnapshot>(query(), m_withSecrets);
     m_snapshot->read([this](const DeviceQuery::Outcome& outcome, const QString& text) {
         // The snapshot is done with; it runs this very function, so it goes once that returned
@@ -32,13 +34,20 @@ void BackupJob::start()
         if (!outcome.ok())
             return end(false, QStringLiteral("reading its settings failed: ") + outcome.message);
         m_settings = text.toUtf8();
-        saveConfiguration();
+        m_settingsRead = true;
+        endWhenBothIn();
     });
+    saveConfiguration();
+}
+
+void BackupJob::endWhenBothIn()
+{
+    if (m_settingsRead && !m_configuration.isEmpty())
+        end(true);
 }
 
 void BackupJob::saveConfiguration()
 {
-    setState(QStringLiteral("saving configuration"));
     const QByteArray tag = QMessageAuthenticationCode::hash(device().label.toUtf8(), m_nameKey,
                                                             QCryptographicHash::Sha256)
                                .toHex()
@@ -58,7 +67,7 @@ void BackupJob::saveConfiguration()
                      if (m_configuration.isEmpty())
                          return end(false, QStringLiteral("the device sent an empty "
                                                           "configuration file"));
-                     end(true);
+                     endWhenBothIn();
                  });
              });
 }

@@ -32,10 +32,12 @@ public:
 
 private:
     void saveConfiguration();
+    void endWhenBothIn();
 
     bool m_withSecrets;
     QByteArray m_nameKey;
     std::unique_ptr<SettingsSnapshot> m_snapshot;
     QByteArray m_settings;
+    bool m_settingsRead = false;
     QByteArray m_configuration;
 };

@@ -108,6 +108,8 @@ void TransferJob::moveFile(int request, const QString& name, const QString& loca
     address.Item(FileRow).Value = name;
     query().set(address, [this, commandItem, commandTimeout, what,
                           done](const DeviceQuery::Outcome& outcome, const DeRAVAVarList&) {
+        if (isDone())
+            return; // ended meanwhile: the device is not told to move anything
         if (!outcome.ok())
             return end(false,
                        QStringLiteral("telling the device the station failed: ") + outcome.message);
@@ -126,6 +128,8 @@ void TransferJob::moveFile(int request, const QString& name, const QString& loca
 
 void TransferJob::awaitTransfer(int idleMs, std::function<void(bool, const QString&)> done)
 {
+    if (isDone())
+        return; // ended meanwhile by another part of the job
     if (m_transferEnded)
         return done(m_transferOk, m_transferText);
     m_waiting = std::move(done);
