@@ -3,37 +3,57 @@
 #include "device/DeviceCatalog.h"
 
 #include <QCryptographicHash>
+#include <algorithm>
 #include <map>
 
 using DeviceCatalog::Variable;
 
-SettingsSnapshot::SettingsSnapshot(DeviceQuery& query, bool withSecrets, QObject* parent)
-    : QObject(parent), m_query(query), m_withSecrets(withSecrets)
+namespace {
+// Which catalog variables a snapshot asks, and how: the same for every device, so found once.
+struct Layout
 {
-    std::vector<const void*> chunk;
-    std::map<const DeviceCatalog::Table*, size_t> tables;
-    for (const Variable& v : DeviceCatalog::Variables()) {
-        if (!v.setting)
-            continue;
-        if (v.column) {
-            const auto [at, added] = tables.emplace(v.table, m_tables.size());
-            if (added)
-                m_tables.push_back(TableColumns{v.table, {}});
-            int i = 0;
-            for (const SnmpVarDesc* d = v.table->table; d->Oid; ++d, ++i) {
-                if (v.oid == QLatin1String(d->Oid))
-                    m_tables[at->second].columns.emplace_back(i, &v);
+    std::vector<std::vector<const void*>> chunks; // catalog variables per request
+    std::vector<SettingsSnapshot::TableColumns> tables;
+};
+
+const Layout& layout()
+{
+    static const Layout built = [] {
+        Layout l;
+        std::vector<const void*> chunk;
+        std::map<const DeviceCatalog::Table*, size_t> tables;
+        for (const Variable& v : DeviceCatalog::Variables()) {
+            if (!v.setting)
+                continue;
+            if (v.column) {
+                const auto [at, added] = tables.emplace(v.table, l.tables.size());
+                if (added)
+                    l.tables.push_back(SettingsSnapshot::TableColumns{v.table, {}});
+                int i = 0;
+                for (const SnmpVarDesc* d = v.table->table; d->Oid; ++d, ++i) {
+                    if (v.oid == QLatin1String(d->Oid))
+                        l.tables[at->second].columns.emplace_back(i, &v);
+                }
+                continue;
             }
-            continue;
+            chunk.push_back(&v);
+            if (int(chunk.size()) == SettingsSnapshot::kChunk) {
+                l.chunks.push_back(chunk);
+                chunk.clear();
+            }
         }
-        chunk.push_back(&v);
-        if (int(chunk.size()) == kChunk) {
-            m_chunks.push_back(chunk);
-            chunk.clear();
-        }
-    }
-    if (!chunk.empty())
-        m_chunks.push_back(chunk);
+        if (!chunk.empty())
+            l.chunks.push_back(chunk);
+        return l;
+    }();
+    return built;
+}
+} // namespace
+
+SettingsSnapshot::SettingsSnapshot(DeviceQuery& query, bool withSecrets, QObject* parent)
+    : QObject(parent), m_query(query), m_withSecrets(withSecrets), m_chunks(layout().chunks),
+      m_tables(layout().tables)
+{
 }
 
 QString SettingsSnapshot::Digest(const QString& key, const QString& value)
@@ -56,13 +76,24 @@ void SettingsSnapshot::read(Done done)
 
 void SettingsSnapshot::add(const QString& key, const QString& value, bool secret)
 {
-    QString text = value;
-    text.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    text.replace(QLatin1Char('\n'), QLatin1String("\\n"));
-    text.replace(QLatin1Char('\r'), QLatin1String("\\r"));
-    if (secret && !m_withSecrets && !value.isEmpty())
+    QString text;
+    if (secret && !m_withSecrets && !value.isEmpty()) {
         text = Digest(key, value);
-    m_lines.insert(key, key + QStringLiteral(" = ") + text);
+    } else {
+        // One line a setting: backslashes and line ends are escaped.
+        text.reserve(value.size());
+        for (const QChar c : value) {
+            if (c == QLatin1Char('\\'))
+                text += QLatin1String("\\\\");
+            else if (c == QLatin1Char('\n'))
+                text += QLatin1String("\\n");
+            else if (c == QLatin1Char('\r'))
+                text += QLatin1String("\\r");
+            else
+                text += c;
+        }
+    }
+    m_lines.emplace_back(key, key + QStringLiteral(" = ") + text);
 }
 
 void SettingsSnapshot::nextChunk()
@@ -95,9 +126,21 @@ void SettingsSnapshot::nextChunk()
 void SettingsSnapshot::nextTable()
 {
     if (m_table >= m_tables.size()) {
+        // Sorted by name; a name read twice keeps its last value.
+        std::stable_sort(m_lines.begin(), m_lines.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        qsizetype size = 0;
+        for (const auto& line : m_lines)
+            size += line.second.size() + 1;
         QString text;
-        for (const QString& line : std::as_const(m_lines))
-            text += line + QLatin1Char('\n');
+        text.reserve(size);
+        for (size_t i = 0; i < m_lines.size(); ++i) {
+            if (i + 1 < m_lines.size() && m_lines[i + 1].first == m_lines[i].first)
+                continue;
+            text += m_lines[i].second;
+            text += QLatin1Char('\n');
+        }
+        m_lines.clear();
         return m_done(DeviceQuery::Outcome{}, text);
     }
     const TableColumns& columns = m_tables[m_table];

@@ -2,9 +2,11 @@
 
 #include "fleet/DeviceQuery.h"
 
-#include <QMap>
 #include <QObject>
+#include <QString>
 #include <functional>
+#include <utility>
+#include <vector>
 
 // Every readable setting of a device's private MIB that the pages bind, read by the pages'
 // names: "name.instance = value" lines, sorted, so that a change reads as a one-line
@@ -27,6 +29,14 @@ public:
     // The digest that stands for a secret value in the snapshot.
     static QString Digest(const QString& key, const QString& value);
 
+    // Catalog tables with setting columns, and those columns: position in the table's
+    // variables and catalog variable.
+    struct TableColumns
+    {
+        const void* table;
+        std::vector<std::pair<int, const void*>> columns;
+    };
+
 private:
     void nextChunk();
     void nextTable();
@@ -35,16 +45,9 @@ private:
     DeviceQuery& m_query;
     bool m_withSecrets;
     Done m_done;
-    std::vector<std::vector<const void*>> m_chunks; // catalog variables per request
+    const std::vector<std::vector<const void*>>& m_chunks; // catalog variables per request
     size_t m_chunk = 0;
-    // Catalog tables with setting columns, and those columns: position in the table's
-    // variables and catalog variable.
-    struct TableColumns
-    {
-        const void* table;
-        std::vector<std::pair<int, const void*>> columns;
-    };
-    std::vector<TableColumns> m_tables;
+    const std::vector<TableColumns>& m_tables;
     size_t m_table = 0;
-    QMap<QString, QString> m_lines;
+    std::vector<std::pair<QString, QString>> m_lines; // name and line, in the order read
 };

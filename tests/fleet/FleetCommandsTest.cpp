@@ -131,7 +131,8 @@ TEST_F(FleetCommands, StatusTellsAnsweringSilentAndWrongCredentialDevicesApart)
 TEST_F(FleetCommands, BackupCommitsOnlyWhatChanged)
 {
     SimDevice sim;
-    const QStringList devices = startDevices(sim, 3);
+    // A name with a backslash and line ends still takes one line, escaped.
+    const QStringList devices = startDevices(sim, 3, {"--set", "hSSID.1=La\\b\nx\ry"});
     const QStringList backup = QStringList{"backup", "--store", storePath()} + devices + common();
 
     const FleetRun first = runTarvoctl(backup);
@@ -142,6 +143,7 @@ TEST_F(FleetCommands, BackupCommitsOnlyWhatChanged)
         EXPECT_TRUE(QFile::exists(QDir(storePath()).filePath(file + ".dcf")));
         const QByteArray settings = readFile(QDir(storePath()).filePath(file + ".settings"));
         EXPECT_TRUE(settings.contains("adBeaconInterval.1 = 100\n"));
+        EXPECT_TRUE(settings.contains("\nhSSID.1 = La\\\\b\\nx\\ry\n"));
         // Secrets appear as a digest only.
         EXPECT_TRUE(settings.contains("adSecPassPhrase.1 = sha256:"));
         EXPECT_FALSE(settings.contains("tarvo600-passphrase"));
