@@ -3,6 +3,7 @@
 #include "device/DeviceCatalog.h"
 
 #include <QCryptographicHash>
+#include <QPointer>
 #include <algorithm>
 #include <map>
 
@@ -68,13 +69,19 @@ QString SettingsSnapshot::Digest(const QString& key, const QString& value)
 void SettingsSnapshot::read(Done done)
 {
     m_done = std::move(done);
-    m_chunk = 0;
-    m_table = 0;
     m_lines.clear();
-    nextChunk();
+    m_failed = false;
+    // Every request is sent at once; the device answers them in turn.
+    m_pending = m_chunks.size() + m_tables.size();
+    for (size_t i = 0; i < m_chunks.size(); ++i)
+        askChunk(i);
+    for (size_t i = 0; i < m_tables.size(); ++i)
+        askTable(i);
+    if (m_pending == 0)
+        answered(DeviceQuery::Outcome{});
 }
 
-void SettingsSnapshot::add(const QString& key, const QString& value, bool secret)
+void SettingsSnapshot::add(int request, const QString& key, const QString& value, bool secret)
 {
     QString text;
     if (secret && !m_withSecrets && !value.isEmpty()) {
@@ -93,64 +100,49 @@ void SettingsSnapshot::add(const QString& key, const QString& value, bool secret
                 text += c;
         }
     }
-    m_lines.emplace_back(key, key + QStringLiteral(" = ") + text);
+    m_lines.push_back(Line{key, request, key + QStringLiteral(" = ") + text});
 }
 
-void SettingsSnapshot::nextChunk()
+void SettingsSnapshot::askChunk(size_t index)
 {
-    if (m_chunk >= m_chunks.size())
-        return nextTable();
-    const auto& chunk = m_chunks[m_chunk];
+    const auto& chunk = m_chunks[index];
     std::vector<std::pair<const SnmpVarDesc*, QString>> items;
     for (const void* p : chunk) {
         const auto* v = static_cast<const Variable*>(p);
         items.emplace_back(v->desc, v->oid);
     }
-    m_query.getPresent(DeviceQuery::InstanceList(items),
-                       [this](const DeviceQuery::Outcome& outcome, const DeRAVAVarList& answer) {
-                           if (!outcome.ok())
-                               return m_done(outcome, QString());
-                           // What the device lacks is left out.
-                           const auto& chunk = m_chunks[m_chunk];
-                           for (size_t i = 0; i < chunk.size() && int(i) < answer.Count(); ++i) {
-                               if (outcome.absent.contains(int(i)))
-                                   continue;
-                               const auto* v = static_cast<const Variable*>(chunk[i]);
-                               add(v->key(), answer.Item(int(i)).Value, v->secret);
-                           }
-                           ++m_chunk;
-                           nextChunk();
-                       });
+    // An answer may come after the snapshot ended (at another request's failure) and went.
+    QPointer<SettingsSnapshot> self(this);
+    m_query.getPresent(DeviceQuery::InstanceList(items), [this, self, &chunk, index](
+                                                             const DeviceQuery::Outcome& outcome,
+                                                             const DeRAVAVarList& answer) {
+        if (!self || m_failed)
+            return;
+        if (outcome.ok()) {
+            // What the device lacks is left out.
+            for (size_t i = 0; i < chunk.size() && int(i) < answer.Count(); ++i) {
+                if (outcome.absent.contains(int(i)))
+                    continue;
+                const auto* v = static_cast<const Variable*>(chunk[i]);
+                add(int(index), v->key(), answer.Item(int(i)).Value, v->secret);
+            }
+        }
+        answered(outcome);
+    });
 }
 
-void SettingsSnapshot::nextTable()
+void SettingsSnapshot::askTable(size_t index)
 {
-    if (m_table >= m_tables.size()) {
-        // Sorted by name; a name read twice keeps its last value.
-        std::stable_sort(m_lines.begin(), m_lines.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
-        qsizetype size = 0;
-        for (const auto& line : m_lines)
-            size += line.second.size() + 1;
-        QString text;
-        text.reserve(size);
-        for (size_t i = 0; i < m_lines.size(); ++i) {
-            if (i + 1 < m_lines.size() && m_lines[i + 1].first == m_lines[i].first)
-                continue;
-            text += m_lines[i].second;
-            text += QLatin1Char('\n');
-        }
-        m_lines.clear();
-        return m_done(DeviceQuery::Outcome{}, text);
-    }
-    const TableColumns& columns = m_tables[m_table];
+    const TableColumns& columns = m_tables[index];
     const auto* table = static_cast<const DeviceCatalog::Table*>(columns.table);
+    const int request = int(m_chunks.size() + index);
+    QPointer<SettingsSnapshot> self(this);
     m_query.walk(table->table, table->keyCount,
-                 [this, table, &columns](const DeviceQuery::Outcome& outcome,
-                                         const QList<QStringList>& rows) {
-                     if (!outcome.ok())
-                         return m_done(outcome, QString());
-                     for (const QStringList& row : rows) {
+                 [this, self, table, &columns, request](const DeviceQuery::Outcome& outcome,
+                                                        const QList<QStringList>& rows) {
+                     if (!self || m_failed)
+                         return;
+                     for (const QStringList& row : outcome.ok() ? rows : QList<QStringList>()) {
                          QStringList keys;
                          for (int k = 0; k < table->keyCount && k < row.size(); ++k)
                              keys << row[k];
@@ -159,10 +151,44 @@ void SettingsSnapshot::nextTable()
                          for (const auto& [i, p] : columns.columns) {
                              const auto* v = static_cast<const Variable*>(p);
                              if (i < row.size())
-                                 add(v->name + QLatin1Char('.') + index, row[i], v->secret);
+                                 add(request, v->name + QLatin1Char('.') + index, row[i],
+                                     v->secret);
                          }
                      }
-                     ++m_table;
-                     nextTable();
+                     answered(outcome);
                  });
+}
+
+void SettingsSnapshot::answered(const DeviceQuery::Outcome& outcome)
+{
+    if (m_failed)
+        return;
+    if (!outcome.ok()) {
+        // The first failure is the snapshot's; what is still on its way is not read.
+        m_failed = true;
+        m_lines.clear();
+        return m_done(outcome, QString());
+    }
+    if (m_pending > 0)
+        --m_pending;
+    if (m_pending > 0)
+        return;
+    // Sorted by name. Pages bind some instances twice (with other option texts): as when the
+    // requests went one after the other, the later request's text is kept.
+    std::stable_sort(m_lines.begin(), m_lines.end(), [](const Line& a, const Line& b) {
+        return a.key < b.key || (a.key == b.key && a.request < b.request);
+    });
+    qsizetype size = 0;
+    for (const Line& line : m_lines)
+        size += line.text.size() + 1;
+    QString text;
+    text.reserve(size);
+    for (size_t i = 0; i < m_lines.size(); ++i) {
+        if (i + 1 < m_lines.size() && m_lines[i + 1].key == m_lines[i].key)
+            continue;
+        text += m_lines[i].text;
+        text += QLatin1Char('\n');
+    }
+    m_lines.clear();
+    m_done(DeviceQuery::Outcome{}, text);
 }

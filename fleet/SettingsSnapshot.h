@@ -38,16 +38,25 @@ public:
     };
 
 private:
-    void nextChunk();
-    void nextTable();
-    void add(const QString& key, const QString& value, bool secret);
+    void askChunk(size_t index);
+    void askTable(size_t index);
+    // One request answered: the snapshot ends at the first failure or the last answer.
+    void answered(const DeviceQuery::Outcome& outcome);
+    // request: the place of the request that read it among the snapshot's requests.
+    void add(int request, const QString& key, const QString& value, bool secret);
 
     DeviceQuery& m_query;
     bool m_withSecrets;
     Done m_done;
     const std::vector<std::vector<const void*>>& m_chunks; // catalog variables per request
-    size_t m_chunk = 0;
     const std::vector<TableColumns>& m_tables;
-    size_t m_table = 0;
-    std::vector<std::pair<QString, QString>> m_lines; // name and line, in the order read
+    size_t m_pending = 0; // requests not yet answered
+    bool m_failed = false;
+    struct Line
+    {
+        QString key;
+        int request;
+        QString text;
+    };
+    std::vector<Line> m_lines; // in the order answered
 };

@@ -144,6 +144,9 @@ TEST_F(FleetCommands, BackupCommitsOnlyWhatChanged)
         const QByteArray settings = readFile(QDir(storePath()).filePath(file + ".settings"));
         EXPECT_TRUE(settings.contains("adBeaconInterval.1 = 100\n"));
         EXPECT_TRUE(settings.contains("\nhSSID.1 = La\\\\b\\nx\\ry\n"));
+        // An instance two pages bind with other option texts keeps one line, the text earlier
+        // runs stored (else every device would show a change after an update).
+        EXPECT_TRUE(settings.contains("\nadMSSIDEncryption.1.2 = Disabled\nadMSSIDEncryption.1.3"));
         // Secrets appear as a digest only.
         EXPECT_TRUE(settings.contains("adSecPassPhrase.1 = sha256:"));
         EXPECT_FALSE(settings.contains("tarvo600-passphrase"));
