@@ -24,8 +24,6 @@
 
 extern "C" {
 void init_vacm_conf(void);
-// The set the agent is busy with; while it is set, the agent queues every other request.
-extern netsnmp_agent_session* netsnmp_processing_set;
 
 // net-snmp's agent, when built with TCP wrappers, asks them about every datagram, reading
 // the host's hosts.allow and hosts.deny each time. Those rules are the host's, for its own
@@ -196,8 +194,8 @@ Agent::~Agent()
     // Transfer commands still waiting for their transfer are never answered now: the device
     // goes down with them.
     for (auto& [id, pending] : m_transfers)
-        for (netsnmp_delegated_cache* waiting : pending.waiting)
-            netsnmp_free_delegated_cache(waiting);
+        for (HeldAnswer& held : pending.held)
+            freeHeld(held);
     m_transfers.clear();
     g_agents.erase(std::remove(g_agents.begin(), g_agents.end(), this), g_agents.end());
     if (!g_agents.empty() || !g_libraryStarted)
@@ -326,7 +324,7 @@ bool Agent::start(std::string* error)
     return true;
 }
 
-int Agent::handlerEntry(netsnmp_mib_handler_s* handler, netsnmp_handler_registration_s* reg,
+int Agent::handlerEntry(netsnmp_mib_handler_s* /*handler*/, netsnmp_handler_registration_s* reg,
                         netsnmp_agent_request_info_s* reqinfo, netsnmp_request_info_s* requests)
 {
     // Each device's socket has its own session; its transport names the device.
@@ -338,11 +336,11 @@ int Agent::handlerEntry(netsnmp_mib_handler_s* handler, netsnmp_handler_registra
         agent = g_agents.front();
     if (!agent)
         return SNMP_ERR_GENERR;
-    return agent->handle(reg, reqinfo, requests, handler);
+    return agent->handle(reg, reqinfo, requests);
 }
 
 int Agent::handle(netsnmp_handler_registration* reg, netsnmp_agent_request_info* reqinfo,
-                  netsnmp_request_info* requests, netsnmp_mib_handler* handler)
+                  netsnmp_request_info* requests)
 {
     const OidArcs root = toArcs(reg->rootoid, reg->rootoid_len);
     const long version = pduVersion(reqinfo);
@@ -444,7 +442,7 @@ int Agent::handle(netsnmp_handler_registration* reg, netsnmp_agent_request_info*
                 break;
             m_dirty = true;
             if (cell->def->access == Access::Command && vb->type == ASN_INTEGER)
-                commitCommand(*cell, *vb->val.integer, reg, reqinfo, r, handler);
+                commitCommand(*cell, *vb->val.integer, reqinfo, r);
             break;
         }
         case MODE_SET_FREE:
@@ -461,9 +459,8 @@ int Agent::handle(netsnmp_handler_registration* reg, netsnmp_agent_request_info*
     return SNMP_ERR_NOERROR;
 }
 
-void Agent::commitCommand(const Cell& cell, long value, netsnmp_handler_registration* reg,
-                          netsnmp_agent_request_info* reqinfo, netsnmp_request_info* request,
-                          netsnmp_mib_handler* handler)
+void Agent::commitCommand(const Cell& cell, long value, netsnmp_agent_request_info* reqinfo,
+                          netsnmp_request_info* request)
 {
     const std::string_view name = cell.def->name;
     if (name == "adRefresh" && value == 1) {
@@ -524,10 +521,8 @@ void Agent::commitCommand(const Cell& cell, long value, netsnmp_handler_registra
                               static_cast<size_t>(pdu->transport_data_length));
         for (auto& [id, pending] : m_transfers) {
             if (!pending.log && pending.requestKey == requestKey) {
-                // A retransmission while the transfer runs: answer it with the first.
-                request->delegated = 1;
-                pending.waiting.push_back(
-                    netsnmp_create_delegated_cache(handler, reg, reqinfo, request, nullptr));
+                // A retransmission while the transfer runs: answered with the first.
+                holdAnswer(id, reqinfo, request);
                 return;
             }
         }
@@ -550,15 +545,14 @@ void Agent::commitCommand(const Cell& cell, long value, netsnmp_handler_registra
         if (value == 3)
             job.upload = m_model.configurationText();
         job.timeoutSeconds = m_options.tftpTimeoutSeconds;
-        // The set is answered when the transfer has ended.
-        request->delegated = 1;
         PendingTransfer pending;
-        pending.waiting.push_back(
-            netsnmp_create_delegated_cache(handler, reg, reqinfo, request, nullptr));
         pending.requestKey = requestKey;
         pending.download = value == 2;
         pending.file = job.file;
-        m_transfers[m_tftp.start(std::move(job))] = pending;
+        const uint64_t id = m_tftp.start(std::move(job));
+        m_transfers[id] = std::move(pending);
+        // The set is answered when the transfer has ended.
+        holdAnswer(id, reqinfo, request);
     }
 }
 
@@ -598,15 +592,65 @@ void Agent::finishTransfers()
         m_lastTransferRequestKey = pending.requestKey;
         m_lastTransferStatus = status;
         m_dirty = true;
-        for (netsnmp_delegated_cache* waiting : pending.waiting) {
-            if (netsnmp_delegated_cache* cache = netsnmp_handler_check_cache(waiting)) {
-                if (status != SNMP_ERR_NOERROR)
-                    netsnmp_set_request_error(cache->reqinfo, cache->requests, status);
-                cache->requests->delegated = 0;
+        for (HeldAnswer& held : pending.held) {
+            if (status == SNMP_ERR_NOERROR && held.answer) {
+                sendAnswer(std::move(*held.answer));
+                held.answer.reset();
+            } else if (status != SNMP_ERR_NOERROR && held.request && held.session) {
+                // The answer the agent made said yes: the device answers with the error
+                // instead, naming the command, with the variables of the request.
+                netsnmp_pdu* answer = held.request;
+                held.request = nullptr;
+                answer->command = SNMP_MSG_RESPONSE;
+                answer->errstat = status;
+                answer->errindex = held.index;
+                answer->flags &= ~UCD_MSG_FLAG_EXPECT_RESPONSE;
+                if (snmp_send(held.session, answer) == 0)
+                    snmp_free_pdu(answer);
             }
-            netsnmp_free_delegated_cache(waiting);
+            freeHeld(held);
         }
     }
+}
+
+void Agent::holdAnswer(uint64_t transfer, netsnmp_agent_request_info* reqinfo,
+                       netsnmp_request_info* request)
+{
+    // Each device answers by itself. net-snmp's own way to answer a set later (delegating
+    // it) keeps every other set of the process queued until all delegated requests have
+    // ended: one device's transfer held up the requests of all the others.
+    const auto it = m_transfers.find(transfer);
+    if (it == m_transfers.end() || !reqinfo || !reqinfo->asp)
+        return;
+    HeldAnswer held;
+    netsnmp_pdu* original = reqinfo->asp->orig_pdu ? reqinfo->asp->orig_pdu : reqinfo->asp->pdu;
+    held.request = original ? snmp_clone_pdu(original) : nullptr;
+    held.index = request ? request->index : 0;
+    held.session = reqinfo->asp->session;
+    it->second.held.push_back(std::move(held));
+    m_holdingFor = transfer;
+}
+
+void Agent::freeHeld(HeldAnswer& held)
+{
+    if (held.request)
+        snmp_free_pdu(held.request);
+    held.request = nullptr;
+    if (held.answer)
+        std::free(held.answer->opaque);
+    held.answer.reset();
+}
+
+void Agent::sendAnswer(DelayedPacket packet)
+{
+    if (m_options.delayMs <= 0) {
+        m_originalSend(m_transport, packet.packet.data(), static_cast<int>(packet.packet.size()),
+                       &packet.opaque, &packet.opaqueLength);
+        std::free(packet.opaque);
+        return;
+    }
+    packet.due = Clock::now() + std::chrono::milliseconds(m_options.delayMs);
+    m_delayed.push_back(std::move(packet));
 }
 
 bool Agent::isSilent() const
@@ -630,17 +674,26 @@ int Agent::sendEntry(netsnmp_transport_s* t, const void* buf, int size, void** o
         self->m_dropNextAnswer = false;
         return size;
     }
-    if (self->m_options.delayMs <= 0)
+    const uint64_t holding = std::exchange(self->m_holdingFor, 0);
+    if (self->m_options.delayMs <= 0 && holding == 0)
         return self->m_originalSend(t, buf, size, opaque, olength);
     DelayedPacket packet;
-    packet.due = Clock::now() + std::chrono::milliseconds(self->m_options.delayMs);
     packet.packet.assign(static_cast<const char*>(buf), static_cast<size_t>(size));
     if (opaque && *opaque && olength && *olength > 0) {
         packet.opaque = std::malloc(static_cast<size_t>(*olength));
         std::memcpy(packet.opaque, *opaque, static_cast<size_t>(*olength));
         packet.opaqueLength = *olength;
     }
-    self->m_delayed.push_back(std::move(packet));
+    if (holding != 0) {
+        // The answer to a transfer command: it leaves when the transfer has ended.
+        const auto it = self->m_transfers.find(holding);
+        if (it != self->m_transfers.end() && !it->second.held.empty() &&
+            !it->second.held.back().answer) {
+            it->second.held.back().answer = std::move(packet);
+            return size;
+        }
+    }
+    self->sendAnswer(std::move(packet));
     return size;
 }
 
@@ -663,42 +716,6 @@ void Agent::saveState()
     std::string error;
     if (!m_model.save(m_options.statePath, &error))
         std::cerr << "tarvo-apsim: " << error << std::endl;
-}
-
-bool Agent::releaseWaitingSet()
-{
-    // A set that waits for a transfer is finished as far as the device's values go; let
-    // the agent answer other requests (the front-panel poll) meanwhile instead of
-    // queueing them until the transfer ends.
-    if (!netsnmp_processing_set)
-        return false;
-    for (auto& [id, pending] : m_transfers) {
-        for (netsnmp_delegated_cache* waiting : pending.waiting) {
-            netsnmp_delegated_cache* cache = netsnmp_handler_check_cache(waiting);
-            if (cache && cache->reqinfo && cache->reqinfo->asp == netsnmp_processing_set) {
-                netsnmp_processing_set = nullptr;
-                netsnmp_check_outstanding_agent_requests();
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
-void Agent::releaseWaitingSets(const std::vector<Agent*>& agents)
-{
-    // The queue a released set leaves may hold another device's transfer command, which
-    // then waits in its turn: release that one too, at once, instead of at the next pass.
-    size_t transfers = 0;
-    for (Agent* agent : agents)
-        transfers += agent->m_transfers.size();
-    for (size_t round = 0; round <= transfers; ++round) {
-        bool released = false;
-        for (Agent* agent : agents)
-            released = agent->releaseWaitingSet() || released;
-        if (!released)
-            break;
-    }
 }
 
 void Agent::afterRequests()
@@ -748,6 +765,7 @@ void Agent::run()
 
 void Agent::afterPass()
 {
+    m_holdingFor = 0; // an answer that was not made (dropped) holds nothing back later
     flushDelayed(false);
     afterRequests();
 }
@@ -834,7 +852,6 @@ void Agent::runAll(const std::vector<Agent*>& agents)
             snmp_timeout();
         run_alarms();
         netsnmp_check_outstanding_agent_requests();
-        releaseWaitingSets(agents);
         for (Agent* agent : agents)
             agent->afterPass();
     }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,8 @@ struct netsnmp_handler_registration_s;
 struct netsnmp_agent_request_info_s;
 struct netsnmp_request_info_s;
 struct netsnmp_transport_s;
-struct netsnmp_delegated_cache_s;
+struct snmp_pdu;
+struct snmp_session;
 
 // An SNMPv3 user of the simulated device.
 struct V3User
@@ -90,14 +92,6 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
 
-    struct PendingTransfer
-    {
-        std::vector<netsnmp_delegated_cache_s*> waiting; // sets answered when it ends
-        std::string requestKey;                          // request-id and sender of the set
-        bool download = true;
-        bool log = false;
-        std::string file;
-    };
     struct DelayedPacket
     {
         Clock::time_point due;
@@ -105,20 +99,39 @@ private:
         void* opaque = nullptr;
         int opaqueLength = 0;
     };
+    // A transfer command the device answers when its transfer has ended: the answer the
+    // agent made is held, and the request kept to answer with an error instead.
+    struct HeldAnswer
+    {
+        snmp_pdu* request = nullptr; // a copy
+        long index = 0;              // the command's place in it (1 for the first)
+        snmp_session* session = nullptr;
+        std::optional<DelayedPacket> answer;
+    };
+    struct PendingTransfer
+    {
+        std::vector<HeldAnswer> held; // the command and its retransmissions
+        std::string requestKey;       // request-id and sender of the set
+        bool download = true;
+        bool log = false;
+        std::string file;
+    };
 
     static bool startLibrary(const Options& options, std::string* error);
     static Agent* agentFor(const netsnmp_transport_s* transport);
     // The work of one pass of the loop after the sockets were read.
     void afterPass();
     int handle(netsnmp_handler_registration_s* reg, netsnmp_agent_request_info_s* reqinfo,
-               netsnmp_request_info_s* requests, netsnmp_mib_handler_s* handler);
-    void commitCommand(const Cell& cell, long value, netsnmp_handler_registration_s* reg,
-                       netsnmp_agent_request_info_s* reqinfo, netsnmp_request_info_s* request,
-                       netsnmp_mib_handler_s* handler);
+               netsnmp_request_info_s* requests);
+    void commitCommand(const Cell& cell, long value, netsnmp_agent_request_info_s* reqinfo,
+                       netsnmp_request_info_s* request);
     void finishTransfers();
-    // Lets the agent go on while this device's transfer command waits; true when it did.
-    bool releaseWaitingSet();
-    static void releaseWaitingSets(const std::vector<Agent*>& agents);
+    // Holds the answer to the transfer command being committed until the transfer ends.
+    void holdAnswer(uint64_t transfer, netsnmp_agent_request_info_s* reqinfo,
+                    netsnmp_request_info_s* request);
+    static void freeHeld(HeldAnswer& held);
+    // Sends an answer now or, for a device that answers late, when it is due.
+    void sendAnswer(DelayedPacket packet);
     void afterRequests();
     bool isSilent() const;
     void discardDatagram();
@@ -144,5 +157,7 @@ private:
     unsigned long m_received = 0;
     unsigned long m_datagrams = 0; // SNMP datagrams received, answered or not
     std::deque<DelayedPacket> m_delayed;
+    // The transfer whose command's answer is being made (0: none): it is held, not sent.
+    uint64_t m_holdingFor = 0;
     bool m_flashed = false; // an image was written to flash since the last restart
 };

@@ -331,12 +331,16 @@ TEST_F(SimDeviceTest, RetransmittedTransferCommandStartsOneTransfer)
     EXPECT_EQ(m_device.dumpState().count(QStringLiteral("Transfer of slow.tfp failed")), 1);
 }
 
-TEST_F(SimDeviceTest, GetsAreAnsweredWhileATransferRuns)
+// Gets to the device, and sets to another device of the same process, are answered while
+// a transfer runs (a set of one simulated device once waited for every other's transfer).
+TEST_F(SimDeviceTest, GetsAndOtherDevicesSetsAreAnsweredWhileATransferRuns)
 {
     SilentPort station;
     ASSERT_NE(station.port(), 0);
     startDevice({QStringLiteral("--station-port"), QString::number(station.port()),
-                 QStringLiteral("--tftp-timeout"), QStringLiteral("3")});
+                 QStringLiteral("--tftp-timeout"), QStringLiteral("3"), QStringLiteral("--count"),
+                 QStringLiteral("2")});
+    ASSERT_EQ(m_device.ports().size(), 2);
     ASSERT_TRUE(set({kServer, "a", "127.0.0.1", kFileName, "s", "slow.tfp"}).ok());
     QProcess transfer;
     transfer.start(QStringLiteral("snmpset"),
@@ -352,6 +356,12 @@ TEST_F(SimDeviceTest, GetsAreAnsweredWhileATransferRuns)
     }
     ASSERT_GT(received, 0);
     EXPECT_TRUE(get({QStringLiteral("1.3.6.1.2.1.1.1.0")}).ok());
+    const ToolResult other = runTool(
+        QStringLiteral("snmpset"),
+        toolBase(2) +
+            community(QStringLiteral("2c"), QStringLiteral("morelle"), m_device.ports()[1]) +
+            QStringList{kSsid, QStringLiteral("s"), QStringLiteral("Other")});
+    EXPECT_TRUE(other.ok()) << other.err.toStdString();
     EXPECT_EQ(transfer.state(), QProcess::Running); // the transfer's set is still waiting
     ASSERT_TRUE(transfer.waitForFinished(15000));
     EXPECT_NE(transfer.exitCode(), 0);
