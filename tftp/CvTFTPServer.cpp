@@ -228,7 +228,11 @@ void CvTFTPServer::handleRequest(const char* data, qint64 size, const QHostAddre
         }
     }
 
-    // A flood of requests must not exhaust sockets and files; a real device retries.
+    // A flood of requests must not exhaust sockets and files; a real device retries. Sessions
+    // that have ended only wait for housekeeping: they make room at once (else a device that
+    // asks just after another one's transfer ended waits for its own retry).
+    if (m_sessions.size() >= m_maxSessions)
+        removeEnded();
     if (m_sessions.size() >= m_maxSessions)
         return;
 
@@ -267,6 +271,18 @@ void CvTFTPServer::removeAt(size_t index)
     _TFTPSession* session = m_sessions[index];
     m_sessions.erase(m_sessions.begin() + std::ptrdiff_t(index));
     session->deleteLater();
+}
+
+void CvTFTPServer::removeEnded()
+{
+    if (m_inHousekeeping)
+        return;
+    for (size_t i = 0; i < m_sessions.size();) {
+        if (m_sessions[i]->state() != _TFTPSession::Active)
+            removeAt(i);
+        else
+            ++i;
+    }
 }
 
 void CvTFTPServer::onHousekeeping()

@@ -137,6 +137,8 @@ private:
     void handleRequest(const char* data, qint64 size, const QHostAddress& from, quint16 fromPort);
     void notify(const CvTFTPMsg& msg, bool& cancel);
     void removeAt(size_t index);
+    // Removes the sessions that have ended.
+    void removeEnded();
 
     CvTFTPMsg m_template;
     std::unique_ptr<QUdpSocket> m_listener;

@@ -799,6 +799,32 @@ TEST(TftpServer, InMemoryWritesKeepTheWholeFileOnlyUpToTheirLimit)
     EXPECT_TRUE(server.TakeReceived(small).isEmpty());
 }
 
+// A session that has ended makes room at once: at the limit, a device that asks right after
+// another device's transfer ended is served, not left to its retry.
+TEST(TftpServer, EndedSessionsMakeRoomAtOnce)
+{
+    CvTFTPServer server;
+    StatusLog log;
+    server.SetObserver(log.observer());
+    server.SetMaxSessions(1);
+    server.Start(QString(), 0);
+    const QHostAddress device(QStringLiteral("127.0.0.2"));
+    for (const char* name : {"dev-a.dcf", "dev-b.dcf"}) {
+        const int announcement = server.AnnounceWriteInMemoryFor(device, name, 1024);
+        ASSERT_NE(announcement, 0) << name;
+        TftpTestPeer peer(device);
+        peer.send(wrq(name), server.port());
+        auto reply = peer.receive();
+        ASSERT_TRUE(reply) << name;
+        ASSERT_EQ(reply->data, ack(0)) << name;
+        peer.send(data(1, "config"), reply->port);
+        reply = peer.receive();
+        ASSERT_TRUE(reply) << name;
+        EXPECT_EQ(reply->data, ack(1)) << name;
+        EXPECT_EQ(server.TakeReceived(announcement), QByteArray("config")) << name;
+    }
+}
+
 TEST(TftpServer, SessionLimitFollowsItsOwner)
 {
     QTemporaryDir dir;
