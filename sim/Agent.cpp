@@ -21,6 +21,7 @@
 #include <netinet/in.h>
 #include <sys/select.h>
 #include <sys/socket.h>
+#include <unordered_map>
 
 extern "C" {
 void init_vacm_conf(void);
@@ -45,6 +46,7 @@ std::atomic<int> g_countReports{0};
 // net-snmp's transport callbacks carry no user pointer: the agents of the process, each
 // found by its transport.
 std::vector<Agent*> g_agents;
+std::unordered_map<const netsnmp_session*, Agent*> g_sessionAgents; // the agent of each session
 bool g_libraryStarted = false;
 std::string g_scratchDir;
 
@@ -198,6 +200,7 @@ Agent::~Agent()
             freeHeld(held);
     m_transfers.clear();
     g_agents.erase(std::remove(g_agents.begin(), g_agents.end(), this), g_agents.end());
+    std::erase_if(g_sessionAgents, [this](const auto& entry) { return entry.second == this; });
     if (!g_agents.empty() || !g_libraryStarted)
         return;
     snmp_shutdown("tarvo-apsim");
@@ -327,11 +330,20 @@ bool Agent::start(std::string* error)
 int Agent::handlerEntry(netsnmp_mib_handler_s* /*handler*/, netsnmp_handler_registration_s* reg,
                         netsnmp_agent_request_info_s* reqinfo, netsnmp_request_info_s* requests)
 {
-    // Each device's socket has its own session; its transport names the device.
-    const netsnmp_transport* transport = nullptr;
-    if (reqinfo && reqinfo->asp && reqinfo->asp->session)
-        transport = snmp_sess_transport(snmp_sess_pointer(reqinfo->asp->session));
-    Agent* agent = agentFor(transport);
+    // Each device's socket has its own session; its transport names the device. The library
+    // finds a session's transport by a search of all sessions: the answer is kept.
+    Agent* agent = nullptr;
+    if (reqinfo && reqinfo->asp && reqinfo->asp->session) {
+        const netsnmp_session* session = reqinfo->asp->session;
+        const auto known = g_sessionAgents.find(session);
+        if (known != g_sessionAgents.end()) {
+            agent = known->second;
+        } else {
+            agent = agentFor(snmp_sess_transport(snmp_sess_pointer(reqinfo->asp->session)));
+            if (agent)
+                g_sessionAgents.emplace(session, agent);
+        }
+    }
     if (!agent && !g_agents.empty())
         agent = g_agents.front();
     if (!agent)

@@ -317,25 +317,38 @@ void DeviceModel::buildCells()
                 m_cells[full].key = std::string(def.name) + "." + oidToText(inst);
         }
     }
+    size_t slot = 0;
+    for (auto& [oid, cell] : m_cells)
+        cell.slot = slot++;
     m_settings.clear();
     for (const auto& [oid, cell] : m_cells)
         if (!cell.alias && cell.def->access == Access::ReadWrite)
             m_settings[cell.key] = cell;
 }
 
-const DeviceModel::CellAndNext* DeviceModel::indexed(const OidArcs& oid) const
+void DeviceModel::buildIndex() const
 {
     if (!m_cellIndex.built) {
         m_cellIndex.cells.clear();
         m_cellIndex.cells.reserve(m_cells.size());
+        m_cellIndex.ordered.clear();
+        m_cellIndex.ordered.reserve(m_cells.size());
         for (auto it = m_cells.begin(); it != m_cells.end(); ++it) {
             const auto after = std::next(it);
             m_cellIndex.cells.emplace(
                 it->first,
                 CellAndNext{&it->second, after == m_cells.end() ? nullptr : &after->second});
+            m_cellIndex.ordered.push_back(&it->second);
         }
+        m_cellIndex.values.assign(m_cells.size(), nullptr);
+        m_cellIndex.lastNext = 0;
         m_cellIndex.built = true;
     }
+}
+
+const DeviceModel::CellAndNext* DeviceModel::indexed(const OidArcs& oid) const
+{
+    buildIndex();
     const auto found = m_cellIndex.cells.find(oid);
     return found == m_cellIndex.cells.end() ? nullptr : &found->second;
 }
@@ -348,10 +361,33 @@ const Cell* DeviceModel::find(const OidArcs& oid) const
 
 const Cell* DeviceModel::next(const OidArcs& oid) const
 {
-    if (const CellAndNext* cell = indexed(oid))
-        return cell->second;
-    const auto it = m_cells.upper_bound(oid);
-    return it == m_cells.end() ? nullptr : &it->second;
+    const Cell* found = nullptr;
+    const size_t last = m_cellIndex.built ? m_cellIndex.lastNext : 0;
+    if (last > 0 && m_cellIndex.ordered[last - 1]->oid == oid) {
+        found = last < m_cellIndex.ordered.size() ? m_cellIndex.ordered[last] : nullptr;
+    } else if (const CellAndNext* cell = indexed(oid)) {
+        found = cell->second;
+    } else {
+        const auto it = m_cells.upper_bound(oid);
+        found = it == m_cells.end() ? nullptr : &it->second;
+    }
+    m_cellIndex.lastNext = found && m_cellIndex.built ? found->slot + 1 : 0;
+    return found;
+}
+
+const Value* DeviceModel::storedValue(const Cell& cell) const
+{
+    buildIndex();
+    const Value* kept =
+        cell.slot < m_cellIndex.values.size() ? m_cellIndex.values[cell.slot] : nullptr;
+    if (kept)
+        return kept;
+    const auto it = m_values.find(cell.key);
+    if (it == m_values.end())
+        return nullptr;
+    if (cell.slot < m_cellIndex.values.size())
+        m_cellIndex.values[cell.slot] = &it->second;
+    return &it->second;
 }
 
 bool DeviceModel::isObjectPrefix(const OidArcs& oid) const
@@ -403,6 +439,7 @@ void DeviceModel::rollBack()
         else
             m_values.erase(change->first);
     }
+    valuesRemoved();
     m_checkpointChanges->clear();
     m_log = m_checkpointLog;
 }
@@ -449,7 +486,8 @@ Value DeviceModel::read(const Cell& cell) const
     }
     if (def.access == Access::Command)
         return valueFromText(def.syntax, def.def).value_or(Value{});
-    return stored(cell.key);
+    const Value* value = storedValue(cell);
+    return value ? *value : Value{};
 }
 
 SetError DeviceModel::check(const Cell& cell, const Value& value) const
@@ -568,6 +606,7 @@ void DeviceModel::factoryReset()
             kept[key] = value;
     }
     m_values.clear();
+    valuesRemoved();
     setFactoryValues();
     for (const auto& [key, value] : kept)
         m_values[key] = value;
@@ -590,6 +629,7 @@ void DeviceModel::runSiteSurvey()
         for (const char* col : {"adSurveyType", "adSurveyChannel", "adSurveySignal",
                                 "adSurveyBSSID", "adSurveySecurity", "adSurveySSID"})
             m_values.erase(std::string(col) + "." + std::to_string(row));
+    valuesRemoved();
     // Signals from strong to weak, each a different step with some play.
     long signal = 92;
     for (int row = 1; row <= rows; ++row) {
@@ -699,10 +739,10 @@ std::string DeviceModel::configurationText() const
     for (const auto& [oid, cell] : m_cells) {
         if (cell.alias || cell.def->access != Access::ReadWrite || isTwinCopy(cell.key))
             continue;
-        const auto value = m_values.find(cell.key);
+        const Value* value = storedValue(cell);
         out.append(cell.key)
             .append(" = ")
-            .append(valueToText(value == m_values.end() ? Value{} : value->second))
+            .append(valueToText(value ? *value : Value{}))
             .append("\n");
     }
     return out;

@@ -27,6 +27,7 @@ struct Cell
     OidArcs oid;     // full wire OID
     OidArcs instance;
     bool alias = false;
+    size_t slot = 0; // its place among the device's cells in OID order
 };
 
 // Outcome of checking a value for a set, independent of the SNMP version.
@@ -173,18 +174,32 @@ private:
     struct CellIndex
     {
         std::unordered_map<OidArcs, CellAndNext, ArcsHash> cells;
+        // By slot: the cell, and where its value is kept (nullptr until looked up, or when
+        // there is none). A walk asks for the cell after the one it had last: the slot
+        // next() answered last is checked before the table.
+        std::vector<const Cell*> ordered;
+        std::vector<const Value*> values;
+        size_t lastNext = 0; // slot + 1 of the cell next() answered last, 0 for none
         bool built = false;
         CellIndex() = default;
         CellIndex(const CellIndex&) {}
         CellIndex& operator=(const CellIndex&)
         {
             cells.clear();
+            ordered.clear();
+            values.clear();
+            lastNext = 0;
             built = false;
             return *this;
         }
     };
     mutable CellIndex m_cellIndex;
+    void buildIndex() const;
     const CellAndNext* indexed(const OidArcs& oid) const;
+    // The stored value of a cell (nullptr: none), found by key once and then kept.
+    const Value* storedValue(const Cell& cell) const;
+    // Values were removed: the kept places may be gone.
+    void valuesRemoved() { m_cellIndex.values.assign(m_cellIndex.values.size(), nullptr); }
     // Hashes keys given as std::string or std::string_view alike.
     struct KeyHash
     {
