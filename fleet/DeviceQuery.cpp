@@ -148,13 +148,25 @@ void DeviceQuery::walk(const SnmpVarDesc* table, int keyCount, RowsDone done)
     request.setBulkRows(kWalkRows);
     auto rows = std::make_shared<QList<QStringList>>();
     QPointer<DeviceQuery> self(this);
+    // The query holds each walk's next step until the walk ends; the step itself holds only a
+    // weak reference, so that a walk the query abandons (it went first) leaves nothing behind.
     auto step = std::make_shared<DeRAVACompletion>();
+    m_walks.push_back(step);
+    std::weak_ptr<DeRAVACompletion> weakStep = step;
     DeRAVARequest* r = &request;
-    *step = [self, done, rows, r, step](void*, DeRAVAError* error, DeRAVAVarList* answer) {
-        if (!self)
+    const auto ended = [self, weakStep]() {
+        const auto step = weakStep.lock();
+        if (self && step)
+            self->m_walks.erase(std::remove(self->m_walks.begin(), self->m_walks.end(), step),
+                                self->m_walks.end());
+        return step; // kept by the caller while it finishes
+    };
+    *step = [self, done, rows, r, weakStep, ended](void*, DeRAVAError* error,
+                                                   DeRAVAVarList* answer) {
+        if (!self || weakStep.expired())
             return;
         if (error->Code != 0) {
-            *step = nullptr; // the closure no longer keeps itself
+            const auto keep = ended();
             done(Outcome{error->Code, error->Message}, *rows);
             return;
         }
@@ -164,22 +176,21 @@ void DeviceQuery::walk(const SnmpVarDesc* table, int keyCount, RowsDone done)
                 row << answer->Item(i).Value;
             rows->append(row);
             try {
-                r->GetAsync(*step, nullptr, false);
+                if (const auto step = weakStep.lock())
+                    r->GetAsync(*step, nullptr, false);
             } catch (const DeRAVAException& e) {
-                auto keep = *step;
-                *step = nullptr;
+                const auto keep = ended();
                 done(Outcome{e.code(), e.message()}, *rows);
             }
             return;
         }
-        auto keep = *step;
-        *step = nullptr;
+        const auto keep = ended();
         done(Outcome{}, *rows);
     };
     try {
         request.GetAsync(*step, nullptr, true);
     } catch (const DeRAVAException& e) {
-        *step = nullptr;
+        const auto keep = ended();
         done(Outcome{e.code(), e.message()}, *rows);
     }
 }

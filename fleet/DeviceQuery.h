@@ -10,6 +10,7 @@
 #include <vector>
 
 class DeRAVARequest;
+struct DeRAVAError;
 
 // Asynchronous gets, walks and sets to one device through the SNMP layer's requests. Each
 // operation reports once, on this object's thread; nothing waits.
@@ -71,4 +72,6 @@ private:
     int m_timeout;
     int m_retries;
     std::vector<std::unique_ptr<DeRAVARequest>> m_requests;
+    std::vector<std::shared_ptr<std::function<void(void*, DeRAVAError*, DeRAVAVarList*)>>>
+        m_walks; // the next step of each walk under way
 };
