@@ -378,14 +378,15 @@ const Cell* DeviceModel::next(const OidArcs& oid) const
 const Value* DeviceModel::storedValue(const Cell& cell) const
 {
     buildIndex();
-    const Value* kept =
-        cell.slot < m_cellIndex.values.size() ? m_cellIndex.values[cell.slot] : nullptr;
-    if (kept)
-        return kept;
+    // Kept only for the model's own cells (a copy, such as a settings entry, is looked up).
+    const bool own =
+        cell.slot < m_cellIndex.ordered.size() && m_cellIndex.ordered[cell.slot] == &cell;
+    if (own && m_cellIndex.values[cell.slot])
+        return m_cellIndex.values[cell.slot];
     const auto it = m_values.find(cell.key);
     if (it == m_values.end())
         return nullptr;
-    if (cell.slot < m_cellIndex.values.size())
+    if (own)
         m_cellIndex.values[cell.slot] = &it->second;
     return &it->second;
 }
