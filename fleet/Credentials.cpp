@@ -93,10 +93,9 @@ QString Credentials::resolve(const QString& address, const QString& profileFolde
     scope = DefaultScope;
     // A device profile completes what the line leaves out, as it does for the module.
     if (!any() || !(readCommunity && writeCommunity) || !v3User) {
-        const QString& folder = profileFolder;
         StartupParameters parameters(device, scope, security);
-        parameters.Apply({QStringLiteral("/I") + address}, folder);
-        const QString profile = parameters.ProfilePath(folder);
+        parameters.Apply({QStringLiteral("/I") + address}, profileFolder);
+        const QString profile = parameters.ProfilePath(profileFolder);
         if (QFileInfo(profile).isFile()) {
             const quint16 port = device.Port;
             try {

@@ -22,6 +22,7 @@
 #include <sys/select.h>
 #include <sys/socket.h>
 #include <unordered_map>
+#include <utility>
 
 extern "C" {
 void init_vacm_conf(void);
